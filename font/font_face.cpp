@@ -1,0 +1,78 @@
+#include "font/font_face.h"
+
+#include <fstream>
+
+#include FT_TRUETYPE_TABLES_H
+
+#include "font/embedded_font.h"
+
+namespace quorvane {
+
+namespace {
+
+std::string freetypeFailure(const char* what, FT_Error error)
+{
+    const char* reason = FT_Error_String(error);
+    return std::string(what) + "（FreeType：" + (reason ? reason : std::to_string(error)) + "）";
+}
+
+}  // namespace
+
+FontFace::FontFace(std::vector<std::byte> owned, std::span<const std::byte> bytes)
+    : owned_(std::move(owned))
+{
+    FT_Library library = nullptr;
+    if (FT_Error error = FT_Init_FreeType(&library))
+        throw FontError(freetypeFailure("无法初始化字体引擎", error));
+    library_.reset(library);
+
+    const std::span<const std::byte> data = owned_.empty() ? bytes : std::span<const std::byte>(owned_);
+    FT_Face face = nullptr;
+    if (FT_Error error = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()),
+                                            static_cast<FT_Long>(data.size()), 0, &face))
+        throw FontError(freetypeFailure("不是可用的字体文件", error));
+    face_.reset(face);
+
+    if (!FT_IS_SCALABLE(face))
+        throw FontError("字体没有轮廓，不能按 120 像素绘制");
+    if (FT_Error error = FT_Set_Pixel_Sizes(face, 0, EmPixels))
+        throw FontError(freetypeFailure("无法设置字体大小", error));
+}
+
+FontFace FontFace::embedded()
+{
+    return fromMemory(embeddedFont());
+}
+
+FontFace FontFace::fromMemory(std::span<const std::byte> bytes)
+{
+    return FontFace({}, bytes);
+}
+
+FontFace FontFace::fromFile(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size <= 0 || std::filesystem::is_directory(path, ignored))
+        throw FontError("无法读取字体文件：" + path.string());
+    std::vector<std::byte> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw FontError("无法读取字体文件：" + path.string());
+    return FontFace(std::move(bytes), {});
+}
+
+std::string FontFace::familyName() const
+{
+    return face()->family_name ? face()->family_name : "";
+}
+
+FT_Pos FontFace::baselineFromTop() const
+{
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face(), FT_SFNT_OS2));
+    const FT_Long ascent = os2 && os2->version != 0xFFFF ? os2->usWinAscent : face()->ascender;
+    return FT_MulFix(ascent, face()->size->metrics.y_scale);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace quorvane {
+
+// The drawing size: 90 points at 96 pixels per inch, an em of 120 pixels, so
+// that one 100-unit font pixel of a 1200-unit em covers 10 × 10 raster pixels.
+inline constexpr int EmPixels = 120;
+
+// A font that cannot be used for drawing: unreadable, not a font, or a font
+// without outlines. The message is meant for the user.
+class FontError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A TrueType font opened with FreeType and scaled to the drawing size.
+// Each face has a FreeType library of its own, so faces are independent.
+class FontFace {
+public:
+    // The font built into the program.
+    static FontFace embedded();
+    // A font in memory that outlives the face (no copy is made).
+    static FontFace fromMemory(std::span<const std::byte> bytes);
+    // A font file, read whole into memory.
+    static FontFace fromFile(const std::filesystem::path& path);
+
+    FT_Face face() const { return face_.get(); }
+    // The family name the font declares ("" if none).
+    std::string familyName() const;
+    // Distance from the top of the character cell down to the baseline, in
+    // 26.6 pixels: the font's Windows ascent, as a text drawn at (0, 0) puts
+    // the cell's top there.
+    FT_Pos baselineFromTop() const;
+
+private:
+    struct LibraryDeleter {
+        void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+    };
+    struct FaceDeleter {
+        void operator()(FT_Face face) const { FT_Done_Face(face); }
+    };
+
+    FontFace(std::vector<std::byte> owned, std::span<const std::byte> bytes);
+
+    // Declared in this order so that the face goes before its library and
+    // the bytes it reads from.
+    std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
+    std::vector<std::byte> owned_;
+    std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string_view>
+
+#include "font/font_face.h"
+#include "generation/byte_length.h"
+#include "generation/compose.h"
+#include "generation/dot_grid.h"
+#include "generation/raster.h"
+
+namespace quorvane {
+
+// The longest text accepted, in CP936 bytes: six Chinese characters or twelve
+// ASCII characters, which fill the 72 columns of the grid.
+inline constexpr int MaxByteLength = 12;
+inline constexpr int ColumnsPerByte = 6;
+
+enum class Outcome {
+    Empty,      // nothing to draw
+    TooLong,    // more than MaxByteLength bytes
+    Generated,  // the lines hold the art
+};
+
+// What the user is told of an outcome.
+std::string_view message(Outcome outcome);
+
+struct Generation {
+    Outcome outcome;
+    TextArt lines;  // empty strings unless generated
+};
+
+// Turns texts into dot-matrix art with one font. Owns the raster and the
+// grid that each accepted text is drawn into and sampled from; a rejected
+// text leaves both as they were.
+class Generator {
+public:
+    // Draws with the font built into the program.
+    Generator();
+    explicit Generator(FontFace font);
+
+    Generation generate(std::u32string_view text, std::string_view symbol,
+                        std::string_view blank = BlankCell);
+
+    const FontFace& font() const { return font_; }
+    const DotGrid& grid() const { return grid_; }
+
+private:
+    FontFace font_;
+    ByteLength byteLength_;
+    Raster raster_;
+    DotGrid grid_;
+};
+
+}  // namespace quorvane

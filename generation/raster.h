@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "font/font_face.h"
+#include "generation/dot_grid.h"
+
+namespace quorvane {
+
+inline constexpr int RasterWidth = 719;
+inline constexpr int RasterHeight = 122;
+inline constexpr int FontPixel = 10;  // raster pixels a font pixel spans at 120 pixels an em
+
+// The off-screen picture a text is drawn into: black ink on white, one byte a
+// pixel holding the ink's coverage, 0 for white and 255 for pure black.
+class Raster {
+public:
+    Raster() : ink_(RasterWidth * RasterHeight, 0) {}
+
+    void clear();
+    std::uint8_t ink(int x, int y) const { return ink_[y * RasterWidth + x]; }
+    // Darkens a run of pixels in row y (counted from the top) to at least
+    // the given coverage; overlapping glyphs keep the darker ink.
+    void darken(int x, int y, int length, std::uint8_t coverage);
+
+private:
+    std::vector<std::uint8_t> ink_;
+};
+
+// Clears the raster and draws the text in one line, glyph after glyph by its
+// advance, the top of the character cell at y = 0: outlines anti-aliased and
+// unhinted at an em of 120 pixels. A character the font lacks draws as its
+// .notdef glyph.
+void Draw(Raster& raster, const FontFace& font, std::u32string_view text);
+
+// Reads pixel (1 + 10c, 1 + 10r), the inside of font pixel (r, c), into every
+// cell of the grid: 1 for pure black only, 0 for anything else, including a
+// point outside the raster.
+void Sample(const Raster& raster, DotGrid& grid);
+
+}  // namespace quorvane

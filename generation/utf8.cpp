@@ -1,0 +1,71 @@
+#include "generation/utf8.h"
+
+namespace quorvane {
+
+namespace {
+
+bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::optional<std::u32string> decodeUtf8(std::string_view bytes)
+{
+    std::u32string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const unsigned char lead = bytes[i];
+        int length;
+        char32_t value;
+        char32_t smallest;
+        if (lead < 0x80) {
+            length = 1, value = lead, smallest = 0;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2, value = lead & 0x1F, smallest = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, value = lead & 0x0F, smallest = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, value = lead & 0x07, smallest = 0x10000;
+        } else {
+            return std::nullopt;
+        }
+        if (bytes.size() - i < static_cast<std::size_t>(length))
+            return std::nullopt;
+        for (int k = 1; k < length; ++k) {
+            const unsigned char next = bytes[i + k];
+            if (!isContinuation(next))
+                return std::nullopt;
+            value = (value << 6) | (next & 0x3F);
+        }
+        if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return std::nullopt;
+        text += value;
+        i += length;
+    }
+    return text;
+}
+
+std::string encodeUtf8(std::u32string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() * 3);
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes += static_cast<char>(0xC0 | (c >> 6));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes += static_cast<char>(0xE0 | (c >> 12));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | (c >> 18));
+            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+}  // namespace quorvane

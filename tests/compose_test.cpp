@@ -1,0 +1,81 @@
+// Writing the dot grid as lines of text.
+#include <gtest/gtest.h>
+
+#include "generation/compose.h"
+
+namespace quorvane {
+namespace {
+
+// A grid with a diagonal of ink in its first six columns and ink in the last
+// column, which a text of fewer than 72 columns must not show.
+DotGrid diagonalGrid()
+{
+    DotGrid grid;
+    for (int row = 0; row < 6; ++row)
+        grid.at(row, row) = 1;
+    for (int row = 0; row < GridRows; ++row)
+        grid.at(row, GridColumns - 1) = 1;
+    return grid;
+}
+
+std::string repeat(std::string_view piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+TEST(Compose, WritesSymbolForInkAndBlankCellOtherwise)
+{
+    const TextArt art = Compose(diagonalGrid(), 6, "▇");
+    for (int row = 0; row < GridRows; ++row) {
+        std::string expected;
+        for (int column = 0; column < 6; ++column)
+            expected += row == column ? "▇" : "\u3000";
+        EXPECT_EQ(art[row], expected) << "row " << row;
+    }
+}
+
+TEST(Compose, UsesTheSymbolTextWhole)
+{
+    struct Case {
+        std::string symbol;
+        std::string row2;  // ink in column 2 of 6
+    };
+    const Case cases[] = {
+        {"", repeat("\u3000", 5)},  // inked cells vanish, lines get shorter
+        {"AB", "\u3000\u3000AB\u3000\u3000\u3000"},
+        {"#", "\u3000\u3000#\u3000\u3000\u3000"},
+        {"㊣", "\u3000\u3000㊣\u3000\u3000\u3000"},
+        {"۞", "\u3000\u3000۞\u3000\u3000\u3000"},
+    };
+    for (const Case& c : cases) {
+        const TextArt art = Compose(diagonalGrid(), 6, c.symbol);
+        EXPECT_EQ(art[2], c.row2) << "symbol \"" << c.symbol << '"';
+        EXPECT_EQ(art[11], repeat("\u3000", 6)) << "symbol \"" << c.symbol << '"';
+    }
+}
+
+TEST(Compose, ReadsExactlyTheRequestedColumns)
+{
+    const DotGrid grid = diagonalGrid();
+    EXPECT_EQ(Compose(grid, 71, "x", ".")[8], repeat(".", 71));
+    EXPECT_EQ(Compose(grid, 72, "x", ".")[8], repeat(".", 71) + "x");
+}
+
+TEST(Compose, AlwaysWritesTwelveLines)
+{
+    const TextArt art = Compose(DotGrid{}, 6, "▇");
+    for (const std::string& line : art)
+        EXPECT_EQ(line, repeat("\u3000", 6));
+}
+
+TEST(Compose, TakesAnyBlankText)
+{
+    EXPECT_EQ(Compose(diagonalGrid(), 3, "#", ".")[1], ".#.");
+    EXPECT_EQ(Compose(diagonalGrid(), 3, "#", "")[1], "#");
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,30 @@
+# Shared by ./run, ./test and the CI script: installs the Debian packages the
+# build needs when they are missing, then configures and builds.
+# Source it; it defines functions only.
+
+# Packages for building the programs and running the test suite.
+QUORVANE_PACKAGES=(cmake g++ make pkg-config libfreetype-dev libgtest-dev
+    xfonts-wqy xfonts-base fonts-dejavu-core)
+
+quorvane_install_missing() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing ${missing[*]}" >&2
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# quorvane_build BUILD_DIR [CMAKE_ARGS...]
+quorvane_build() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
+}
