@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "font/embedded_font.h"
@@ -73,6 +74,17 @@ FT_Pos FontFace::baselineFromTop() const
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face(), FT_SFNT_OS2));
     const FT_Long ascent = os2 && os2->version != 0xFFFF ? os2->usWinAscent : face()->ascender;
     return FT_MulFix(ascent, face()->size->metrics.y_scale);
+}
+
+FT_Long FontFace::advanceUnits(FT_UInt glyph) const
+{
+    FT_Fixed advance = 0;
+    return FT_Get_Advance(face(), glyph, FT_LOAD_NO_SCALE, &advance) == 0 ? advance : 0;
+}
+
+FT_Pos FontFace::unitsToPixels(FT_Long units) const
+{
+    return FT_MulDiv(units, EmPixels * 64, face()->units_per_EM);
 }
 
 }  // namespace quorvane

@@ -42,6 +42,12 @@ public:
     // 26.6 pixels: the font's Windows ascent, as a text drawn at (0, 0) puts
     // the cell's top there.
     FT_Pos baselineFromTop() const;
+    // A glyph's advance in font units, as the font stores it (0 if unknown).
+    FT_Long advanceUnits(FT_UInt glyph) const;
+    // Font units to 26.6 pixels at the drawing size, exactly rounded. Pen
+    // positions are kept in font units and converted with this, so that
+    // advances that are whole pixels stay whole.
+    FT_Pos unitsToPixels(FT_Long units) const;
 
 private:
     struct LibraryDeleter {
