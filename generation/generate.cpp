@@ -26,8 +26,10 @@ Generation Generator::generate(std::u32string_view text, std::string_view symbol
         return {Outcome::Empty, {}};
     if (length > MaxByteLength)
         return {Outcome::TooLong, {}};
-    Draw(raster_, font_, text);
-    Sample(raster_, grid_);
+    if (!SampleFromCells(glyphCells_, text, grid_)) {
+        Draw(raster_, font_, text);
+        Sample(raster_, grid_);
+    }
     return {Outcome::Generated, Compose(grid_, ColumnsPerByte * length, symbol, blank)};
 }
 

@@ -6,6 +6,7 @@
 #include "generation/byte_length.h"
 #include "generation/compose.h"
 #include "generation/dot_grid.h"
+#include "generation/glyph_cells.h"
 #include "generation/raster.h"
 
 namespace quorvane {
@@ -29,14 +30,18 @@ struct Generation {
     TextArt lines;  // empty strings unless generated
 };
 
-// Turns texts into dot-matrix art with one font. Owns the raster and the
-// grid that each accepted text is drawn into and sampled from; a rejected
-// text leaves both as they were.
+// Turns texts into dot-matrix art with one font. Owns the grid that each
+// accepted text is sampled into; a rejected text leaves it as it was. A text
+// whose glyphs all sit on the font-pixel grid is sampled from the kept cells
+// of its glyphs; any other is drawn into the raster and sampled from there,
+// which gives the same grid.
 class Generator {
 public:
     // Draws with the font built into the program.
     Generator();
     explicit Generator(FontFace font);
+    Generator(const Generator&) = delete;
+    Generator& operator=(const Generator&) = delete;
 
     Generation generate(std::u32string_view text, std::string_view symbol,
                         std::string_view blank = BlankCell);
@@ -47,6 +52,7 @@ public:
 private:
     FontFace font_;
     ByteLength byteLength_;
+    GlyphCellCache glyphCells_{font_};
     Raster raster_;
     DotGrid grid_;
 };

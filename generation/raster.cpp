@@ -1,9 +1,10 @@
 #include "generation/raster.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <span>
 
-#include FT_ADVANCES_H
 #include FT_OUTLINE_H
 
 namespace quorvane {
@@ -21,21 +22,63 @@ void darkenSpans(int y, int count, const FT_Span* spans, void* user)
         raster.darken(span.x, RasterHeight - 1 - y, span.len, span.coverage);
 }
 
-void drawOutline(Raster& raster, FT_Library library, FT_Outline& outline)
+// Clip boxes are in whole pixels, y up, the maximum excluded.
+constexpr FT_BBox WholeRaster{0, 0, RasterWidth, RasterHeight};
+
+// One clip box a sample row: the coverage of a pixel depends only on where
+// the outline crosses the pixel's own row, so rendering those rows alone
+// gives the sampled pixels exactly, at a fraction of the work.
+constexpr std::array<FT_BBox, GridRows> sampleRows()
+{
+    std::array<FT_BBox, GridRows> rows{};
+    for (int row = 0; row < GridRows; ++row) {
+        const FT_Pos y = RasterHeight - 1 - (1 + FontPixel * row);
+        rows[row] = {0, y, RasterWidth, y + 1};
+    }
+    return rows;
+}
+constexpr std::array<FT_BBox, GridRows> SampleRows = sampleRows();
+
+void drawOutline(Raster& raster, FT_Library library, FT_Outline& outline, std::span<const FT_BBox> clips)
 {
     FT_Raster_Params params{};
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
     params.gray_spans = darkenSpans;
     params.user = &raster;
-    params.clip_box = {0, 0, RasterWidth - 1, RasterHeight - 1};
-    FT_Outline_Render(library, &outline, &params);
+    for (const FT_BBox& clip : clips) {
+        params.clip_box = clip;
+        FT_Outline_Render(library, &outline, &params);
+    }
+}
+
+// Clears the raster and draws the text within the clip boxes.
+void drawLine(Raster& raster, const FontFace& font, std::u32string_view text, std::span<const FT_BBox> clips)
+{
+    raster.clear();
+    FT_Face face = font.face();
+    // Outlines are placed in 26.6 pixels with y up from the raster's bottom.
+    const FT_Pos baseline = RasterHeight * 64 - font.baselineFromTop();
+    FT_Long advanced = 0;  // font units from the start of the line
+    for (char32_t character : text) {
+        const FT_Pos penX = font.unitsToPixels(advanced);
+        if (penX >= RasterWidth * 64)
+            break;
+        const FT_UInt glyph = FT_Get_Char_Index(face, character);
+        // A glyph that fails to load draws nothing but keeps its place.
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+            face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_Outline_Translate(&face->glyph->outline, penX, baseline);
+            drawOutline(raster, face->glyph->library, face->glyph->outline, clips);
+        }
+        advanced += font.advanceUnits(glyph);
+    }
 }
 
 }  // namespace
 
 void Raster::clear()
 {
-    std::fill(ink_.begin(), ink_.end(), 0);
+    std::memset(ink_.get(), 0, Size);
 }
 
 void Raster::darken(int x, int y, int length, std::uint8_t coverage)
@@ -47,28 +90,12 @@ void Raster::darken(int x, int y, int length, std::uint8_t coverage)
 
 void Draw(Raster& raster, const FontFace& font, std::u32string_view text)
 {
-    raster.clear();
-    FT_Face face = font.face();
-    // Outlines are placed in 26.6 pixels with y up from the raster's bottom.
-    const FT_Pos baseline = RasterHeight * 64 - font.baselineFromTop();
-    FT_Pos penX = 0;
-    for (char32_t character : text) {
-        if (penX >= RasterWidth * 64)
-            break;
-        const FT_UInt glyph = FT_Get_Char_Index(face, character);
-        FT_Fixed advance = 0;  // unhinted, 16.16 pixels
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
-            if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-                FT_Outline_Translate(&face->glyph->outline, penX, baseline);
-                drawOutline(raster, face->glyph->library, face->glyph->outline);
-            }
-            advance = face->glyph->linearHoriAdvance;
-        } else {
-            // A broken glyph draws nothing but keeps its place in the line.
-            FT_Get_Advance(face, glyph, FT_LOAD_NO_HINTING, &advance);
-        }
-        penX += advance >> 10;
-    }
+    drawLine(raster, font, text, std::span(&WholeRaster, 1));
+}
+
+void DrawSampledRows(Raster& raster, const FontFace& font, std::u32string_view text)
+{
+    drawLine(raster, font, text, SampleRows);
 }
 
 void Sample(const Raster& raster, DotGrid& grid)

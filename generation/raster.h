@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "font/font_face.h"
 #include "generation/dot_grid.h"
@@ -17,8 +17,6 @@ inline constexpr int FontPixel = 10;  // raster pixels a font pixel spans at 120
 // pixel holding the ink's coverage, 0 for white and 255 for pure black.
 class Raster {
 public:
-    Raster() : ink_(RasterWidth * RasterHeight, 0) {}
-
     void clear();
     std::uint8_t ink(int x, int y) const { return ink_[y * RasterWidth + x]; }
     // Darkens a run of pixels in row y (counted from the top) to at least
@@ -26,7 +24,8 @@ public:
     void darken(int x, int y, int length, std::uint8_t coverage);
 
 private:
-    std::vector<std::uint8_t> ink_;
+    static constexpr std::size_t Size = RasterWidth * RasterHeight;
+    std::unique_ptr<std::uint8_t[]> ink_ = std::make_unique<std::uint8_t[]>(Size);
 };
 
 // Clears the raster and draws the text in one line, glyph after glyph by its
@@ -34,6 +33,10 @@ private:
 // unhinted at an em of 120 pixels. A character the font lacks draws as its
 // .notdef glyph.
 void Draw(Raster& raster, const FontFace& font, std::u32string_view text);
+
+// Draw, but only the pixel rows that Sample reads: Sample then gives the
+// same grid as after Draw, for much less work. The other rows stay white.
+void DrawSampledRows(Raster& raster, const FontFace& font, std::u32string_view text);
 
 // Reads pixel (1 + 10c, 1 + 10r), the inside of font pixel (r, c), into every
 // cell of the grid: 1 for pure black only, 0 for anything else, including a

@@ -49,6 +49,7 @@ TEST(Compose, UsesTheSymbolTextWhole)
         {"#", "\u3000\u3000#\u3000\u3000\u3000"},
         {"㊣", "\u3000\u3000㊣\u3000\u3000\u3000"},
         {"۞", "\u3000\u3000۞\u3000\u3000\u3000"},
+        {"★★★", "\u3000\u3000★★★\u3000\u3000\u3000"},  // longer than a single store
     };
     for (const Case& c : cases) {
         const TextArt art = Compose(diagonalGrid(), 6, c.symbol);
@@ -75,6 +76,7 @@ TEST(Compose, TakesAnyBlankText)
 {
     EXPECT_EQ(Compose(diagonalGrid(), 3, "#", ".")[1], ".#.");
     EXPECT_EQ(Compose(diagonalGrid(), 3, "#", "")[1], "#");
+    EXPECT_EQ(Compose(diagonalGrid(), 3, "#", "<empty-cell>")[1], "<empty-cell>#<empty-cell>");
 }
 
 }  // namespace

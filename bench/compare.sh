@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Times quorvane-cli against figlet and toilet on the same input, side by
+# side in one run, and prints the ratios:
+#   batch     20,000 lines of 12 random ASCII letters on standard input
+#   one-shot  quorvane-cli 点阵文字 against figlet Hello, process time and
+#             peak resident memory
+# then runs the library benchmarks. Builds in Release into build-release/.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source tools/setup.sh
+
+quorvane_install_missing "${QUORVANE_PACKAGES[@]}" libbenchmark-dev figlet toilet hyperfine time
+quorvane_build build-release -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF >/dev/null
+cli=$PWD/build-release/cli/quorvane-cli
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The same 20,000 lines on every run: a fixed seed.
+awk 'BEGIN { srand(20000); letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+             for (i = 0; i < 20000; i++) { line = ""
+                 for (j = 0; j < 12; j++) line = line substr(letters, int(rand() * 52) + 1, 1)
+                 print line } }' >"$work/lines.txt"
+
+echo "== Batch: 20,000 lines of 12 ASCII letters =="
+hyperfine --warmup 2 --runs 10 --style basic --export-csv "$work/batch.csv" \
+    -n quorvane-cli "$cli <$work/lines.txt" \
+    -n figlet "figlet <$work/lines.txt" \
+    -n "toilet -f mono12" "toilet -f mono12 <$work/lines.txt"
+
+echo "== One-shot =="
+hyperfine --warmup 20 --runs 300 -N --style basic --export-csv "$work/once.csv" \
+    -n "quorvane-cli 点阵文字" "$cli 点阵文字" \
+    -n "figlet Hello" "figlet Hello"
+
+peak_kb() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
+
+# CSV columns: command,mean,stddev,median,user,system,min,max
+mean() { awk -F, -v name="$2" '$1 == name { print $2 }' "$1"; }
+cpu() { awk -F, -v name="$2" '$1 == name { print $5 + $6 }' "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+ms() { awk -v s="$1" 'BEGIN { printf "%.1f ms", s * 1000 }'; }
+
+quorvane_batch=$(mean "$work/batch.csv" quorvane-cli)
+figlet_batch=$(mean "$work/batch.csv" figlet)
+toilet_batch=$(mean "$work/batch.csv" "toilet -f mono12")
+quorvane_once=$(cpu "$work/once.csv" "quorvane-cli 点阵文字")
+figlet_once=$(cpu "$work/once.csv" "figlet Hello")
+
+echo "== Summary =="
+printf '%-46s %s\n' \
+    "batch, quorvane-cli" "$(ms "$quorvane_batch")" \
+    "batch, figlet" "$(ms "$figlet_batch") ($(ratio "$figlet_batch" "$quorvane_batch")x quorvane-cli; goal >= 5x)" \
+    "batch, toilet -f mono12" "$(ms "$toilet_batch") ($(ratio "$toilet_batch" "$quorvane_batch")x quorvane-cli)" \
+    "one-shot process time, quorvane-cli 点阵文字" "$(ms "$quorvane_once")" \
+    "one-shot process time, figlet Hello" "$(ms "$figlet_once") (goal: quorvane-cli no more)" \
+    "peak resident memory, quorvane-cli 点阵文字" "$(peak_kb "$cli" 点阵文字) KB (goal <= 8192 KB)" \
+    "peak resident memory, figlet Hello" "$(peak_kb figlet Hello) KB"
+
+echo "== Library (Google Benchmark) =="
+build-release/bench/generate_bench --benchmark_min_time=0.2
