@@ -1,0 +1,93 @@
+#include "font/provision.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QSaveFile>
+
+#include "font/embedded_font.h"
+
+namespace quorvane {
+
+FontRegistration& FontRegistration::operator=(FontRegistration&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        id_ = std::exchange(other.id_, -1);
+    }
+    return *this;
+}
+
+QStringList FontRegistration::families() const
+{
+    return registered() ? QFontDatabase::applicationFontFamilies(id_) : QStringList();
+}
+
+void FontRegistration::release()
+{
+    if (registered())
+        QFontDatabase::removeApplicationFont(std::exchange(id_, -1));
+}
+
+namespace {
+
+QByteArray embeddedFontBytes()
+{
+    const std::span<const std::byte> bytes = embeddedFont();
+    // The bytes live as long as the program, so Qt may read them in place.
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                   static_cast<qsizetype>(bytes.size()));
+}
+
+// Writes through a temporary file in the same folder that is renamed into
+// place at the end, so that a crash or a full disk never leaves a truncated
+// font behind for later starts to pick up. Gives the reason of a failure.
+QString writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+ProvisionedFont embeddedFallback(FontOrigin origin, const QString& path, const QString& notice)
+{
+    return {FontFace::embedded(), FontRegistration(QFontDatabase::addApplicationFontFromData(embeddedFontBytes())),
+            origin, path, notice};
+}
+
+// Draws with the file and registers it; throws FontError when either
+// FreeType or Qt cannot take it as a font.
+ProvisionedFont openFontFile(const QString& path)
+{
+    FontFace face = FontFace::fromFile(QFile::encodeName(path).toStdString());
+    FontRegistration registration(QFontDatabase::addApplicationFont(path));
+    if (!registration.registered())
+        throw FontError("Qt 的字体数据库不接受这个文件");
+    return {std::move(face), std::move(registration), FontOrigin::File, path, {}};
+}
+
+}  // namespace
+
+ProvisionedFont provisionPixelFont(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QString::fromLatin1(PixelFontFileName));
+    if (!QFileInfo::exists(path)) {
+        const QString failure = writeAtomically(path, embeddedFontBytes());
+        if (!failure.isEmpty())
+            return embeddedFallback(FontOrigin::EmbeddedInMemory, path,
+                                    QStringLiteral("无法写入字体文件 %1（%2），改用内置字体。").arg(path, failure));
+    }
+    try {
+        return openFontFile(path);
+    } catch (const FontError& error) {
+        return embeddedFallback(FontOrigin::EmbeddedBesideFile, path,
+                                QStringLiteral("字体文件 %1 不可用（%2），改用内置字体。")
+                                    .arg(path, QString::fromStdString(error.what())));
+    }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <utility>
+
+#include <QString>
+#include <QStringList>
+
+#include "font/font_face.h"
+
+namespace quorvane {
+
+// The name of the pixel font file in the program folder.
+inline constexpr char PixelFontFileName[] = "FZfixel12.ttf";
+
+// Withdraws a font registered with Qt's application font database when it
+// goes, so that the font is registered exactly as long as its owner lives.
+class FontRegistration {
+public:
+    FontRegistration() = default;
+    explicit FontRegistration(int id) : id_(id) {}
+    FontRegistration(FontRegistration&& other) noexcept : id_(std::exchange(other.id_, -1)) {}
+    FontRegistration& operator=(FontRegistration&& other) noexcept;
+    ~FontRegistration() { release(); }
+
+    bool registered() const { return id_ != -1; }
+    // The families the registered font declares (none when not registered).
+    QStringList families() const;
+    void release();
+
+private:
+    int id_ = -1;
+};
+
+// Where the font that the programs draw with came from.
+enum class FontOrigin {
+    File,                 // the file in the folder, written now or found there
+    EmbeddedBesideFile,   // the file there is no usable font; it was left alone
+    EmbeddedInMemory,     // the file could not be written
+};
+
+struct ProvisionedFont {
+    FontFace face;                  // to draw with
+    FontRegistration registration;  // the same font, for Qt's own text drawing
+    FontOrigin origin;
+    QString path;                   // where the font file is or was to be
+    QString notice;                 // one line for standard error, or empty
+};
+
+// Makes the pixel font usable: writes the built-in font to `folder` +
+// PixelFontFileName unless a file is already there, registers that file with
+// Qt and opens it for drawing. A file that is there is taken as it is, so a
+// user may put another pixel font in its place. Whenever the file cannot be
+// used or written, the built-in font is registered and drawn with instead —
+// never some substitute font. Needs a QGuiApplication.
+ProvisionedFont provisionPixelFont(const QString& folder);
+
+}  // namespace quorvane

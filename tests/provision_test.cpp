@@ -1,0 +1,177 @@
+// Provisioning of the pixel font: the file beside the program, what is drawn
+// with in each case, and the registration with Qt's font database.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+
+#include "font/embedded_font.h"
+#include "font/provision.h"
+#include "generation/generate.h"
+
+using quorvane::FontOrigin;
+using quorvane::ProvisionedFont;
+
+namespace {
+
+QByteArray embeddedBytes()
+{
+    const std::span<const std::byte> bytes = quorvane::embeddedFont();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Puts the file's modification time well in the past, so that any rewrite
+// shows however quickly it follows.
+bool backdate(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime);
+}
+
+QString embeddedFamily()
+{
+    return QString::fromStdString(quorvane::FontFace::embedded().familyName());
+}
+
+// The art of a text drawn with the provisioned face.
+std::string artOf(quorvane::FontFace& face, std::u32string_view text)
+{
+    quorvane::Generator generator(std::move(face));
+    std::string art;
+    for (const std::string& line : generator.generate(text, "#", ".").lines)
+        art += line + '\n';
+    return art;
+}
+
+}  // namespace
+
+class ProvisionTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<QTemporaryDir> folder_;  // a new program folder for every test
+    QString folder() const { return folder_->path(); }
+    QString path() const { return folder_->filePath(QStringLiteral("FZfixel12.ttf")); }
+
+private slots:
+    void init() { QVERIFY(folder_.emplace().isValid()); }
+    void cleanup() { folder_.reset(); }
+
+    void firstStartWritesTheBuiltInFont()
+    {
+        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        QCOMPARE(font.origin, FontOrigin::File);
+        QCOMPARE(font.path, path());
+        QCOMPARE(contentsOf(path()), embeddedBytes());
+        // The temporary file has been renamed into place, not left beside it.
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"FZfixel12.ttf"});
+        QCOMPARE(font.registration.families(), QStringList{embeddedFamily()});
+        QCOMPARE(QString::fromStdString(font.face.familyName()), embeddedFamily());
+        QVERIFY(font.notice.isEmpty());
+    }
+
+    void laterStartsLeaveTheFileAlone()
+    {
+        quorvane::provisionPixelFont(folder());
+        QVERIFY(backdate(path()));
+        const QDateTime written = QFileInfo(path()).lastModified();
+
+        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        QCOMPARE(font.origin, FontOrigin::File);
+        QCOMPARE(QFileInfo(path()).lastModified(), written);
+        QCOMPARE(contentsOf(path()), embeddedBytes());
+    }
+
+    void anotherFontInThePlaceIsDrawnWith()
+    {
+        QVERIFY(QFile::copy(QStringLiteral(QUORVANE_OTHER_FONT), path()));
+        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        QCOMPARE(font.origin, FontOrigin::File);
+        QCOMPARE(font.registration.families(), QStringList{"DejaVu Sans"});
+        QCOMPARE(contentsOf(path()), contentsOf(QStringLiteral(QUORVANE_OTHER_FONT)));
+
+        quorvane::FontFace builtIn = quorvane::FontFace::embedded();
+        quorvane::FontFace other = quorvane::FontFace::fromFile(QUORVANE_OTHER_FONT);
+        const std::string drawn = artOf(font.face, U"Ag");
+        QCOMPARE(drawn, artOf(other, U"Ag"));
+        QVERIFY(drawn != artOf(builtIn, U"Ag"));
+    }
+
+    // What is in the place is no font: the built-in one is drawn with and
+    // registered from memory, and the file stays as the user left it.
+    void unusableFileFallsBackToTheBuiltInFont_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("text") << QByteArray("not a font\n");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("truncated font") << embeddedBytes().left(4096);
+    }
+    void unusableFileFallsBackToTheBuiltInFont()
+    {
+        QFETCH(QByteArray, contents);
+        QVERIFY(writeFile(path(), contents));
+        QVERIFY(backdate(path()));
+        const QDateTime written = QFileInfo(path()).lastModified();
+
+        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        QCOMPARE(font.origin, FontOrigin::EmbeddedBesideFile);
+        QCOMPARE(QString::fromStdString(font.face.familyName()), embeddedFamily());
+        QCOMPARE(font.registration.families(), QStringList{embeddedFamily()});
+        QCOMPARE(contentsOf(path()), contents);
+        QCOMPARE(QFileInfo(path()).lastModified(), written);
+        QVERIFY(font.notice.contains(path()));
+        QVERIFY(!font.notice.contains(QLatin1Char('\n')));
+    }
+
+    // Running as root ignores permission bits, so the folder is made
+    // unwritable another way: it lies under a regular file.
+    void unwritableFolderFallsBackToMemory()
+    {
+        QVERIFY(writeFile(folder_->filePath(QStringLiteral("plain-file")), "x"));
+        const QString unwritable = folder_->filePath(QStringLiteral("plain-file/bin"));
+
+        ProvisionedFont font = quorvane::provisionPixelFont(unwritable);
+        QCOMPARE(font.origin, FontOrigin::EmbeddedInMemory);
+        QCOMPARE(QString::fromStdString(font.face.familyName()), embeddedFamily());
+        QCOMPARE(font.registration.families(), QStringList{embeddedFamily()});
+        QVERIFY(!QFileInfo::exists(font.path));
+        QVERIFY(font.notice.contains(font.path));
+        QVERIFY(!font.notice.contains(QLatin1Char('\n')));
+    }
+
+    void releaseWithdrawsTheRegistration()
+    {
+        QVERIFY(!QFontDatabase::families().contains(embeddedFamily()));
+        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        QVERIFY(QFontDatabase::families().contains(embeddedFamily()));
+
+        quorvane::FontRegistration moved = std::move(font.registration);
+        QVERIFY(!font.registration.registered());
+        QVERIFY(QFontDatabase::families().contains(embeddedFamily()));
+        moved.release();
+        QVERIFY(!moved.registered());
+        QVERIFY(!QFontDatabase::families().contains(embeddedFamily()));
+        QVERIFY(QFileInfo::exists(path()));
+    }
+};
+
+QTEST_MAIN(ProvisionTest)
+#include "provision_test.moc"

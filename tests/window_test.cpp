@@ -1,0 +1,471 @@
+// The window, driven through its named controls as a user would: typing,
+// clicking, the result view's popup menu, and the system clipboard.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <memory>
+
+#include "font/embedded_font.h"
+#include "generation/generate.h"
+#include "ui/Unit1.h"
+#include "ui/help_address.h"
+
+namespace {
+
+// Stands in for the desktop's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// Chinese reaches a widget through an input method, which commits whole
+// characters; ASCII is typed key by key.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(c);
+            QCoreApplication::sendEvent(widget, &commit);
+        }
+    }
+}
+
+// The text art the library makes of `text` with `symbol` and `font`, as the
+// result view should show it.
+QString artOf(const std::u32string& text, const QString& symbol, quorvane::FontFace font)
+{
+    quorvane::Generator generator(std::move(font));
+    const quorvane::Generation generation = generator.generate(text, symbol.toStdString());
+    QStringList lines;
+    for (const std::string& line : generation.lines)
+        lines << QString::fromStdString(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString embeddedArtOf(const std::u32string& text, const QString& symbol)
+{
+    return artOf(text, symbol, quorvane::FontFace::embedded());
+}
+
+const QString Generated = QStringLiteral("已生成!");
+const QString EmptyInput = QStringLiteral("请输入要生成点阵的字符串！");
+const QString TooLong = QStringLiteral("转换字符长度超出限制，请重试！");
+const QString Copied = QStringLiteral("已复制到粘贴板!");
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder_;  // the program folder the window keeps its font in
+    std::unique_ptr<TForm1> form_;
+
+    template <typename T = QWidget>
+    T* control(const char* name) const
+    {
+        T* found = form_->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QString message() const { return control<QLabel>("stat1Panel2")->text(); }
+    QString result() const { return control<QTextEdit>("redt2")->toPlainText(); }
+
+    // Without a window manager on the virtual screen, nothing activates a
+    // new window but the window itself.
+    void openWindow(const QString& fontFolder)
+    {
+        form_ = std::make_unique<TForm1>(fontFolder);
+        form_->show();
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+    void generate(const QString& text)
+    {
+        auto* edt1 = control<QLineEdit>("edt1");
+        edt1->clear();
+        typeText(edt1, text);
+        QTest::mouseClick(control("btn1"), Qt::LeftButton);
+    }
+    // Right-clicks the result view and picks 复制 by its access key. The
+    // click goes to the window, as from the X server, so that Qt turns it
+    // into a context menu request.
+    void copyThroughPopupMenu()
+    {
+        const QWidget* view = control<QTextEdit>("redt2")->viewport();
+        QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, view->mapTo(form_.get(), QPoint(40, 20)));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu, control<QMenu>("pm1"));
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("复制&C"));
+        QTest::keyClick(menu, Qt::Key_C);
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(folder_.isValid());
+        openWindow(folder_.path());
+    }
+    void cleanup() { form_.reset(); }
+
+    void controlsMatchTheForm_data();
+    void controlsMatchTheForm();
+    void windowIsFixedCentredAndCaptioned();
+    void startsReadyForInput();
+    void statusBarHasThreePanels();
+    void tabOrderFollowsTheForm();
+
+    void generatesTheArtOfTheInput();
+    void rejectionsKeepTheEarlierArt_data();
+    void rejectionsKeepTheEarlierArt();
+    void symbolSourceSwitchesWithoutLosingTexts();
+    void emptyPresetEntryActsAsEmptyCustomSymbol();
+
+    void copiesTheWholeResultWhateverIsSelected();
+    void copiesWhatTheUserTypedIntoTheResult();
+    void helpOpensTheAddressShownInTheStatusBar();
+    void helpAddressResolvesFromTheProgramFolder_data();
+    void helpAddressResolvesFromTheProgramFolder();
+    void defaultHelpPageIsBesideTheBuiltProgram();
+
+    void drawsWithTheFontFileFoundInTheFolder();
+    void closingTheWindowWithdrawsTheFont();
+};
+
+void WindowTest::controlsMatchTheForm_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QString>("text");
+
+    const auto row = [](const char* name, const char* parent, QRect geometry, const char* property,
+                        const QString& text) {
+        QTest::newRow(name) << QString::fromLatin1(parent) << geometry << QByteArray(property) << text;
+    };
+    row("redt1", "clientArea", {817, 125, 401, 382}, "plainText", "");
+    row("grp1", "clientArea", {799, 301, 762, 154}, "title", "效果预览：");
+    row("img1", "grp1", {18, 21, 719, 122}, "text", "");
+    row("grp2", "clientArea", {8, 103, 755, 186}, "title", "生成结果：");
+    row("redt2", "grp2", {15, 23, 730, 154}, "plainText", "");
+    row("grp3", "clientArea", {8, 8, 755, 89}, "title", "");
+    row("lbl1", "grp3", {17, 19, 120, 13}, "text", "输入需要转换的文字：");
+    row("lbl2", "grp3", {256, 19, 249, 13}, "text", "（说明：汉字最多6个，英文字母最多12个）     ");
+    row("Label1", "grp3", {16, 54, 120, 13}, "text", "选择替换的点阵字符：");
+    row("lbl3", "grp3", {367, 54, 315, 13}, "text", "（自定义符号请选用宽字符，否则生成结果可能不对齐）     ");
+    row("edt1", "grp3", {137, 16, 113, 21}, "text", "");
+    row("btn1", "grp3", {505, 12, 114, 34}, "text", "生成点阵字符");
+    row("rb1", "grp3", {137, 53, 113, 17}, "text", "特殊符号");
+    row("cbb1", "grp3", {209, 51, 41, 21}, "currentText", "▇");
+    row("rb2", "grp3", {263, 53, 58, 17}, "text", "自定义：");
+    row("edt4", "grp3", {327, 51, 34, 21}, "text", "");
+    row("btn2", "grp3", {628, 12, 114, 34}, "text", "帮助");
+}
+
+void WindowTest::controlsMatchTheForm()
+{
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QByteArray, property);
+    QFETCH(QString, text);
+    const QWidget* widget = control(QTest::currentDataTag());
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->property(property.constData()).toString(), text);
+}
+
+void WindowTest::windowIsFixedCentredAndCaptioned()
+{
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Quorvane  "));
+    QCOMPARE(form_->size(), QSize(767, 314));
+    QCOMPARE(form_->minimumSize(), form_->maximumSize());
+    QVERIFY(!form_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(form_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!form_->windowIcon().isNull());
+    QCOMPARE(control("clientArea")->geometry(), QRect(0, 0, 767, 295));
+
+    const QPoint offCentre = form_->geometry().center() - form_->screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("off by %1, %2").arg(offCentre.x()).arg(offCentre.y())));
+
+    // Hidden and outside the client area: the raster's group and the font template.
+    QVERIFY(!control("grp1")->isVisible());
+    QVERIFY(!control("img1")->isVisible());
+    QVERIFY(!control("redt1")->isVisible());
+    QVERIFY(control("grp1")->x() >= form_->width());
+}
+
+void WindowTest::startsReadyForInput()
+{
+    QVERIFY(control<QRadioButton>("rb1")->isChecked());
+    QVERIFY(!control<QRadioButton>("rb2")->isChecked());
+    QVERIFY(control("cbb1")->isEnabled());
+    QVERIFY(!control("edt4")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), control("edt1"));
+    QCOMPARE(message(), QString());
+
+    auto* cbb1 = control<QComboBox>("cbb1");
+    QVERIFY(cbb1->isEditable());
+    QStringList presets = QStringLiteral("▇ ▲ ▼ △ ▽ ㊣ ◎ ○ ⊕ ⊙ ☆ ★ ◇ ◆ ㊣ ▓ 回 ۞").split(QLatin1Char(' '));
+    for (int i = 0; i < 8; ++i)
+        presets << QString();
+    QStringList entries;
+    for (int i = 0; i < cbb1->count(); ++i)
+        entries << cbb1->itemText(i);
+    QCOMPARE(entries, presets);
+
+    auto* redt2 = control<QTextEdit>("redt2");
+    QCOMPARE(redt2->contextMenuPolicy(), Qt::CustomContextMenu);
+    QVERIFY(!redt2->isReadOnly());
+    QCOMPARE(redt2->lineWrapMode(), QTextEdit::WidgetWidth);
+    QCOMPARE(redt2->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(redt2->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+void WindowTest::statusBarHasThreePanels()
+{
+    auto* stat1 = control<QStatusBar>("stat1");
+    QCOMPARE(stat1->geometry(), QRect(0, 295, 767, 19));
+    const int widths[] = {250, 250, 767 - 500};
+    int left = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto* panel = control<QLabel>(qPrintable(QStringLiteral("stat1Panel%1").arg(i)));
+        QCOMPARE(panel->parentWidget(), stat1);
+        QCOMPARE(panel->geometry(), QRect(left, 0, widths[i], 19));
+        QCOMPARE(panel->alignment(), Qt::AlignCenter);
+        left += widths[i];
+    }
+    QVERIFY(!control<QLabel>("stat1Panel0")->text().isEmpty());
+}
+
+void WindowTest::tabOrderFollowsTheForm()
+{
+    const QStringList expected = {"redt1", "edt1", "rb1", "cbb1", "rb2", "edt4", "btn1", "btn2", "redt2"};
+    QStringList chain;
+    QWidget* widget = control("redt1");
+    do {
+        if (expected.contains(widget->objectName()) && !chain.contains(widget->objectName()))
+            chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != control("redt1"));
+    QCOMPARE(chain, expected);
+
+    // With the keyboard: redt1 is hidden and edt4 disabled, so they are passed over.
+    QStringList tabbed;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tabbed << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(tabbed, QStringList({"rb1", "cbb1", "btn1", "btn2", "redt2", "edt1"}));
+}
+
+void WindowTest::generatesTheArtOfTheInput()
+{
+    generate(QStringLiteral("中A"));
+    QCOMPARE(message(), Generated);
+    const QStringList lines = result().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 12);
+    for (const QString& line : lines)
+        QCOMPARE(line.size(), 18);
+    QCOMPARE(result(), embeddedArtOf(U"中A", QStringLiteral("▇")));
+    QCOMPARE(control<QLineEdit>("edt1")->text(), QStringLiteral("中A"));
+}
+
+void WindowTest::rejectionsKeepTheEarlierArt_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expectedMessage");
+    QTest::newRow("empty") << QString() << EmptyInput;
+    QTest::newRow("thirteen letters") << QStringLiteral("ABCDEFGHIJKLM") << TooLong;
+    QTest::newRow("seven Chinese characters") << QStringLiteral("点阵文字生成器") << TooLong;
+}
+
+void WindowTest::rejectionsKeepTheEarlierArt()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expectedMessage);
+    generate(QStringLiteral("点"));
+    const QString earlier = result();
+    QTest::mouseClick(control("rb2"), Qt::LeftButton);
+    typeText(control("edt4"), QStringLiteral("★"));
+
+    generate(input);
+    QCOMPARE(message(), expectedMessage);
+    QCOMPARE(result(), earlier);
+    QCOMPARE(control<QLineEdit>("edt1")->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), control("edt1"));
+    QVERIFY(control<QRadioButton>("rb2")->isChecked());
+    QCOMPARE(control<QLineEdit>("edt4")->text(), QStringLiteral("★"));
+    QCOMPARE(control<QComboBox>("cbb1")->currentText(), QStringLiteral("▇"));
+}
+
+void WindowTest::symbolSourceSwitchesWithoutLosingTexts()
+{
+    auto* cbb1 = control<QComboBox>("cbb1");
+    auto* edt4 = control<QLineEdit>("edt4");
+
+    QTest::mouseClick(control("rb2"), Qt::LeftButton);
+    QVERIFY(edt4->isEnabled());
+    QVERIFY(!cbb1->isEnabled());
+    typeText(edt4, QStringLiteral("★"));
+    generate(QStringLiteral("AB"));
+    QCOMPARE(result(), embeddedArtOf(U"AB", QStringLiteral("★")));
+
+    QTest::mouseClick(control("rb1"), Qt::LeftButton);
+    QVERIFY(!edt4->isEnabled());
+    QVERIFY(cbb1->isEnabled());
+    QCOMPARE(edt4->text(), QStringLiteral("★"));
+    QCOMPARE(cbb1->currentText(), QStringLiteral("▇"));
+
+    // A preset chosen from the list, and one typed into the combo box.
+    QTest::keyClick(cbb1, Qt::Key_Down);
+    generate(QStringLiteral("AB"));
+    QCOMPARE(result(), embeddedArtOf(U"AB", QStringLiteral("▲")));
+    cbb1->lineEdit()->selectAll();
+    typeText(cbb1->lineEdit(), QStringLiteral("回"));
+    generate(QStringLiteral("AB"));
+    QCOMPARE(result(), embeddedArtOf(U"AB", QStringLiteral("回")));
+    QCOMPARE(cbb1->count(), 26);
+}
+
+void WindowTest::emptyPresetEntryActsAsEmptyCustomSymbol()
+{
+    auto* cbb1 = control<QComboBox>("cbb1");
+    for (int i = 0; i < 18; ++i)  // to entry 19, the first empty one
+        QTest::keyClick(cbb1, Qt::Key_Down);
+    QCOMPARE(cbb1->currentIndex(), 18);
+    QCOMPARE(cbb1->currentText(), QString());
+    generate(QStringLiteral("中A"));
+    const QString fromPreset = result();
+
+    QTest::mouseClick(control("rb2"), Qt::LeftButton);
+    generate(QStringLiteral("中A"));
+    QCOMPARE(message(), Generated);
+    QCOMPARE(result(), fromPreset);
+    QCOMPARE(fromPreset, embeddedArtOf(U"中A", QString()));
+}
+
+void WindowTest::copiesTheWholeResultWhateverIsSelected()
+{
+    generate(QStringLiteral("中A"));
+    auto* redt2 = control<QTextEdit>("redt2");
+    QTextCursor cursor = redt2->textCursor();
+    cursor.setPosition(3);
+    cursor.setPosition(40, QTextCursor::KeepAnchor);
+    redt2->setTextCursor(cursor);
+    QApplication::clipboard()->setText(QStringLiteral("stale"));
+
+    copyThroughPopupMenu();
+    QCOMPARE(QApplication::clipboard()->text(), embeddedArtOf(U"中A", QStringLiteral("▇")));
+    QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 11);
+    QCOMPARE(message(), Copied);
+}
+
+void WindowTest::copiesWhatTheUserTypedIntoTheResult()
+{
+    generate(QStringLiteral("A"));
+    auto* redt2 = control<QTextEdit>("redt2");
+    redt2->setFocus();
+    QTest::keyClick(redt2, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(redt2, Qt::Key_Return);
+    typeText(redt2, QStringLiteral("ok好"));
+
+    copyThroughPopupMenu();
+    QCOMPARE(QApplication::clipboard()->text(),
+             embeddedArtOf(U"A", QStringLiteral("▇")) + QStringLiteral("\nok好"));
+}
+
+void WindowTest::helpOpensTheAddressShownInTheStatusBar()
+{
+    UrlCatcher browser;
+    const QString scheme = form_->helpAddress().scheme();
+    QDesktopServices::setUrlHandler(scheme, &browser, "open");
+    generate(QStringLiteral("A"));
+
+    QTest::mouseClick(control("btn2"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(scheme);
+    QCOMPARE(browser.opened, QList<QUrl>{form_->helpAddress()});
+    QCOMPARE(control<QLabel>("stat1Panel1")->toolTip(), form_->helpAddress().toString());
+    QCOMPARE(message(), Generated);
+}
+
+void WindowTest::helpAddressResolvesFromTheProgramFolder_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QUrl>("address");
+    QTest::newRow("relative path") << QStringLiteral("../share/quorvane/help/index.html")
+                                   << QUrl(QStringLiteral("file:///opt/q/share/quorvane/help/index.html"));
+    QTest::newRow("absolute path") << QStringLiteral("/usr/share/doc/quorvane/帮助.html")
+                                   << QUrl::fromLocalFile(QStringLiteral("/usr/share/doc/quorvane/帮助.html"));
+    QTest::newRow("web address") << QStringLiteral("https://example.org/quorvane/help?lang=zh")
+                                 << QUrl(QStringLiteral("https://example.org/quorvane/help?lang=zh"));
+    QTest::newRow("file address") << QStringLiteral("file:///srv/help.html")
+                                  << QUrl(QStringLiteral("file:///srv/help.html"));
+}
+
+void WindowTest::helpAddressResolvesFromTheProgramFolder()
+{
+    QFETCH(QString, setting);
+    QFETCH(QUrl, address);
+    QCOMPARE(quorvane::resolveHelpAddress(setting, QStringLiteral("/opt/q/bin")), address);
+}
+
+void WindowTest::defaultHelpPageIsBesideTheBuiltProgram()
+{
+    const QUrl page = quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS),
+                                                   QStringLiteral(QUORVANE_PROGRAM_FOLDER));
+    QVERIFY2(page.isLocalFile() && QFile::exists(page.toLocalFile()), qPrintable(page.toString()));
+    QFile file(page.toLocalFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("已复制到粘贴板!")));
+}
+
+void WindowTest::drawsWithTheFontFileFoundInTheFolder()
+{
+    form_.reset();
+    QTemporaryDir other;
+    QVERIFY(QFile::copy(QStringLiteral(QUORVANE_OTHER_FONT), other.filePath(QStringLiteral("FZfixel12.ttf"))));
+    openWindow(other.path());
+
+    generate(QStringLiteral("Ag"));
+    QCOMPARE(message(), Generated);
+    QCOMPARE(result(), artOf(U"Ag", QStringLiteral("▇"), quorvane::FontFace::fromFile(QUORVANE_OTHER_FONT)));
+    QVERIFY(result() != embeddedArtOf(U"Ag", QStringLiteral("▇")));
+}
+
+void WindowTest::closingTheWindowWithdrawsTheFont()
+{
+    const QString family = QString::fromStdString(quorvane::FontFace::embedded().familyName());
+    QVERIFY(QFontDatabase::families().contains(family));
+    QCOMPARE(control("redt1")->font().family(), family);
+    form_.reset();
+    QVERIFY(!QFontDatabase::families().contains(family));
+    QVERIFY(QFile::exists(folder_.filePath(QStringLiteral("FZfixel12.ttf"))));
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

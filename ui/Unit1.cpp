@@ -1,0 +1,193 @@
+#include "ui/Unit1.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStringList>
+#include <exception>
+#include <iostream>
+
+#include "ui/help_address.h"
+#include "ui_Unit1.h"
+
+namespace {
+
+const QString CopiedMessage = QStringLiteral("已复制到粘贴板!");
+
+// Tahoma and 黑体 (SimHei) are Windows fonts. The families after them are
+// the nearest faces a Debian desktop has (fonts-dejavu-core and
+// fonts-wqy-microhei); the Hei face comes last in the window font so that
+// the Chinese captions render, and is the result view's font so that the
+// symbols and the ideographic space are equally wide and the art lines up.
+QFont fontOf(const QStringList& families, int pixelSize)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QString joinLines(const quorvane::TextArt& lines)
+{
+    QStringList joined;
+    for (const std::string& line : lines)
+        joined << QString::fromStdString(line);
+    return joined.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+TForm1::TForm1(const QString& fontFolder, QWidget* parent)
+    : QMainWindow(parent),
+      ui(std::make_unique<Ui::TForm1>()),
+      fontFolder_(fontFolder),
+      helpAddress_(quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS),
+                                                QCoreApplication::applicationDirPath()))
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    applyFonts();
+    fillStatusBar();
+    centreOnScreen();
+
+    connectHandler(ui->btn1, &QPushButton::clicked, &TForm1::btn1Click);
+    connectHandler(ui->btn2, &QPushButton::clicked, &TForm1::btn2Click);
+    connectHandler(ui->rb1, &QRadioButton::toggled, &TForm1::rb1Click);
+    connectHandler(ui->rb2, &QRadioButton::toggled, &TForm1::rb2Click);
+    connectHandler(ui->C1, &QAction::triggered, &TForm1::C1Click);
+    connect(ui->redt2, &QWidget::customContextMenuRequested, this, &TForm1::showPopupMenu);
+
+    runHandler(&TForm1::FormCreate);
+    ui->edt1->setFocus();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
+
+template <typename Sender, typename Signal>
+void TForm1::connectHandler(Sender* sender, Signal signal, void (TForm1::*handler)())
+{
+    connect(sender, signal, this, [this, handler] { runHandler(handler); });
+}
+
+// A fault inside a handler ends that handler only: it is shown in a message
+// box and the window carries on.
+void TForm1::runHandler(void (TForm1::*handler)())
+{
+    try {
+        (this->*handler)();
+    } catch (const std::exception& fault) {
+        QMessageBox::critical(this, windowTitle().trimmed(), QString::fromStdString(fault.what()));
+    }
+}
+
+void TForm1::FormCreate()
+{
+    quorvane::ProvisionedFont font = quorvane::provisionPixelFont(fontFolder_);
+    if (!font.notice.isEmpty())
+        std::cerr << "quorvane: " << font.notice.toStdString() << '\n';
+    fontRegistration_ = std::move(font.registration);
+    // The hidden redt1 carries the pixel font, as registered with Qt.
+    ui->redt1->setFont(fontOf(fontRegistration_.families(), 11));
+    generator_.emplace(std::move(font.face));
+}
+
+void TForm1::FormDestroy()
+{
+    generator_.reset();
+    fontRegistration_.release();
+}
+
+void TForm1::btn1Click()
+{
+    const quorvane::Generation generation =
+        generator().generate(ui->edt1->text().toStdU32String(), symbolChoice().toStdString());
+    if (generation.outcome == quorvane::Outcome::Generated) {
+        ui->redt2->setPlainText(joinLines(generation.lines));
+    } else {
+        ui->edt1->clear();
+        ui->edt1->setFocus();
+    }
+    setMessage(QString::fromUtf8(quorvane::message(generation.outcome)));
+}
+
+void TForm1::btn2Click()
+{
+    QDesktopServices::openUrl(helpAddress_);
+}
+
+void TForm1::rb1Click()
+{
+    if (!ui->rb1->isChecked())
+        return;
+    ui->edt4->setEnabled(false);
+    ui->cbb1->setEnabled(true);
+}
+
+void TForm1::rb2Click()
+{
+    if (!ui->rb2->isChecked())
+        return;
+    ui->edt4->setEnabled(true);
+    ui->cbb1->setEnabled(false);
+}
+
+void TForm1::C1Click()
+{
+    QGuiApplication::clipboard()->setText(ui->redt2->toPlainText());
+    setMessage(CopiedMessage);
+}
+
+void TForm1::applyFonts()
+{
+    setFont(fontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")},
+                   11));
+    ui->redt2->setFont(fontOf({QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Micro Hei"),
+                               QStringLiteral("Noto Sans CJK SC")},
+                              9));
+}
+
+void TForm1::fillStatusBar()
+{
+    ui->stat1Panel0->setText(QStringLiteral("Quorvane " QUORVANE_VERSION " · 点阵字符画工具"));
+    const QString address = helpAddress_.toString();
+    ui->stat1Panel1->setText(
+        ui->stat1Panel1->fontMetrics().elidedText(address, Qt::ElideMiddle, ui->stat1Panel1->contentsRect().width() - 6));
+    ui->stat1Panel1->setToolTip(address);
+}
+
+void TForm1::centreOnScreen()
+{
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TForm1::showPopupMenu(const QPoint& position)
+{
+    ui->pm1->popup(ui->redt2->viewport()->mapToGlobal(position));
+}
+
+// The symbol of the chosen source: the preset list or the custom box.
+QString TForm1::symbolChoice() const
+{
+    return ui->rb1->isChecked() ? ui->cbb1->currentText() : ui->edt4->text();
+}
+
+quorvane::Generator& TForm1::generator()
+{
+    if (!generator_)
+        throw std::runtime_error("点阵字体没有加载，无法生成。");
+    return *generator_;
+}
+
+void TForm1::setMessage(const QString& text)
+{
+    ui->stat1Panel2->setText(text);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+#include "font/provision.h"
+#include "generation/generate.h"
+
+namespace Ui {
+class TForm1;
+}
+
+// The main window. Its controls are laid out in Unit1.ui; the handlers read
+// them, call the generation library and write the results back.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // `fontFolder` is where the pixel font file is kept: the program folder
+    // unless a caller (a test) chooses another.
+    explicit TForm1(const QString& fontFolder = QCoreApplication::applicationDirPath(),
+                    QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    const QUrl& helpAddress() const { return helpAddress_; }
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void btn1Click();
+    void btn2Click();
+    void rb1Click();
+    void rb2Click();
+    void C1Click();
+
+    template <typename Sender, typename Signal>
+    void connectHandler(Sender* sender, Signal signal, void (TForm1::*handler)());
+    void runHandler(void (TForm1::*handler)());
+
+    void applyFonts();
+    void fillStatusBar();
+    void centreOnScreen();
+    void showPopupMenu(const QPoint& position);
+    QString symbolChoice() const;
+    quorvane::Generator& generator();
+    void setMessage(const QString& text);
+
+    std::unique_ptr<Ui::TForm1> ui;
+    QString fontFolder_;
+    QUrl helpAddress_;
+    quorvane::FontRegistration fontRegistration_;
+    std::optional<quorvane::Generator> generator_;
+};
