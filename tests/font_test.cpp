@@ -74,27 +74,37 @@ public:
     // The glyph placed in a cell of `columns` font pixels: source row y of a
     // bitmap whose top is T lands in row 10 − T + y, column x of a bitmap
     // whose left is L in column L + x; a glyph advancing less than the cell
-    // is centred in it.
+    // is centred in it. A glyph reaching above the cell moves down until it
+    // fits, and the box-drawing and block characters all move down one row,
+    // so that their strokes still meet.
     Glyph placed(char32_t c, int columns) const
     {
         FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
         const FT_GlyphSlot slot = face_->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
         const int advance = static_cast<int>(slot->advance.x >> 6);
-        const int shift = advance < columns ? (columns - advance) / 2 : 0;
+        const int columnShift = advance < columns ? (columns - advance) / 2 : 0;
+
+        std::vector<std::pair<int, int>> ink;  // (row, column) before moving down
+        for (unsigned y = 0; y < bitmap.rows; ++y)
+            for (unsigned x = 0; x < bitmap.width; ++x)
+                if ((bitmap.buffer[y * bitmap.pitch + x / 8] >> (7 - x % 8)) & 1)
+                    ink.emplace_back(10 - slot->bitmap_top + static_cast<int>(y),
+                                     slot->bitmap_left + static_cast<int>(x) + columnShift);
+        int topRow = 0;
+        for (const auto& [row, column] : ink)
+            topRow = std::min(topRow, row);
+        const bool boxDrawing = c >= 0x2500 && c <= 0x259F;
+        const int rowShift = boxDrawing ? 1 : -topRow;
+
         Glyph glyph{};
-        for (unsigned y = 0; y < bitmap.rows; ++y) {
-            for (unsigned x = 0; x < bitmap.width; ++x) {
-                if (!((bitmap.buffer[y * bitmap.pitch + x / 8] >> (7 - x % 8)) & 1))
-                    continue;
-                const int row = 10 - slot->bitmap_top + static_cast<int>(y);
-                const int column = slot->bitmap_left + static_cast<int>(x) + shift;
-                if (row < 0 || row >= GridRows || column < 0 || column >= columns) {
-                    ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " has ink outside its cell";
-                    continue;
-                }
-                glyph[row][column] = 1;
+        for (const auto& [sourceRow, column] : ink) {
+            const int row = sourceRow + rowShift;
+            if (row < 0 || row >= GridRows || column < 0 || column >= columns) {
+                ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " has ink outside its cell";
+                continue;
             }
+            glyph[row][column] = 1;
         }
         return glyph;
     }
