@@ -21,14 +21,16 @@ Generator::Generator(FontFace font) : font_(std::move(font)) {}
 
 Generation Generator::generate(std::u32string_view text, std::string_view symbol, std::string_view blank)
 {
-    const int length = byteLength_(text);
+    const int length = byteLength(text);
     if (length == 0)
         return {Outcome::Empty, {}};
     if (length > MaxByteLength)
         return {Outcome::TooLong, {}};
     if (!SampleFromCells(glyphCells_, text, grid_)) {
-        Draw(raster_, font_, text);
-        Sample(raster_, grid_);
+        if (!raster_)
+            raster_.emplace();
+        Draw(*raster_, font_, text);
+        Sample(*raster_, grid_);
     }
     return {Outcome::Generated, Compose(grid_, ColumnsPerByte * length, symbol, blank)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "font/font_face.h"
@@ -51,9 +52,8 @@ public:
 
 private:
     FontFace font_;
-    ByteLength byteLength_;
     GlyphCellCache glyphCells_{font_};
-    Raster raster_;
+    std::optional<Raster> raster_;  // made for the first text that has to be drawn
     DotGrid grid_;
 };
 

@@ -1,6 +1,8 @@
 #include "generation/glyph_cells.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include FT_OUTLINE_H
 
@@ -35,6 +37,93 @@ bool loadedGlyphStaysInside(FT_GlyphSlot slot, FT_Pos advance)
     return box.xMin >= 0 && box.xMax <= advance;
 }
 
+// Takes from a glyph's coverage spans the pixels that Sample reads, the
+// first of each 10-pixel block in both directions, and marks those fully
+// covered: the cells of the glyph without drawing it into a raster.
+void markFullySampledPixels(int y, int count, const FT_Span* spans, void* user)
+{
+    const int fromTop = RasterHeight - 1 - y;
+    if (fromTop % FontPixel != 1 || fromTop / FontPixel >= GridRows)
+        return;
+    std::uint64_t& inked = (*static_cast<std::array<std::uint64_t, GridRows>*>(user))[fromTop / FontPixel];
+    for (const FT_Span& span : std::span(spans, count)) {
+        if (span.coverage != PureBlack)
+            continue;
+        const int end = std::min(span.x + span.len, RasterWidth);
+        for (int column = (span.x + FontPixel - 2) / FontPixel; column < MaxGlyphColumns; ++column) {
+            if (1 + FontPixel * column >= end)
+                break;
+            inked |= std::uint64_t{1} << column;
+        }
+    }
+}
+
+// An outline made of some contours of another, rebuilt for each sample row.
+class ContourSubset {
+public:
+    void clear()
+    {
+        points_.clear();
+        tags_.clear();
+        ends_.clear();
+    }
+
+    void add(const FT_Outline& outline, int first, int last)
+    {
+        points_.insert(points_.end(), outline.points + first, outline.points + last + 1);
+        tags_.insert(tags_.end(), outline.tags + first, outline.tags + last + 1);
+        ends_.push_back(static_cast<short>(points_.size() - 1));
+    }
+
+    FT_Outline outline(int flags)
+    {
+        FT_Outline subset{};
+        subset.n_contours = static_cast<short>(ends_.size());
+        subset.n_points = static_cast<short>(points_.size());
+        subset.points = points_.data();
+        subset.tags = tags_.data();
+        subset.contours = ends_.data();
+        subset.flags = flags;
+        return subset;
+    }
+
+private:
+    std::vector<FT_Vector> points_;
+    std::vector<char> tags_;
+    std::vector<short> ends_;
+};
+
+// Renders the sample rows of a placed outline into the cells. The coverage
+// of a pixel row comes only from the contours that reach into it, so each
+// row is rendered alone with just those: exactly the pixels a whole render
+// gives, without the work of every other row.
+void renderSampleRows(FT_Library library, const FT_Outline& outline, std::array<std::uint64_t, GridRows>& inked)
+{
+    struct Span {
+        FT_Pos yMin, yMax;
+    };
+    std::vector<Span> contours(outline.n_contours);
+    for (int contour = 0, first = 0; contour < outline.n_contours; first = outline.contours[contour++] + 1) {
+        Span& span = contours[contour] = {outline.points[first].y, outline.points[first].y};
+        for (int point = first; point <= outline.contours[contour]; ++point) {
+            span.yMin = std::min(span.yMin, outline.points[point].y);
+            span.yMax = std::max(span.yMax, outline.points[point].y);
+        }
+    }
+
+    ContourSubset subset;
+    for (int row = 0; row < GridRows; ++row) {
+        const FT_Pos y = RasterHeight - 1 - (1 + FontPixel * row);  // the row's pixels, y up
+        subset.clear();
+        for (int contour = 0, first = 0; contour < outline.n_contours; first = outline.contours[contour++] + 1)
+            if (contours[contour].yMax >= y * 64 && contours[contour].yMin <= (y + 1) * 64)
+                subset.add(outline, first, outline.contours[contour]);
+        FT_Outline rowOutline = subset.outline(outline.flags);
+        if (rowOutline.n_contours > 0)
+            RenderSpans(library, rowOutline, {0, y, RasterWidth, y + 1}, markFullySampledPixels, &inked);
+    }
+}
+
 }  // namespace
 
 const GlyphCells& GlyphCellCache::cellsOf(char32_t character)
@@ -55,15 +144,9 @@ GlyphCells GlyphCellCache::measure(char32_t character)
     if (cells.columns == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
         !loadedGlyphStaysInside(face->glyph, font_.unitsToPixels(advance)))
         return {};
-
     cells.onGrid = true;
-    // Sampled as in a text, so that the cells cannot differ.
-    DotGrid alone;
-    DrawSampledRows(scratch_, font_, std::u32string_view(&character, 1));
-    Sample(scratch_, alone);
-    for (int row = 0; row < GridRows; ++row)
-        for (int column = 0; column < std::min(cells.columns, GridColumns); ++column)
-            cells.inked[row] |= static_cast<std::uint64_t>(alone.at(row, column)) << column;
+    PlaceOutline(font_, face->glyph->outline, 0);
+    renderSampleRows(face->glyph->library, face->glyph->outline, cells.inked);
     return cells;
 }
 

@@ -22,7 +22,7 @@ struct GlyphCells {
     std::array<std::uint64_t, GridRows> inked{};    // bit c of row r: cell (r, c)
 };
 
-// Draws and samples each glyph once and keeps its cells, so that a text of
+// Renders and samples each glyph once and keeps its cells, so that a text of
 // glyphs on the grid is sampled without drawing it. Works for any font: a
 // glyph off the grid is only marked so.
 class GlyphCellCache {
@@ -37,7 +37,6 @@ private:
     GlyphCells measure(char32_t character);
 
     const FontFace& font_;
-    Raster scratch_;
     std::unordered_map<char32_t, GlyphCells> cells_;
 };
 

@@ -12,6 +12,7 @@ namespace quorvane {
 inline constexpr int RasterWidth = 719;
 inline constexpr int RasterHeight = 122;
 inline constexpr int FontPixel = 10;  // raster pixels a font pixel spans at 120 pixels an em
+inline constexpr std::uint8_t PureBlack = 255;  // full coverage: the only ink a sample takes
 
 // The off-screen picture a text is drawn into: black ink on white, one byte a
 // pixel holding the ink's coverage, 0 for white and 255 for pure black.
@@ -28,15 +29,24 @@ private:
     std::unique_ptr<std::uint8_t[]> ink_ = std::make_unique<std::uint8_t[]>(Size);
 };
 
+// Clip boxes for RenderSpans: whole pixels, y up from the raster's bottom,
+// the maximum excluded.
+inline constexpr FT_BBox WholeRaster{0, 0, RasterWidth, RasterHeight};
+
+// Moves a glyph outline, in 26.6 pixels at the drawing size, to its place on
+// the line: pen at penX, the top of the character cell at the raster's top,
+// y up from the raster's bottom.
+void PlaceOutline(const FontFace& font, FT_Outline& outline, FT_Pos penX);
+
+// Renders a placed outline anti-aliased within the clip box and hands the
+// coverage to the span function, rows counted from the raster's bottom.
+void RenderSpans(FT_Library library, const FT_Outline& outline, const FT_BBox& clip, FT_SpanFunc spans, void* user);
+
 // Clears the raster and draws the text in one line, glyph after glyph by its
 // advance, the top of the character cell at y = 0: outlines anti-aliased and
 // unhinted at an em of 120 pixels. A character the font lacks draws as its
 // .notdef glyph.
 void Draw(Raster& raster, const FontFace& font, std::u32string_view text);
-
-// Draw, but only the pixel rows that Sample reads: Sample then gives the
-// same grid as after Draw, for much less work. The other rows stay white.
-void DrawSampledRows(Raster& raster, const FontFace& font, std::u32string_view text);
 
 // Reads pixel (1 + 10c, 1 + 10r), the inside of font pixel (r, c), into every
 // cell of the grid: 1 for pure black only, 0 for anything else, including a
