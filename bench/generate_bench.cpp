@@ -23,7 +23,6 @@ void drawSampleCompose(benchmark::State& state)
 {
     const std::u32string& text = Texts[state.range(0)];
     const FontFace font = FontFace::embedded();
-    ByteLength byteLength;
     Raster raster;
     DotGrid grid;
     for (auto _ : state) {

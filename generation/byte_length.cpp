@@ -1,48 +1,37 @@
 #include "generation/byte_length.h"
 
-#include <array>
-#include <bit>
-#include <cerrno>
-#include <system_error>
+#include <algorithm>
+#include <iterator>
 
 namespace quorvane {
 
 namespace {
 
-constexpr const char* NativeUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+struct CodePointRange {
+    char32_t first, last;
+};
+
+// Written at build time from glibc's iconv (tools/cp936_ranges.cpp): looking
+// a character up here costs nothing at start-up, where opening iconv's CP936
+// module took as long as drawing a text.
+constexpr CodePointRange DoubleByteRanges[] = {
+#include "cp936_double_byte.inc"
+};
 
 }  // namespace
 
-ByteLength::ByteLength() : toCp936_(iconv_open("CP936", NativeUtf32))
+bool isCp936DoubleByte(char32_t character)
 {
-    if (toCp936_ == reinterpret_cast<iconv_t>(-1))
-        throw std::system_error(errno, std::generic_category(), "iconv_open CP936");
+    const auto after = std::upper_bound(std::begin(DoubleByteRanges), std::end(DoubleByteRanges), character,
+                                        [](char32_t c, const CodePointRange& range) { return c < range.first; });
+    return after != std::begin(DoubleByteRanges) && character <= std::prev(after)->last;
 }
 
-ByteLength::~ByteLength()
+int byteLength(std::u32string_view text)
 {
-    iconv_close(toCp936_);
-}
-
-int ByteLength::operator()(std::u32string_view text)
-{
-    iconv(toCp936_, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(text.data()));
-    std::size_t inLeft = text.size() * sizeof(char32_t);
     int bytes = 0;
-    while (inLeft > 0) {
-        std::array<char, 256> buffer;
-        char* out = buffer.data();
-        std::size_t outLeft = buffer.size();
-        const std::size_t result = iconv(toCp936_, &in, &inLeft, &out, &outLeft);
-        bytes += static_cast<int>(buffer.size() - outLeft);
-        if (result == static_cast<std::size_t>(-1) && errno == EILSEQ) {
-            // Not in CP936: stored as the one byte "?".
-            bytes += 1;
-            in += sizeof(char32_t);
-            inLeft -= sizeof(char32_t);
-        }
-    }
+    for (char32_t character : text)
+        bytes += character >= 0x80 && isCp936DoubleByte(character) ? 2 : 1;
     return bytes;
 }
 
