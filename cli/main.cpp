@@ -2,7 +2,7 @@
 #include <getopt.h>
 
 #include <cstdio>
-#include <iostream>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,9 +42,17 @@ struct Options {
     bool version = false;
 };
 
+// Plain stdio throughout: the iostream objects cost a one-shot run more
+// start-up than the drawing.
+void printLine(std::FILE* stream, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fputc('\n', stream);
+}
+
 void fail(const std::string& message)
 {
-    std::cerr << "quorvane-cli: " << message << '\n';
+    printLine(stderr, "quorvane-cli: " + message);
 }
 
 std::optional<Options> parseOptions(int argc, char* argv[])
@@ -88,12 +96,12 @@ public:
     {
         const std::optional<std::u32string> text = quorvane::decodeUtf8(utf8Text);
         if (!text) {
-            std::cerr << "输入的文字不是有效的 UTF-8 编码，已跳过。\n";
+            printLine(stderr, "输入的文字不是有效的 UTF-8 编码，已跳过。");
             return false;
         }
         const quorvane::Generation generation = generator_.generate(*text, options_.symbol, options_.blank);
         if (generation.outcome != quorvane::Outcome::Generated) {
-            std::cerr << quorvane::message(generation.outcome) << '\n';
+            printLine(stderr, quorvane::message(generation.outcome));
             return false;
         }
         if (printedAny_)
@@ -135,15 +143,31 @@ std::string joined(const std::vector<std::string>& words)
     return text;
 }
 
-// Reads one line of standard input without its LF or CRLF ending.
-bool readLine(std::string& line)
-{
-    if (!std::getline(std::cin, line))
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
-}
+// Reads lines of standard input without their LF or CRLF endings.
+class LineReader {
+public:
+    LineReader() = default;
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    ~LineReader() { std::free(buffer_); }
+
+    std::optional<std::string_view> next()
+    {
+        const ssize_t read = ::getline(&buffer_, &capacity_, stdin);
+        if (read < 0)
+            return std::nullopt;
+        std::string_view line(buffer_, static_cast<std::size_t>(read));
+        if (line.ends_with('\n'))
+            line.remove_suffix(1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        return line;
+    }
+
+private:
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
+};
 
 }  // namespace
 
@@ -151,15 +175,15 @@ int main(int argc, char* argv[])
 {
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        std::cerr << "用 quorvane-cli --help 查看用法。\n";
+        printLine(stderr, "用 quorvane-cli --help 查看用法。");
         return ExitUsage;
     }
     if (options->help) {
-        std::cout << Usage;
+        std::fputs(Usage, stdout);
         return ExitGenerated;
     }
     if (options->version) {
-        std::cout << "quorvane-cli " QUORVANE_VERSION "\n";
+        std::fputs("quorvane-cli " QUORVANE_VERSION "\n", stdout);
         return ExitGenerated;
     }
 
@@ -177,9 +201,9 @@ int main(int argc, char* argv[])
     if (!options->texts.empty()) {
         allGenerated = printer.print(joined(options->texts));
     } else {
-        std::ios::sync_with_stdio(false);
-        for (std::string line; readLine(line);)
-            allGenerated = printer.print(line) && allGenerated;
+        LineReader lines;
+        while (const std::optional<std::string_view> line = lines.next())
+            allGenerated = printer.print(*line) && allGenerated;
     }
     printer.flush();
     return allGenerated ? ExitGenerated : ExitRejected;

@@ -1,6 +1,6 @@
 #include "font/font_face.h"
 
-#include <fstream>
+#include <cstdio>
 
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
@@ -52,14 +52,17 @@ FontFace FontFace::fromMemory(std::span<const std::byte> bytes)
 
 FontFace FontFace::fromFile(const std::filesystem::path& path)
 {
+    // stdio rather than a file stream: quorvane-cli is linked statically and
+    // a stream would bring the whole locale machinery into every start-up.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::vector<std::byte> bytes;
     std::error_code ignored;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size <= 0 || std::filesystem::is_directory(path, ignored))
-        throw FontError("无法读取字体文件：" + path.string());
-    std::vector<std::byte> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+    if (file && !std::filesystem::is_directory(path, ignored)) {
+        std::byte chunk[1 << 16];
+        for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + read);
+    }
+    if (!file || std::ferror(file.get()) || bytes.empty())
         throw FontError("无法读取字体文件：" + path.string());
     return FontFace(std::move(bytes), {});
 }
