@@ -2,13 +2,15 @@
 # Takes the README's screenshot of the window: opens it on a virtual screen
 # of exactly its size, types 中A, clicks 生成点阵字符 and saves the screen.
 #   tools/screenshot.sh [BUILD_DIR] [OUTPUT.png]
-# Needs xvfb, xauth, xdotool and imagemagick (Debian packages).
+# Installs what it needs of xvfb, xauth, xdotool and imagemagick.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
 output=$(realpath -m "${2:-$root/docs/window.png}")
 
 if [ -z "${QUORVANE_ON_VIRTUAL_SCREEN:-}" ]; then
+    source "$root/tools/setup.sh"
+    quorvane_install_missing xvfb xauth xdotool imagemagick
     exec env QUORVANE_ON_VIRTUAL_SCREEN=1 xvfb-run -a -s "-screen 0 767x314x24" "$0" "$build" "$output"
 fi
 
