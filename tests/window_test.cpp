@@ -6,12 +6,10 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFontDatabase>
-#include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -20,7 +18,6 @@
 #include <QTextEdit>
 #include <memory>
 
-#include "font/embedded_font.h"
 #include "generation/generate.h"
 #include "ui/Unit1.h"
 #include "ui/help_address.h"

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 
 #include "ui/help_address.h"
 #include "ui_Unit1.h"
@@ -17,11 +18,6 @@ namespace {
 
 const QString CopiedMessage = QStringLiteral("已复制到粘贴板!");
 
-// Tahoma and 黑体 (SimHei) are Windows fonts. The families after them are
-// the nearest faces a Debian desktop has (fonts-dejavu-core and
-// fonts-wqy-microhei); the Hei face comes last in the window font so that
-// the Chinese captions render, and is the result view's font so that the
-// symbols and the ideographic space are equally wide and the art lines up.
 QFont fontOf(const QStringList& families, int pixelSize)
 {
     QFont font;
@@ -145,6 +141,11 @@ void TForm1::C1Click()
     setMessage(CopiedMessage);
 }
 
+// Tahoma and 黑体 (SimHei) are Windows fonts. The families after them are
+// the nearest faces a Debian desktop has (fonts-dejavu-core and
+// fonts-wqy-microhei): the Hei face comes last in the window font so that
+// the Chinese captions render, and is the result view's font so that the
+// symbols and the ideographic space are equally wide and the art lines up.
 void TForm1::applyFonts()
 {
     setFont(fontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")},
