@@ -10,7 +10,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source tools/setup.sh
 
 quorvane_install_missing "${QUORVANE_PACKAGES[@]}" libbenchmark-dev figlet toilet hyperfine time
-quorvane_build build-release -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF >/dev/null
+quorvane_build build-release -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF -DQUORVANE_WINDOW=OFF >/dev/null
 cli=$PWD/build-release/cli/quorvane-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -57,4 +57,4 @@ printf '%-46s %s\n' \
     "peak resident memory, figlet Hello" "$(peak_kb figlet Hello) KB"
 
 echo "== Library (Google Benchmark) =="
-build-release/bench/generate_bench --benchmark_min_time=0.2
+build-release/bench/generate_bench --benchmark_min_time=0.2 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
