@@ -9,8 +9,6 @@
 #include <optional>
 #include <sstream>
 
-#include <iconv.h>
-
 #include <ft2build.h>
 
 #include FT_TRUETYPE_TABLES_H
@@ -19,6 +17,7 @@
 #include "font/embedded_font.h"
 #include "generation/raster.h"
 #include "generation/utf8.h"
+#include "tests/iconv_cp936.h"
 
 namespace quorvane {
 namespace {
@@ -33,22 +32,11 @@ bool isPrintableAscii(char32_t c) { return c >= 0x20 && c <= 0x7E; }
 // Every character that CP936 stores in two bytes, asked of iconv one by one.
 std::vector<char32_t> cp936DoubleByteCharacters()
 {
-    iconv_t convert = iconv_open("CP936", "UTF-32LE");
+    IconvCp936 iconv;
     std::vector<char32_t> characters;
-    for (char32_t c = 0x80; c < 0x10000; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue;
-        char32_t in = c;
-        char out[8];
-        char* inPointer = reinterpret_cast<char*>(&in);
-        char* outPointer = out;
-        std::size_t inLeft = sizeof in, outLeft = sizeof out;
-        iconv(convert, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(convert, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) &&
-            outPointer - out == 2)
+    for (char32_t c = 0x80; c < 0x10000; ++c)
+        if (iconv.bytesOf(c) == 2)
             characters.push_back(c);
-    }
-    iconv_close(convert);
     return characters;
 }
 

@@ -1,10 +1,9 @@
 // Measuring and decoding the input text.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include "generation/byte_length.h"
 #include "generation/utf8.h"
+#include "tests/iconv_cp936.h"
 
 namespace quorvane {
 namespace {
@@ -42,25 +41,17 @@ TEST(ByteLength, CountsAsCp936StoresTheText)
 // time; here every code point is converted again and compared.
 TEST(ByteLength, AgreesWithIconvOnEveryCodePoint)
 {
-    iconv_t toCp936 = iconv_open("CP936", "WCHAR_T");
-    ASSERT_NE(toCp936, reinterpret_cast<iconv_t>(-1));
+    IconvCp936 iconv;
+    ASSERT_TRUE(iconv.opened());
     int mismatches = 0;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-        wchar_t in = static_cast<wchar_t>(c);
-        char out[8];
-        char* inPointer = reinterpret_cast<char*>(&in);
-        char* outPointer = out;
-        std::size_t inLeft = sizeof in, outLeft = sizeof out;
-        iconv(toCp936, nullptr, nullptr, nullptr, nullptr);
-        const bool converted = iconv(toCp936, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
         // glibc drops the tag characters (U+E0000 to U+E007F) without a
         // byte; they are not in CP936 and draw as a box, so count 1 as well.
-        const int stored = static_cast<int>(outPointer - out);
-        const int expected = converted && stored > 0 ? stored : 1;
+        const int stored = iconv.bytesOf(c);
+        const int expected = stored > 0 ? stored : 1;
         if (byteLength(std::u32string_view(&c, 1)) != expected && ++mismatches <= 10)
             ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": iconv gives " << expected;
     }
-    iconv_close(toCp936);
     EXPECT_EQ(mismatches, 0);
 }
 
