@@ -8,48 +8,42 @@ namespace quorvane {
 
 namespace {
 
-int inkedCells(const DotGrid& grid, int row, int columns)
-{
-    int inked = 0;
-    for (int column = 0; column < columns; ++column)
-        inked += grid.at(row, column) != 0;
-    return inked;
-}
-
 // Copying a cell's text is the inner loop of every batch. Texts of up to
 // eight bytes (any single character, most short symbols) are copied as one
 // fixed eight-byte store from a padded copy, into a line with room for the
 // overhang, then the line is cut back to its length.
 constexpr std::size_t StoreSize = 8;
-using PaddedCell = std::array<char, StoreSize>;
 
-PaddedCell padded(std::string_view text)
+struct PaddedCell {
+    explicit PaddedCell(std::string_view text) : size(text.size())
+    {
+        std::memcpy(bytes.data(), text.data(), std::min(size, StoreSize));
+    }
+
+    std::array<char, StoreSize> bytes{};
+    std::size_t size;
+};
+
+void writeRowByStores(const DotGrid& grid, int row, int columns, const PaddedCell& ink, const PaddedCell& empty,
+                      std::string& line)
 {
-    PaddedCell cell{};
-    std::memcpy(cell.data(), text.data(), text.size());
-    return cell;
+    line.resize(columns * std::max(ink.size, empty.size) + StoreSize);
+    char* const start = line.data();
+    char* out = start;
+    for (int column = 0; column < columns; ++column) {
+        const PaddedCell& cell = grid.at(row, column) ? ink : empty;
+        std::memcpy(out, cell.bytes.data(), StoreSize);
+        out += cell.size;
+    }
+    line.resize(out - start);
 }
 
-void writeRow(const DotGrid& grid, int row, int columns, std::string_view symbol, std::string_view blank,
-              std::string& line)
+void writeRowByAppends(const DotGrid& grid, int row, int columns, std::string_view symbol, std::string_view blank,
+                       std::string& line)
 {
-    const int inked = inkedCells(grid, row, columns);
-    const std::size_t length = inked * symbol.size() + (columns - inked) * blank.size();
-    if (symbol.size() <= StoreSize && blank.size() <= StoreSize) {
-        const PaddedCell ink = padded(symbol), empty = padded(blank);
-        line.resize(length + StoreSize);
-        char* out = line.data();
-        for (int column = 0; column < columns; ++column) {
-            const bool isInked = grid.at(row, column) != 0;
-            std::memcpy(out, isInked ? ink.data() : empty.data(), StoreSize);
-            out += isInked ? symbol.size() : blank.size();
-        }
-        line.resize(length);
-    } else {
-        line.reserve(length);
-        for (int column = 0; column < columns; ++column)
-            line += grid.at(row, column) ? symbol : blank;
-    }
+    line.reserve(columns * std::max(symbol.size(), blank.size()));
+    for (int column = 0; column < columns; ++column)
+        line += grid.at(row, column) ? symbol : blank;
 }
 
 }  // namespace
@@ -57,9 +51,15 @@ void writeRow(const DotGrid& grid, int row, int columns, std::string_view symbol
 TextArt Compose(const DotGrid& grid, int columns, std::string_view symbol, std::string_view blank)
 {
     columns = std::clamp(columns, 0, GridColumns);
+    const bool storable = symbol.size() <= StoreSize && blank.size() <= StoreSize;
+    const PaddedCell ink(symbol), empty(blank);
     TextArt lines;
-    for (int row = 0; row < GridRows; ++row)
-        writeRow(grid, row, columns, symbol, blank, lines[row]);
+    for (int row = 0; row < GridRows; ++row) {
+        if (storable)
+            writeRowByStores(grid, row, columns, ink, empty, lines[row]);
+        else
+            writeRowByAppends(grid, row, columns, symbol, blank, lines[row]);
+    }
     return lines;
 }
 
