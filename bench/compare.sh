@@ -38,7 +38,7 @@ peak_kb() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
 mean() { awk -F, -v name="$2" '$1 == name { print $2 }' "$1"; }
 cpu() { awk -F, -v name="$2" '$1 == name { print $5 + $6 }' "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
-ms() { awk -v s="$1" 'BEGIN { printf "%.1f ms", s * 1000 }'; }
+ms() { awk -v s="$1" 'BEGIN { printf "%.2f ms", s * 1000 }'; }
 
 quorvane_batch=$(mean "$work/batch.csv" quorvane-cli)
 figlet_batch=$(mean "$work/batch.csv" figlet)
