@@ -1,6 +1,7 @@
 #include "generation/glyph_cells.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -124,6 +125,28 @@ void renderSampleRows(FT_Library library, const FT_Outline& outline, std::array<
     }
 }
 
+// The cells of every pattern of six columns, half a full-width glyph: a
+// batch fills the grid six cells at a time.
+constexpr int ChunkColumns = 6;
+using CellChunk = std::array<std::int32_t, ChunkColumns>;
+constexpr std::array<CellChunk, 1 << ChunkColumns> CellChunks = [] {
+    std::array<CellChunk, 1 << ChunkColumns> chunks{};
+    for (std::size_t pattern = 0; pattern < chunks.size(); ++pattern)
+        for (int column = 0; column < ChunkColumns; ++column)
+            chunks[pattern][column] = (pattern >> column) & 1;
+    return chunks;
+}();
+
+// Writes the first `columns` cells of a row of bits.
+void writeCells(std::uint64_t inked, int columns, std::int32_t* cells)
+{
+    int column = 0;
+    for (; column + ChunkColumns <= columns; column += ChunkColumns)
+        std::memcpy(cells + column, CellChunks[(inked >> column) & 63].data(), sizeof(CellChunk));
+    for (; column < columns; ++column)
+        cells[column] = (inked >> column) & 1;
+}
+
 }  // namespace
 
 const GlyphCells& GlyphCellCache::cellsOf(char32_t character)
@@ -170,8 +193,7 @@ bool SampleFromCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& g
         const GlyphCells& cells = *glyphs[i];
         const int columns = std::min(cells.columns, GridColumns - start);
         for (int row = 0; row < GridRows; ++row)
-            for (int column = 0; column < columns; ++column)
-                grid.at(row, start + column) = (cells.inked[row] >> column) & 1;
+            writeCells(cells.inked[row], columns, &grid.at(row, start));
         start += columns;
     }
     return true;
