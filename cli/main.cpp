@@ -42,8 +42,8 @@ struct Options {
     bool version = false;
 };
 
-// Plain stdio throughout: the iostream objects cost a one-shot run more
-// start-up than the drawing.
+// Plain stdio throughout: in this statically linked command the iostream
+// objects would be set up on every start.
 void printLine(std::FILE* stream, std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stream);

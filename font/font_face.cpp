@@ -52,12 +52,10 @@ FontFace FontFace::fromMemory(std::span<const std::byte> bytes)
 
 FontFace FontFace::fromFile(const std::filesystem::path& path)
 {
-    // stdio rather than a file stream: quorvane-cli is linked statically and
-    // a stream would bring the whole locale machinery into every start-up.
+    // A folder opens but cannot be read: fread fails and sets the error flag.
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     std::vector<std::byte> bytes;
-    std::error_code ignored;
-    if (file && !std::filesystem::is_directory(path, ignored)) {
+    if (file) {
         std::byte chunk[1 << 16];
         for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
             bytes.insert(bytes.end(), chunk, chunk + read);

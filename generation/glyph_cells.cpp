@@ -7,6 +7,8 @@
 
 #include FT_OUTLINE_H
 
+#include "generation/raster.h"
+
 namespace quorvane {
 
 namespace {

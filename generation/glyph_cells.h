@@ -7,7 +7,6 @@
 
 #include "font/font_face.h"
 #include "generation/dot_grid.h"
-#include "generation/raster.h"
 
 namespace quorvane {
 

@@ -10,7 +10,6 @@ namespace quorvane {
 
 namespace {
 
-
 // FreeType hands over the coverage of an outline as spans, rows counted from
 // the bottom of the target.
 void darkenSpans(int y, int count, const FT_Span* spans, void* user)

@@ -5,6 +5,7 @@
 
 #include "generation/compose.h"
 #include "generation/glyph_cells.h"
+#include "generation/raster.h"
 #include "generation/utf8.h"
 
 namespace quorvane {
