@@ -3,13 +3,13 @@
 # side in one run, and prints the ratios:
 #   batch     20,000 lines of 12 random ASCII letters on standard input
 #   one-shot  quorvane-cli 点阵文字 against figlet Hello, process time and
-#             peak resident memory
+#             peak resident memory and page faults (perf stat)
 # then runs the library benchmarks. Builds in Release into build-release/.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source tools/setup.sh
 
-quorvane_install_missing "${QUORVANE_PACKAGES[@]}" libbenchmark-dev figlet toilet hyperfine time
+quorvane_install_missing "${QUORVANE_PACKAGES[@]}" libbenchmark-dev figlet toilet hyperfine time linux-perf
 quorvane_build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUORVANE_WINDOW=OFF >/dev/null
 cli=$PWD/build-release/cli/quorvane-cli
 work=$(mktemp -d)
@@ -33,6 +33,8 @@ hyperfine --warmup 20 --runs 300 -N --style basic --export-csv "$work/once.csv" 
     -n "figlet Hello" "figlet Hello"
 
 peak_kb() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
+# Page faults of one run, the mean of 50; perf prints CSV with -x.
+page_faults() { perf stat -x, -r 50 -e page-faults "$@" 2>&1 >/dev/null | awk -F, '{ printf "%d", $1 }'; }
 
 # CSV columns: command,mean,stddev,median,user,system,min,max
 mean() { awk -F, -v name="$2" '$1 == name { print $2 }' "$1"; }
@@ -54,7 +56,9 @@ printf '%-46s %s\n' \
     "one-shot process time, quorvane-cli 点阵文字" "$(ms "$quorvane_once")" \
     "one-shot process time, figlet Hello" "$(ms "$figlet_once") (goal: quorvane-cli no more)" \
     "peak resident memory, quorvane-cli 点阵文字" "$(peak_kb "$cli" 点阵文字) KB (goal <= 8192 KB)" \
-    "peak resident memory, figlet Hello" "$(peak_kb figlet Hello) KB"
+    "peak resident memory, figlet Hello" "$(peak_kb figlet Hello) KB" \
+    "page faults, quorvane-cli 点阵文字" "$(page_faults "$cli" 点阵文字)" \
+    "page faults, figlet Hello" "$(page_faults figlet Hello)"
 
 echo "== Library (Google Benchmark) =="
 build-release/bench/generate_bench --benchmark_min_time=0.2 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
