@@ -46,13 +46,6 @@ quorvane_configure() {
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 
-# quorvane_configure_once BUILD_DIR [CMAKE_ARGS...]
-# Configures a new build folder only: Ninja re-runs CMake by itself when a
-# CMakeLists file changes.
-quorvane_configure_once() {
-    [ -f "$1/build.ninja" ] || quorvane_configure "$@"
-}
-
 # quorvane_build BUILD_DIR [CMAKE_ARGS...]
 # Configures and builds everything.
 quorvane_build() {
