@@ -9,6 +9,7 @@
 
 #include "generation/generate.h"
 #include "generation/utf8.h"
+#include "version.h"
 
 namespace {
 
@@ -183,7 +184,8 @@ int main(int argc, char* argv[])
         return ExitGenerated;
     }
     if (options->version) {
-        std::fputs("quorvane-cli " QUORVANE_VERSION "\n", stdout);
+        std::fputs("quorvane-cli", stdout);
+        std::fputs(QuorvaneVersionNotice, stdout);
         return ExitGenerated;
     }
 

@@ -1,6 +1,5 @@
 #include "font/provision.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -72,9 +71,8 @@ ProvisionedFont openFontFile(const QString& path)
 
 }  // namespace
 
-ProvisionedFont provisionPixelFont(const QString& folder)
+ProvisionedFont provisionPixelFont(const QString& path)
 {
-    const QString path = QDir(folder).filePath(QString::fromLatin1(PixelFontFileName));
     if (!QFileInfo::exists(path)) {
         const QString failure = writeAtomically(path, embeddedFontBytes());
         if (!failure.isEmpty())

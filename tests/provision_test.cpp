@@ -77,7 +77,7 @@ private slots:
 
     void firstStartWritesTheBuiltInFont()
     {
-        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        ProvisionedFont font = quorvane::provisionPixelFont(path());
         QCOMPARE(font.origin, FontOrigin::File);
         QCOMPARE(font.path, path());
         QCOMPARE(contentsOf(path()), embeddedBytes());
@@ -90,11 +90,11 @@ private slots:
 
     void laterStartsLeaveTheFileAlone()
     {
-        quorvane::provisionPixelFont(folder());
+        quorvane::provisionPixelFont(path());
         QVERIFY(backdate(path()));
         const QDateTime written = QFileInfo(path()).lastModified();
 
-        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        ProvisionedFont font = quorvane::provisionPixelFont(path());
         QCOMPARE(font.origin, FontOrigin::File);
         QCOMPARE(QFileInfo(path()).lastModified(), written);
         QCOMPARE(contentsOf(path()), embeddedBytes());
@@ -103,7 +103,7 @@ private slots:
     void anotherFontInThePlaceIsDrawnWith()
     {
         QVERIFY(QFile::copy(QStringLiteral(QUORVANE_OTHER_FONT), path()));
-        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        ProvisionedFont font = quorvane::provisionPixelFont(path());
         QCOMPARE(font.origin, FontOrigin::File);
         QCOMPARE(font.registration.families(), QStringList{"DejaVu Sans"});
         QCOMPARE(contentsOf(path()), contentsOf(QStringLiteral(QUORVANE_OTHER_FONT)));
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(backdate(path()));
         const QDateTime written = QFileInfo(path()).lastModified();
 
-        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        ProvisionedFont font = quorvane::provisionPixelFont(path());
         QCOMPARE(font.origin, FontOrigin::EmbeddedBesideFile);
         QCOMPARE(QString::fromStdString(font.face.familyName()), embeddedFamily());
         QCOMPARE(font.registration.families(), QStringList{embeddedFamily()});
@@ -146,7 +146,7 @@ private slots:
     void unwritableFolderFallsBackToMemory()
     {
         QVERIFY(writeFile(folder_->filePath(QStringLiteral("plain-file")), "x"));
-        const QString unwritable = folder_->filePath(QStringLiteral("plain-file/bin"));
+        const QString unwritable = folder_->filePath(QStringLiteral("plain-file/bin/FZfixel12.ttf"));
 
         ProvisionedFont font = quorvane::provisionPixelFont(unwritable);
         QCOMPARE(font.origin, FontOrigin::EmbeddedInMemory);
@@ -160,7 +160,7 @@ private slots:
     void releaseWithdrawsTheRegistration()
     {
         QVERIFY(!QFontDatabase::families().contains(embeddedFamily()));
-        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        ProvisionedFont font = quorvane::provisionPixelFont(path());
         QVERIFY(QFontDatabase::families().contains(embeddedFamily()));
 
         quorvane::FontRegistration moved = std::move(font.registration);
