@@ -2,14 +2,15 @@
 # Debian packages that are missing, then configures and builds with Ninja.
 # Source it; it defines variables and functions only.
 
-# Building the programs.
+# Building the programs; bash-completion tells where its completions go.
 QUORVANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev
-    qt6-base-dev libgl-dev)
+    qt6-base-dev libgl-dev bash-completion)
 # Running the test suite: GoogleTest and Qt Test programs, the bitmap fonts
 # the pixel font is checked against, an ordinary outline font, and a virtual
-# X server for the window's tests.
+# X server for the window's tests; groff, bash and zsh for checking the
+# manual pages and completions.
 QUORVANE_TEST_PACKAGES=(libgtest-dev xfonts-wqy xfonts-base fonts-dejavu-core
-    xvfb xauth)
+    xvfb xauth groff-base zsh)
 # Running the window: a Chinese Hei face for its captions.
 QUORVANE_RUN_PACKAGES=(fonts-wqy-microhei)
 QUORVANE_PACKAGES=("${QUORVANE_BUILD_PACKAGES[@]}" "${QUORVANE_TEST_PACKAGES[@]}"
