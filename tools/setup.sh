@@ -2,9 +2,10 @@
 # Debian packages that are missing, then configures and builds with Ninja.
 # Source it; it defines variables and functions only.
 
-# Building the programs; bash-completion tells where its completions go.
+# Building the programs; bash-completion tells where its completions go,
+# librsvg2-bin renders the icons.
 QUORVANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev
-    qt6-base-dev libgl-dev bash-completion)
+    qt6-base-dev libgl-dev bash-completion librsvg2-bin)
 # Running the test suite: GoogleTest and Qt Test programs, the bitmap fonts
 # the pixel font is checked against, an ordinary outline font, and a virtual
 # X server for the window's tests; groff, bash and zsh for checking the
