@@ -1,5 +1,6 @@
 // quorvane-cli: dot-matrix text art from the command line.
 #include <getopt.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "cli/output.h"
 #include "generation/generate.h"
 #include "generation/utf8.h"
+
+namespace cli = quorvane::cli;
 
 namespace {
 
 constexpr int ExitGenerated = 0;
 constexpr int ExitRejected = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitIoFailure = 3;
 
 constexpr const char* Usage = R"(用法：quorvane-cli [选项] [文字…]
 把文字画成 12 × 12 点阵字符画：字体有笔画的点写成符号，没有的写成全角空格。
@@ -30,7 +35,8 @@ constexpr const char* Usage = R"(用法：quorvane-cli [选项] [文字…]
       --version       显示版本并退出
   --                  其后的参数都是文字
 
-退出状态：0 全部生成；1 有文字被拒绝（空的、过长或不是 UTF-8）；2 用法错误或字体无法加载。
+退出状态：0 全部生成；1 有文字被拒绝（空的、过长或不是 UTF-8）；2 用法错误或字体无法加载；
+3 读取标准输入或写入标准输出失败（如磁盘已满、管道已断开）。
 )";
 
 struct Options {
@@ -42,8 +48,8 @@ struct Options {
     bool version = false;
 };
 
-// Plain stdio throughout: in this statically linked command the iostream
-// objects would be set up on every start.
+// Messages go to standard error through plain stdio: in this statically
+// linked command the iostream objects would be set up on every start.
 void printLine(std::FILE* stream, std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -89,8 +95,8 @@ std::optional<Options> parseOptions(int argc, char* argv[])
 // standard error; says whether it was generated.
 class Printer {
 public:
-    Printer(quorvane::Generator& generator, const Options& options)
-        : generator_(generator), options_(options) {}
+    Printer(quorvane::Generator& generator, const Options& options, cli::Output& out)
+        : generator_(generator), options_(options), out_(out) {}
 
     bool print(std::string_view utf8Text)
     {
@@ -105,30 +111,17 @@ public:
             return false;
         }
         if (printedAny_)
-            out_ += '\n';
+            out_.write("\n");
         printedAny_ = true;
-        for (const std::string& line : generation.lines) {
-            out_ += line;
-            out_ += '\n';
-        }
-        if (out_.size() >= FlushSize)
-            flush();
+        for (const std::string& line : generation.lines)
+            out_.writeLine(line);
         return true;
     }
 
-    void flush()
-    {
-        std::fwrite(out_.data(), 1, out_.size(), stdout);
-        std::fflush(stdout);
-        out_.clear();
-    }
-
 private:
-    static constexpr std::size_t FlushSize = 1 << 16;
-
     quorvane::Generator& generator_;
     const Options& options_;
-    std::string out_;
+    cli::Output& out_;
     bool printedAny_ = false;
 };
 
@@ -154,8 +147,11 @@ public:
     std::optional<std::string_view> next()
     {
         const ssize_t read = ::getline(&buffer_, &capacity_, stdin);
-        if (read < 0)
+        if (read < 0) {
+            if (std::ferror(stdin))
+                cli::throwIoFailure("读取标准输入");
             return std::nullopt;
+        }
         std::string_view line(buffer_, static_cast<std::size_t>(read));
         if (line.ends_with('\n'))
             line.remove_suffix(1);
@@ -169,6 +165,43 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// Prints the art of the texts, from the arguments or else from the lines of
+// standard input, and gives the exit status.
+int generateAll(const Options& options, quorvane::Generator& generator, cli::Output& out)
+{
+    Printer printer(generator, options, out);
+    bool allGenerated = true;
+    if (!options.texts.empty()) {
+        allGenerated = printer.print(joined(options.texts));
+    } else {
+        LineReader lines;
+        while (const std::optional<std::string_view> line = lines.next())
+            allGenerated = printer.print(*line) && allGenerated;
+    }
+    return allGenerated ? ExitGenerated : ExitRejected;
+}
+
+int run(const Options& options, cli::Output& out)
+{
+    if (options.help) {
+        out.write(Usage);
+        return ExitGenerated;
+    }
+    if (options.version) {
+        out.write("quorvane-cli " QUORVANE_VERSION "\n");
+        return ExitGenerated;
+    }
+    std::optional<quorvane::Generator> generator;
+    try {
+        generator.emplace(options.fontFile ? quorvane::FontFace::fromFile(*options.fontFile)
+                                           : quorvane::FontFace::embedded());
+    } catch (const quorvane::FontError& error) {
+        fail(error.what());
+        return ExitUsage;
+    }
+    return generateAll(options, *generator, out);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -178,33 +211,13 @@ int main(int argc, char* argv[])
         printLine(stderr, "用 quorvane-cli --help 查看用法。");
         return ExitUsage;
     }
-    if (options->help) {
-        std::fputs(Usage, stdout);
-        return ExitGenerated;
-    }
-    if (options->version) {
-        std::fputs("quorvane-cli " QUORVANE_VERSION "\n", stdout);
-        return ExitGenerated;
-    }
-
-    std::optional<quorvane::Generator> generator;
     try {
-        generator.emplace(options->fontFile ? quorvane::FontFace::fromFile(*options->fontFile)
-                                            : quorvane::FontFace::embedded());
-    } catch (const quorvane::FontError& error) {
-        fail(error.what());
-        return ExitUsage;
+        cli::Output out(STDOUT_FILENO);
+        const int status = run(*options, out);
+        out.close();
+        return status;
+    } catch (const cli::IoFailure& failure) {
+        fail(failure.what());
+        return ExitIoFailure;
     }
-
-    Printer printer(*generator, *options);
-    bool allGenerated = true;
-    if (!options->texts.empty()) {
-        allGenerated = printer.print(joined(options->texts));
-    } else {
-        LineReader lines;
-        while (const std::optional<std::string_view> line = lines.next())
-            allGenerated = printer.print(*line) && allGenerated;
-    }
-    printer.flush();
-    return allGenerated ? ExitGenerated : ExitRejected;
 }
