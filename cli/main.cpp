@@ -2,6 +2,7 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -61,6 +62,18 @@ void fail(const std::string& message)
     printLine(stderr, "quorvane-cli: " + message);
 }
 
+// The option getopt_long just refused, as the user wrote it. A short option
+// may sit inside a group such as -xh, where the argument getopt is at is
+// not the option; getopt names it in optopt. A long one is named by its
+// whole argument, up to any "=value".
+std::string offendingOption(char* argv[])
+{
+    const std::string_view argument = argv[optind - 1];
+    if (optopt != 0 && !argument.starts_with("--"))
+        return {'-', static_cast<char>(optopt)};
+    return std::string(argument.substr(0, argument.find('=')));
+}
+
 std::optional<Options> parseOptions(int argc, char* argv[])
 {
     enum { BlankOption = 1000, FontOption, VersionOption };
@@ -79,10 +92,10 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         case 'h': options.help = true; break;
         case VersionOption: options.version = true; break;
         case ':':
-            fail(std::string("选项 ") + argv[optind - 1] + " 需要一个参数");
+            fail("选项 " + offendingOption(argv) + " 需要一个参数");
             return std::nullopt;
         default:
-            fail(std::string("未知选项 ") + argv[optind - 1]);
+            fail("未知选项 " + offendingOption(argv));
             return std::nullopt;
         }
     }
@@ -98,16 +111,18 @@ public:
     Printer(quorvane::Generator& generator, const Options& options, cli::Output& out)
         : generator_(generator), options_(options), out_(out) {}
 
-    bool print(std::string_view utf8Text)
+    // `where` names the text in messages ("第 3 行：" for a line of a
+    // batch, empty for the arguments).
+    bool print(std::string_view utf8Text, std::string_view where)
     {
         const std::optional<std::u32string> text = quorvane::decodeUtf8(utf8Text);
         if (!text) {
-            printLine(stderr, "输入的文字不是有效的 UTF-8 编码，已跳过。");
+            fail(std::string(where) + "输入的文字不是有效的 UTF-8 编码，已跳过。");
             return false;
         }
         const quorvane::Generation generation = generator_.generate(*text, options_.symbol, options_.blank);
         if (generation.outcome != quorvane::Outcome::Generated) {
-            printLine(stderr, quorvane::message(generation.outcome));
+            fail(std::string(where) + std::string(quorvane::message(generation.outcome)));
             return false;
         }
         if (printedAny_)
@@ -172,11 +187,11 @@ int generateAll(const Options& options, quorvane::Generator& generator, cli::Out
     Printer printer(generator, options, out);
     bool allGenerated = true;
     if (!options.texts.empty()) {
-        allGenerated = printer.print(joined(options.texts));
+        allGenerated = printer.print(joined(options.texts), "");
     } else {
         LineReader lines;
-        while (const std::optional<std::string_view> line = lines.next())
-            allGenerated = printer.print(*line) && allGenerated;
+        for (std::uintmax_t number = 1; const std::optional<std::string_view> line = lines.next(); ++number)
+            allGenerated = printer.print(*line, "第 " + std::to_string(number) + " 行：") && allGenerated;
     }
     return allGenerated ? ExitGenerated : ExitRejected;
 }

@@ -157,10 +157,12 @@ TEST(Cli, ReportsRejectedTextsAndGoesOn)
         std::string expectedErr;
     };
     const Case cases[] = {
-        {"A\n\nB", artOf(U"A") + "\n" + artOf(U"B"), "请输入要生成点阵的字符串！\n"},
-        {"ABCDEFGHIJKLM\nA\n", artOf(U"A"), "转换字符长度超出限制，请重试！\n"},
-        {"\xD6\xD0\nA\n", artOf(U"A"), "输入的文字不是有效的 UTF-8 编码，已跳过。\n"},
-        {"点阵文字生成器\n", "", "转换字符长度超出限制，请重试！\n"},
+        {"A\n\nB", artOf(U"A") + "\n" + artOf(U"B"), "quorvane-cli: 第 2 行：请输入要生成点阵的字符串！\n"},
+        {"ABCDEFGHIJKLM\nA\n", artOf(U"A"), "quorvane-cli: 第 1 行：转换字符长度超出限制，请重试！\n"},
+        {"\xD6\xD0\nA\n", artOf(U"A"), "quorvane-cli: 第 1 行：输入的文字不是有效的 UTF-8 编码，已跳过。\n"},
+        {"A\r\nB\n点阵文字生成器\n\n",
+         artOf(U"A") + "\n" + artOf(U"B"),
+         "quorvane-cli: 第 3 行：转换字符长度超出限制，请重试！\nquorvane-cli: 第 4 行：请输入要生成点阵的字符串！\n"},
     };
     for (const Case& c : cases) {
         const CliRun run = runCli({}, c.input);
@@ -175,23 +177,34 @@ TEST(Cli, EmptyArgumentIsRejected)
     const CliRun run = runCli({""});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "请输入要生成点阵的字符串！\n");
+    EXPECT_EQ(run.err, "quorvane-cli: 请输入要生成点阵的字符串！\n");
 }
 
 TEST(Cli, UsageErrorsExitWithTwo)
 {
-    const std::vector<std::string> usageErrors[] = {
-        {"--bogus", "A"},
-        {"-x"},
-        {"--symbol"},
-        {"--font", "/nonexistent/font.ttf", "A"},
-        {"--font", "/", "A"},
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string firstError;  // empty: any message
     };
-    for (const std::vector<std::string>& arguments : usageErrors) {
-        const CliRun run = runCli(arguments);
-        EXPECT_EQ(run.status, 2) << arguments.front();
-        EXPECT_EQ(run.out, "") << arguments.front();
-        EXPECT_NE(run.err, "") << arguments.front();
+    const Case usageErrors[] = {
+        {{"--bogus=1", "A"}, "quorvane-cli: 未知选项 --bogus"},
+        {{"-x"}, "quorvane-cli: 未知选项 -x"},
+        {{"-xh"}, "quorvane-cli: 未知选项 -x"},
+        {{"-hx"}, "quorvane-cli: 未知选项 -x"},
+        {{"--symbol"}, "quorvane-cli: 选项 --symbol 需要一个参数"},
+        {{"-hs"}, "quorvane-cli: 选项 -s 需要一个参数"},
+        {{"--font", "/nonexistent/font.ttf", "A"}, ""},
+        {{"--font", "/", "A"}, ""},
+    };
+    for (const Case& c : usageErrors) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err, "");
+        if (!c.firstError.empty()) {
+            EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstError);
+        }
     }
 }
 
