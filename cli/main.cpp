@@ -2,13 +2,12 @@
 #include <getopt.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/line_reader.h"
 #include "cli/output.h"
 #include "generation/generate.h"
 #include "generation/utf8.h"
@@ -21,6 +20,13 @@ constexpr int ExitGenerated = 0;
 constexpr int ExitRejected = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitIoFailure = 3;
+
+// How much of a line of standard input is read: enough for one character
+// more than the longest text (a character takes at most 4 bytes, and a
+// piece may stop up to 3 bytes short to keep a character whole). A longer
+// line is too long whatever its characters, and the generator tells so from
+// these bytes alone; the rest is passed over unread into memory.
+constexpr std::size_t JudgedLineBytes = (quorvane::MaxByteLength + 1) * 4 + 3;
 
 constexpr const char* Usage = R"(用法：quorvane-cli [选项] [文字…]
 把文字画成 12 × 12 点阵字符画：字体有笔画的点写成符号，没有的写成全角空格。
@@ -151,35 +157,6 @@ std::string joined(const std::vector<std::string>& words)
     return text;
 }
 
-// Reads lines of standard input without their LF or CRLF endings.
-class LineReader {
-public:
-    LineReader() = default;
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-    ~LineReader() { std::free(buffer_); }
-
-    std::optional<std::string_view> next()
-    {
-        const ssize_t read = ::getline(&buffer_, &capacity_, stdin);
-        if (read < 0) {
-            if (std::ferror(stdin))
-                cli::throwIoFailure("读取标准输入");
-            return std::nullopt;
-        }
-        std::string_view line(buffer_, static_cast<std::size_t>(read));
-        if (line.ends_with('\n'))
-            line.remove_suffix(1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        return line;
-    }
-
-private:
-    char* buffer_ = nullptr;
-    std::size_t capacity_ = 0;
-};
-
 // Prints the art of the texts, from the arguments or else from the lines of
 // standard input, and gives the exit status.
 int generateAll(const Options& options, quorvane::Generator& generator, cli::Output& out)
@@ -189,9 +166,11 @@ int generateAll(const Options& options, quorvane::Generator& generator, cli::Out
     if (!options.texts.empty()) {
         allGenerated = printer.print(joined(options.texts), "");
     } else {
-        LineReader lines;
-        for (std::uintmax_t number = 1; const std::optional<std::string_view> line = lines.next(); ++number)
-            allGenerated = printer.print(*line, "第 " + std::to_string(number) + " 行：") && allGenerated;
+        cli::LineReader lines(STDIN_FILENO);
+        while (lines.nextLine()) {
+            const std::string where = "第 " + std::to_string(lines.lineNumber()) + " 行：";
+            allGenerated = printer.print(lines.nextPiece(JudgedLineBytes), where) && allGenerated;
+        }
     }
     return allGenerated ? ExitGenerated : ExitRejected;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ enum class StandardOutput {
 struct Streams {
     StandardOutput out = StandardOutput::File;
     bool inputIsDirectory = false;  // standard input opened on a folder
+    rlim_t addressSpace = RLIM_INFINITY;  // the most memory the command may map
 };
 
 std::string readFile(const std::filesystem::path& path)
@@ -92,6 +94,9 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& inpu
         if (inDescriptor < 0 || errDescriptor < 0 || ::dup2(inDescriptor, STDIN_FILENO) < 0 ||
             ::dup2(errDescriptor, STDERR_FILENO) < 0 ||
             !redirectOutput(streams.out, folder / "out"))
+            ::_exit(127);
+        const rlimit limit{streams.addressSpace, streams.addressSpace};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
             ::_exit(127);
         ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -170,6 +175,21 @@ TEST(Cli, ReportsRejectedTextsAndGoesOn)
         EXPECT_EQ(run.out, c.expectedOut) << c.input;
         EXPECT_EQ(run.err, c.expectedErr) << c.input;
     }
+}
+
+// A line is read only as far as it takes to judge it: one far longer than
+// the memory the command may use is still rejected as too long, and the
+// batch goes on.
+TEST(Cli, RejectsALineLongerThanItsMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer maps far more than any limit here";
+#endif
+    const std::string input = std::string(50 << 20, 'A') + "\nB\n";
+    const CliRun run = runCli({}, input, {.addressSpace = 32 << 20});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, artOf(U"B"));
+    EXPECT_EQ(run.err, "quorvane-cli: 第 1 行：转换字符长度超出限制，请重试！\n");
 }
 
 TEST(Cli, EmptyArgumentIsRejected)
