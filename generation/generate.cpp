@@ -21,7 +21,7 @@ Generator::Generator(FontFace font) : font_(std::move(font)) {}
 
 Generation Generator::generate(std::u32string_view text, std::string_view symbol, std::string_view blank)
 {
-    const int length = byteLength(text);
+    const int length = byteLength(text, MaxByteLength);
     if (length == 0)
         return {Outcome::Empty, {}};
     if (length > MaxByteLength)
