@@ -2,8 +2,8 @@
 # The manual pages and shell completion against the programs themselves:
 # every option that --help names is in both manual pages (English and
 # Chinese) and, for quorvane-cli, in both completions; --version has the GNU
-# form; the pages render without a groff warning; bash completes what it
-# should.
+# form; the pages render without a groff warning; bash and zsh complete
+# what they should.
 #   documentation_test.sh SOURCE_DIR QUORVANE_CLI [QUORVANE]
 set -uo pipefail
 source_dir=$1
@@ -92,6 +92,32 @@ check_bash_completion() {
 CASES
 }
 
+# What zsh lists for a command line, through an interactive shell on a
+# pseudo-terminal: the text after the last prompt.
+zsh_completion() {
+    local screen
+    screen=$(zsh -f "$source_dir/tests/zsh_completion.zsh" "$source_dir" "$fonts" "$1")
+    printf '%s\n' "${screen##*READY> }"
+}
+
+check_zsh_completion() {
+    local words offered absent got word
+    while IFS='|' read -r words offered absent; do
+        got=$(zsh_completion "$words")
+        for word in $offered; do
+            grep -qF -- "$word" <<<"$got" || fail "zsh completion of 'quorvane-cli $words' lacks $word: $got"
+        done
+        for word in $absent; do
+            ! grep -qF -- "$word" <<<"$got" || fail "zsh completion of 'quorvane-cli $words' offers $word: $got"
+        done
+    done <<'CASES'
+--fo|--font --format|
+--format |ansi png svg text|
+--font |a.ttf b.OTF fonts/|notes.txt
+-o |a.ttf notes.txt fonts/|
+CASES
+}
+
 fonts=$(mktemp -d)
 trap 'rm -rf "$fonts"' EXIT
 touch "$fonts/a.ttf" "$fonts/b.OTF" "$fonts/notes.txt"
@@ -110,7 +136,7 @@ for page in "$source_dir"/man/*.1 "$source_dir"/man/zh_CN/*.1; do
     check_page_renders "$page"
 done
 check_bash_completion
-zsh -n "$source_dir/completion/_quorvane-cli" || fail "_quorvane-cli does not parse"
+check_zsh_completion
 
 [ "$failures" -eq 0 ] && echo "documentation and completion agree with the programs"
 exit $((failures > 0))
