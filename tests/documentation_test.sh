@@ -93,11 +93,11 @@ CASES
 }
 
 # What zsh lists for a command line, through an interactive shell on a
-# pseudo-terminal: the text after the last prompt.
+# pseudo-terminal: the screen up to the next command line.
 zsh_completion() {
     local screen
-    screen=$(zsh -f "$source_dir/tests/zsh_completion.zsh" "$source_dir" "$fonts" "$1")
-    printf '%s\n' "${screen##*READY> }"
+    screen=$(timeout 60 zsh -f "$source_dir/tests/zsh_completion.zsh" "$source_dir" "$fonts" "$1")
+    printf '%s\n' "${screen%%echo DO*}"
 }
 
 check_zsh_completion() {

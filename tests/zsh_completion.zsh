@@ -4,16 +4,13 @@
 setopt extendedglob
 zmodload zsh/zpty
 zpty shell 'zsh -f -i'
-# The prompt is spelt so that the echo of this line does not show it.
+# Markers are spelt so that the echo of the typed lines does not show them.
 zpty -w shell "PS1='READ''Y> '; fpath=(${(q)1}/completion \$fpath); autoload -Uz compinit; compinit -u -D; cd ${(q)2}"
-local screen chunk
-# The prompt of the configured shell, then the line and a Tab.
+local screen
 zpty -r shell screen '*READY> '
-zpty -w -n shell "quorvane-cli $3"$'\t'
-screen=
-for _ in {1..15}; do
-    sleep 0.1
-    while zpty -r -t shell chunk; do screen+=$chunk; done
-done
+# The shell handles its input in order: the completion's list is on the
+# screen before the line after it runs.
+zpty -w -n shell "quorvane-cli $3"$'\t'$'\C-u'"echo DO''NE"$'\r'
+zpty -r shell screen '*DONE*'
 zpty -d shell
 print -r -- ${screen//$'\e'\[[0-9;?]#[a-zA-Z]/ }
