@@ -13,6 +13,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -138,6 +141,9 @@ private slots:
     void tabOrderFollowsTheForm();
 
     void generatesTheArtOfTheInput();
+    void resultViewDrawsEverySymbolAsWideAsABlank_data();
+    void resultViewDrawsEverySymbolAsWideAsABlank();
+    void sixCharactersOfArtFillTwelveUnwrappedLines();
     void rejectionsKeepTheEarlierArt_data();
     void rejectionsKeepTheEarlierArt();
     void symbolSourceSwitchesWithoutLosingTexts();
@@ -290,6 +296,44 @@ void WindowTest::generatesTheArtOfTheInput()
         QCOMPARE(line.size(), 18);
     QCOMPARE(result(), embeddedArtOf(U"中A", QStringLiteral("▇")));
     QCOMPARE(control<QLineEdit>("edt1")->text(), QStringLiteral("中A"));
+}
+
+// ۞ lies outside code page 936 and may be drawn by whatever face has it.
+void WindowTest::resultViewDrawsEverySymbolAsWideAsABlank_data()
+{
+    QTest::addColumn<QString>("symbol");
+    for (const QString& symbol : QStringLiteral("▇ ▲ ▼ △ ▽ ㊣ ◎ ○ ⊕ ⊙ ☆ ★ ◇ ◆ ▓ 回").split(QLatin1Char(' ')))
+        QTest::newRow(qPrintable(symbol)) << symbol;
+}
+
+void WindowTest::resultViewDrawsEverySymbolAsWideAsABlank()
+{
+    QFETCH(QString, symbol);
+    const QFontMetricsF metrics(control("redt2")->font());
+    QCOMPARE(metrics.horizontalAdvance(symbol), metrics.horizontalAdvance(QChar(0x3000)));
+}
+
+// The widest art, 72 cells a line, laid out in the view as the user sees it:
+// each line on one row of the view, every row equally wide, all rows in sight.
+void WindowTest::sixCharactersOfArtFillTwelveUnwrappedLines()
+{
+    generate(QStringLiteral("点阵文字生成"));
+    QCOMPARE(message(), Generated);
+    auto* redt2 = control<QTextEdit>("redt2");
+    QTextDocument* document = redt2->document();
+    const QSizeF laidOut = document->documentLayout()->documentSize();
+    const qreal blankWidth = QFontMetricsF(redt2->font()).horizontalAdvance(QChar(0x3000));
+
+    int rows = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        rows += layout->lineCount();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            QCOMPARE(layout->lineAt(i).naturalTextWidth(), 72 * blankWidth);
+    }
+    QCOMPARE(rows, 12);
+    QVERIFY2(laidOut.height() <= redt2->viewport()->height(),
+             qPrintable(QStringLiteral("%1 px of art in %2 px").arg(laidOut.height()).arg(redt2->viewport()->height())));
 }
 
 void WindowTest::rejectionsKeepTheEarlierArt_data()

@@ -17,6 +17,8 @@
 namespace {
 
 const QString CopiedMessage = QStringLiteral("已复制到粘贴板!");
+constexpr int ArtPixelSize = 10;
+constexpr int ArtMargin = 3;
 
 QFont fontOf(const QStringList& families, int pixelSize)
 {
@@ -92,6 +94,7 @@ void TForm1::FormCreate()
     fontRegistration_ = std::move(font.registration);
     // The hidden redt1 carries the pixel font, as registered with Qt.
     ui->redt1->setFont(fontOf(fontRegistration_.families(), 11));
+    showArtInPixelFont();
     generator_.emplace(std::move(font.face));
 }
 
@@ -141,18 +144,25 @@ void TForm1::C1Click()
     setMessage(CopiedMessage);
 }
 
-// Tahoma and 黑体 (SimHei) are Windows fonts. The families after them are
-// the nearest faces a Debian desktop has (fonts-dejavu-core and
-// fonts-wqy-microhei): the Hei face comes last in the window font so that
-// the Chinese captions render, and is the result view's font so that the
-// symbols and the ideographic space are equally wide and the art lines up.
+// Tahoma is a Windows font; DejaVu Sans (fonts-dejavu-core) stands in for
+// it on a Debian desktop, and WenQuanYi Micro Hei (fonts-wqy-microhei) comes
+// last so that the Chinese captions render.
 void TForm1::applyFonts()
 {
     setFont(fontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")},
                    11));
-    ui->redt2->setFont(fontOf({QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Micro Hei"),
-                               QStringLiteral("Noto Sans CJK SC")},
-                              9));
+}
+
+// The art lines up only in a face that draws every symbol exactly as wide as
+// the ideographic space. Desktop Hei faces draw ▇, ▲, ◆ and the like about
+// narrower; the pixel font gives every double-byte character of code
+// page 936 one em. At 10 pixels a line of 72 cells is 720 pixels: the view is
+// 730 wide, and a document margin of 3 leaves room for a frame of up to 2
+// pixels a side before a line would wrap.
+void TForm1::showArtInPixelFont()
+{
+    ui->redt2->setFont(fontOf(fontRegistration_.families(), ArtPixelSize));
+    ui->redt2->document()->setDocumentMargin(ArtMargin);
 }
 
 void TForm1::fillStatusBar()

@@ -41,6 +41,7 @@ private:
     void runHandler(void (TForm1::*handler)());
 
     void applyFonts();
+    void showArtInPixelFont();
     void fillStatusBar();
     void centreOnScreen();
     void showPopupMenu(const QPoint& position);
