@@ -140,6 +140,8 @@ private slots:
     void statusBarHasThreePanels();
     void tabOrderFollowsTheForm();
 
+    void iconComesFromTheProgramsResources();
+
     void generatesTheArtOfTheInput();
     void resultViewDrawsEverySymbolAsWideAsABlank_data();
     void resultViewDrawsEverySymbolAsWideAsABlank();
@@ -209,7 +211,6 @@ void WindowTest::windowIsFixedCentredAndCaptioned()
     QCOMPARE(form_->minimumSize(), form_->maximumSize());
     QVERIFY(!form_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(form_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!form_->windowIcon().isNull());
     QCOMPARE(control("clientArea")->geometry(), QRect(0, 0, 767, 295));
 
     const QPoint offCentre = form_->geometry().center() - form_->screen()->availableGeometry().center();
@@ -284,6 +285,13 @@ void WindowTest::tabOrderFollowsTheForm()
         tabbed << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(tabbed, QStringList({"rb1", "cbb1", "btn1", "btn2", "redt2", "edt1"}));
+}
+
+void WindowTest::iconComesFromTheProgramsResources()
+{
+    QVERIFY(QFile::exists(QStringLiteral(":/icons/quorvane.png")));
+    QVERIFY(!form_->windowIcon().availableSizes().isEmpty());
+    QVERIFY(!form_->windowHandle()->icon().availableSizes().isEmpty());
 }
 
 void WindowTest::generatesTheArtOfTheInput()

@@ -45,6 +45,9 @@ TForm1::TForm1(const QString& fontFolder, QWidget* parent)
       helpAddress_(quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS),
                                                 QCoreApplication::applicationDirPath()))
 {
+    // The form's resources (the icon) are compiled into this library, which
+    // the linker would otherwise leave out of the program.
+    Q_INIT_RESOURCE(Unit1);
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
