@@ -143,6 +143,9 @@ private slots:
     void iconComesFromTheProgramsResources();
 
     void generatesTheArtOfTheInput();
+    void enterInATextBoxGenerates_data();
+    void enterInATextBoxGenerates();
+    void typedSymbolIsUsedButNotAddedToThePresets();
     void resultViewDrawsEverySymbolAsWideAsABlank_data();
     void resultViewDrawsEverySymbolAsWideAsABlank();
     void sixCharactersOfArtFillTwelveUnwrappedLines();
@@ -304,6 +307,46 @@ void WindowTest::generatesTheArtOfTheInput()
         QCOMPARE(line.size(), 18);
     QCOMPARE(result(), embeddedArtOf(U"中A", QStringLiteral("▇")));
     QCOMPARE(control<QLineEdit>("edt1")->text(), QStringLiteral("中A"));
+}
+
+void WindowTest::enterInATextBoxGenerates_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("symbol");
+    QTest::newRow("edt1") << QStringLiteral("edt1") << QStringLiteral("▇");
+    QTest::newRow("edt4") << QStringLiteral("edt4") << QStringLiteral("★");
+}
+
+void WindowTest::enterInATextBoxGenerates()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, symbol);
+    typeText(control("edt1"), QStringLiteral("中A"));
+    if (box == QStringLiteral("edt4")) {
+        QTest::mouseClick(control("rb2"), Qt::LeftButton);
+        typeText(control("edt4"), symbol);
+    }
+    QCOMPARE(result(), QString());
+
+    QTest::keyClick(control(qPrintable(box)), Qt::Key_Return);
+    QCOMPARE(message(), Generated);
+    QCOMPARE(result(), embeddedArtOf(U"中A", symbol));
+}
+
+// Qt's combo box appends what is typed into it on Enter; the presets stay as
+// they are, and the typed text is the symbol all the same.
+void WindowTest::typedSymbolIsUsedButNotAddedToThePresets()
+{
+    auto* cbb1 = control<QComboBox>("cbb1");
+    for (const QString& typed : {QStringLiteral("#"), QStringLiteral("@")}) {
+        cbb1->lineEdit()->selectAll();
+        typeText(cbb1->lineEdit(), typed);
+        QTest::keyClick(cbb1, Qt::Key_Return);
+    }
+    QCOMPARE(cbb1->count(), 26);
+    QCOMPARE(cbb1->findText(QStringLiteral("@")), -1);
+    generate(QStringLiteral("AB"));
+    QCOMPARE(result(), embeddedArtOf(U"AB", QStringLiteral("@")));
 }
 
 // ۞ lies outside code page 936 and may be drawn by whatever face has it.
