@@ -293,7 +293,7 @@ void WindowTest::tabOrderFollowsTheForm()
 void WindowTest::iconComesFromTheProgramsResources()
 {
     QVERIFY(QFile::exists(QStringLiteral(":/icons/quorvane.png")));
-    QVERIFY(!form_->windowIcon().availableSizes().isEmpty());
+    QTRY_VERIFY(!form_->windowIcon().availableSizes().isEmpty());
     QVERIFY(!form_->windowHandle()->icon().availableSizes().isEmpty());
 }
 

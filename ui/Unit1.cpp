@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
@@ -48,11 +49,13 @@ TForm1::TForm1(const QString& fontFolder, QWidget* parent)
     // The form's resources (the icon) are compiled into this library, which
     // the linker would otherwise leave out of the program.
     Q_INIT_RESOURCE(Unit1);
+    // Set before the controls exist, so that they are made with the font
+    // rather than each told of a change of it.
+    applyFonts();
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    applyFonts();
     fillStatusBar();
     centreOnScreen();
 
@@ -168,6 +171,18 @@ void TForm1::showArtInPixelFont()
 {
     ui->redt2->setFont(fontOf(fontRegistration_.families(), ArtPixelSize));
     ui->redt2->document()->setDocumentMargin(ArtMargin);
+}
+
+// Reading the icon loads Qt's image format plugins, which the first sight of
+// the window does not need: the icon follows the window's first drawing.
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (!iconRequested_) {
+        iconRequested_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png"))); }, Qt::QueuedConnection);
+    }
 }
 
 void TForm1::fillStatusBar()

@@ -27,6 +27,9 @@ public:
 
     const QUrl& helpAddress() const { return helpAddress_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void FormCreate();
     void FormDestroy();
@@ -54,4 +57,5 @@ private:
     QUrl helpAddress_;
     quorvane::FontRegistration fontRegistration_;
     std::optional<quorvane::Generator> generator_;
+    bool iconRequested_ = false;
 };
