@@ -4,7 +4,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -533,7 +535,15 @@ void WindowTest::defaultHelpPageIsBesideTheBuiltProgram()
     QVERIFY2(page.isLocalFile() && QFile::exists(page.toLocalFile()), qPrintable(page.toString()));
     QFile file(page.toLocalFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("已复制到粘贴板!")));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(text.contains(QStringLiteral("已复制到粘贴板!")));
+
+    // The page draws its example art in the pixel font it finds beside its folder.
+    QVERIFY(text.contains(QStringLiteral("url(\"../FZfixel12.ttf\")")));
+    const QString font = QFileInfo(page.toLocalFile()).dir().filePath(QStringLiteral("../FZfixel12.ttf"));
+    QVERIFY2(QFile::exists(font), qPrintable(font));
+    QCOMPARE(quorvane::FontFace::fromFile(QFile::encodeName(font).toStdString()).familyName(),
+             quorvane::FontFace::embedded().familyName());
 }
 
 void WindowTest::drawsWithTheFontFileFoundInTheFolder()
