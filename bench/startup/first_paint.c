@@ -1,13 +1,16 @@
 /* first_paint PROGRAM [ARGUMENT...]
  *
  * Starts PROGRAM and prints, in milliseconds, how long it took from the
- * start until the program first drew into a top-level window it mapped:
- * the moment a user sees the window. Then stops the program.
+ * start until the program first drew into a top-level window it mapped
+ * (the moment a user sees the window), and how much processor time its
+ * threads had used by then. Then stops the program. On a busy machine the
+ * first figure varies with what else runs; the second hardly does.
  *
  * The X server reports the mapping (MapNotify on the root window); a Damage
  * object on the mapped window then reports the first drawing into it. The
  * program only draws after the server has told it that the window is
  * exposed, which comes after the mapping, so no drawing is missed. */
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -24,6 +27,32 @@ static double now_ms(void)
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+/* Processor time of all threads of `pid` so far, from the scheduler's
+ * statistics (nanoseconds on a CPU, the first field of each schedstat). */
+static double cpu_ms(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR* tasks = opendir(path);
+    if (!tasks)
+        return -1;
+    double total = 0;
+    for (struct dirent* task; (task = readdir(tasks));) {
+        if (task->d_name[0] == '.')
+            continue;
+        char stat[320];
+        snprintf(stat, sizeof stat, "/proc/%d/task/%s/schedstat", (int)pid, task->d_name);
+        FILE* file = fopen(stat, "r");
+        unsigned long long ns = 0;
+        if (file && fscanf(file, "%llu", &ns) == 1)
+            total += ns / 1e6;
+        if (file)
+            fclose(file);
+    }
+    closedir(tasks);
+    return total;
 }
 
 static pid_t start(char* argv[])
@@ -91,7 +120,8 @@ int main(int argc, char* argv[])
             xcb_flush(x);
         } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY) {
             free(event);
-            printf("%.1f\n", now_ms() - begin);
+            const double wall = now_ms() - begin;
+            printf("%.1f %.1f\n", wall, cpu_ms(pid));
             stop(pid);
             return 0;
         }
