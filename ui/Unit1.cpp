@@ -46,8 +46,8 @@ TForm1::TForm1(const QString& fontFolder, QWidget* parent)
       helpAddress_(quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS),
                                                 QCoreApplication::applicationDirPath()))
 {
-    // The form's resources (the icon) are compiled into this library, which
-    // the linker would otherwise leave out of the program.
+    // The form's resources (the icon) are compiled into this static library;
+    // without a reference to them the linker leaves them out of the program.
     Q_INIT_RESOURCE(Unit1);
     // Set before the controls exist, so that they are made with the font
     // rather than each told of a change of it.
@@ -162,9 +162,9 @@ void TForm1::applyFonts()
 }
 
 // The art lines up only in a face that draws every symbol exactly as wide as
-// the ideographic space. Desktop Hei faces draw ▇, ▲, ◆ and the like about
-// narrower; the pixel font gives every double-byte character of code
-// page 936 one em. At 10 pixels a line of 72 cells is 720 pixels: the view is
+// the ideographic space. WenQuanYi Micro Hei, the Hei face of a Debian
+// desktop, draws ▇, ▲, ◆ and the like 0.6 em wide; the pixel font gives
+// every double-byte character of code page 936 one em. At 10 pixels a line of 72 cells is 720 pixels: the view is
 // 730 wide, and a document margin of 3 leaves room for a frame of up to 2
 // pixels a side before a line would wrap.
 void TForm1::showArtInPixelFont()
