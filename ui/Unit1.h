@@ -27,6 +27,9 @@ public:
 
     const QUrl& helpAddress() const { return helpAddress_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void FormCreate();
     void FormDestroy();
@@ -41,6 +44,7 @@ private:
     void runHandler(void (TForm1::*handler)());
 
     void applyFonts();
+    void showArtInPixelFont();
     void fillStatusBar();
     void centreOnScreen();
     void showPopupMenu(const QPoint& position);
@@ -53,4 +57,5 @@ private:
     QUrl helpAddress_;
     quorvane::FontRegistration fontRegistration_;
     std::optional<quorvane::Generator> generator_;
+    bool iconRequested_ = false;
 };
