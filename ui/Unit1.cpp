@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
@@ -17,6 +18,8 @@
 namespace {
 
 const QString CopiedMessage = QStringLiteral("已复制到粘贴板!");
+constexpr int ArtPixelSize = 10;
+constexpr int ArtMargin = 3;
 
 QFont fontOf(const QStringList& families, int pixelSize)
 {
@@ -43,15 +46,22 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
       helpAddress_(quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS),
                                                 QCoreApplication::applicationDirPath()))
 {
+    // The form's resources (the icon) are compiled into this static library;
+    // without a reference to them the linker leaves them out of the program.
+    Q_INIT_RESOURCE(Unit1);
+    // Set before the controls exist, so that they are made with the font
+    // rather than each told of a change of it.
+    applyFonts();
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    applyFonts();
     fillStatusBar();
     centreOnScreen();
 
     connectHandler(ui->btn1, &QPushButton::clicked, &TForm1::btn1Click);
+    connect(ui->edt1, &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
+    connect(ui->edt4, &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
     connectHandler(ui->btn2, &QPushButton::clicked, &TForm1::btn2Click);
     connectHandler(ui->rb1, &QRadioButton::toggled, &TForm1::rb1Click);
     connectHandler(ui->rb2, &QRadioButton::toggled, &TForm1::rb2Click);
@@ -92,6 +102,7 @@ void TForm1::FormCreate()
     fontRegistration_ = std::move(font.registration);
     // The hidden redt1 carries the pixel font, as registered with Qt.
     ui->redt1->setFont(fontOf(fontRegistration_.families(), 11));
+    showArtInPixelFont();
     generator_.emplace(std::move(font.face));
 }
 
@@ -141,18 +152,37 @@ void TForm1::C1Click()
     setMessage(CopiedMessage);
 }
 
-// Tahoma and 黑体 (SimHei) are Windows fonts. The families after them are
-// the nearest faces a Debian desktop has (fonts-dejavu-core and
-// fonts-wqy-microhei): the Hei face comes last in the window font so that
-// the Chinese captions render, and is the result view's font so that the
-// symbols and the ideographic space are equally wide and the art lines up.
+// Tahoma is a Windows font; DejaVu Sans (fonts-dejavu-core) stands in for
+// it on a Debian desktop, and WenQuanYi Micro Hei (fonts-wqy-microhei) comes
+// last so that the Chinese captions render.
 void TForm1::applyFonts()
 {
     setFont(fontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")},
                    11));
-    ui->redt2->setFont(fontOf({QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Micro Hei"),
-                               QStringLiteral("Noto Sans CJK SC")},
-                              9));
+}
+
+// The art lines up only in a face that draws every symbol exactly as wide as
+// the ideographic space. WenQuanYi Micro Hei, the Hei face of a Debian
+// desktop, draws ▇, ▲, ◆ and the like 0.6 em wide; the pixel font gives
+// every double-byte character of code page 936 one em. At 10 pixels a line of 72 cells is 720 pixels: the view is
+// 730 wide, and a document margin of 3 leaves room for a frame of up to 2
+// pixels a side before a line would wrap.
+void TForm1::showArtInPixelFont()
+{
+    ui->redt2->setFont(fontOf(fontRegistration_.families(), ArtPixelSize));
+    ui->redt2->document()->setDocumentMargin(ArtMargin);
+}
+
+// Reading the icon loads Qt's image format plugins, which the first sight of
+// the window does not need: the icon follows the window's first drawing.
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (!iconRequested_) {
+        iconRequested_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png"))); }, Qt::QueuedConnection);
+    }
 }
 
 void TForm1::fillStatusBar()

@@ -26,6 +26,9 @@ public:
 
     const QUrl& helpAddress() const { return helpAddress_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void FormCreate();
     void FormDestroy();
@@ -40,6 +43,7 @@ private:
     void runHandler(void (TForm1::*handler)());
 
     void applyFonts();
+    void showArtInPixelFont();
     void fillStatusBar();
     void centreOnScreen();
     void showPopupMenu(const QPoint& position);
@@ -52,4 +56,5 @@ private:
     QUrl helpAddress_;
     quorvane::FontRegistration fontRegistration_;
     std::optional<quorvane::Generator> generator_;
+    bool iconRequested_ = false;
 };
