@@ -31,7 +31,8 @@ dpkg-deb --field "$deb" Depends Recommends
 # folder because the programs find them there (documentation-outside-
 # usr-share-doc, font-outside-font-dir, font-in-non-font-package); LICENSE
 # is installed as upstream ships it (extra-license-file); binding and
-# fortification follow dpkg-buildflags' defaults (hardening-no-*).
+# fortification follow dpkg-buildflags' defaults (hardening-no-*); cpack's
+# strip keeps the compiler's .comment note (binary-has-unneeded-section).
 lintian --fail-on error,warning --display-info "$deb"
 
 work=$(mktemp -d)
