@@ -43,7 +43,7 @@ TEST_F(GenerateTest, LimitsTheByteLength)
         {U" ", Outcome::Generated, 6},
         {U"中文字ABCDEF", Outcome::Generated, 72},
         {U"中文字ABCDEFG", Outcome::TooLong, 0},
-        {U"ñ", Outcome::Generated, 6},  // not in CP936: one byte, drawn as an empty box
+        {U"ñ", Outcome::Generated, 6},  // not in CP936: one byte, drawn as the font's box
     };
     for (const Case& c : cases) {
         const Generation generation = generator.generate(c.text, "#", ".");
