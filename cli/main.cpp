@@ -42,6 +42,9 @@ constexpr const char* Usage = R"(用法：quorvane-cli [选项] [文字…]
       --version       显示版本并退出
   --                  其后的参数都是文字
 
+字体里没有的字符画成字体的 .notdef 字形（内置字体中是一个方框），每段文字在标准错误上列出一次
+这些字符；字符画照常输出，退出状态仍为 0。
+
 退出状态：0 全部生成；1 有文字被拒绝（空的、过长或不是 UTF-8）；2 用法错误或字体无法加载；
 3 读取标准输入或写入标准输出失败（如磁盘已满、管道已断开）。
 )";
@@ -136,6 +139,9 @@ public:
         printedAny_ = true;
         for (const std::string& line : generation.lines)
             out_.writeLine(line);
+        // Drawn as boxes, and so still generated; the user is told why.
+        if (!generation.missing.empty())
+            fail(std::string(where) + quorvane::missingCharactersNote(generation.missing));
         return true;
     }
 

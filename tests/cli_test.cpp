@@ -192,6 +192,22 @@ TEST(Cli, RejectsALineLongerThanItsMemory)
     EXPECT_EQ(run.err, "quorvane-cli: 第 1 行：转换字符长度超出限制，请重试！\n");
 }
 
+// A character the font lacks is drawn as its box and named once per text on
+// standard error; the text still counts as generated.
+TEST(Cli, NamesCharactersTheFontLacks)
+{
+    const std::string note = "字体中没有这些字符：한（U+D55C）、😀（U+1F600）\n";
+    const CliRun argument = runCli({"한A😀한"});
+    EXPECT_EQ(argument.status, 0);
+    EXPECT_EQ(argument.out, artOf(U"한A😀한"));
+    EXPECT_EQ(argument.err, "quorvane-cli: " + note);
+
+    const CliRun batch = runCli({}, "中\n한A😀한\nB\n");
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.out, artOf(U"中") + "\n" + artOf(U"한A😀한") + "\n" + artOf(U"B"));
+    EXPECT_EQ(batch.err, "quorvane-cli: 第 2 行：" + note);
+}
+
 TEST(Cli, EmptyArgumentIsRejected)
 {
     const CliRun run = runCli({""});

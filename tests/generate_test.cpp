@@ -68,6 +68,29 @@ TEST_F(GenerateTest, JudgesALongTextFromItsStart)
     ::munmap(memory, 2 * page);
 }
 
+TEST_F(GenerateTest, NamesTheCharactersTheFontLacks)
+{
+    struct Case {
+        std::u32string text;
+        std::u32string missing;
+    };
+    const Case cases[] = {
+        {U"中A", U""},
+        {U"A한😀한ñ", U"한😀ñ"},        // each once, in order
+        {U"\t一", U"\t"},
+        {U"한ABCDEFGHIJKL", U""},      // rejected as too long: nothing drawn
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(generator.generate(c.text, "#", ".").missing, c.missing) << encodeUtf8(c.text);
+}
+
+TEST(MissingCharactersNote, ShowsEachCharacterWithItsCodePoint)
+{
+    EXPECT_EQ(missingCharactersNote(U"한😀"), "字体中没有这些字符：한（U+D55C）、😀（U+1F600）");
+    // Control characters would move the cursor or ring: code point only.
+    EXPECT_EQ(missingCharactersNote(U"\t\u0085ñ"), "字体中没有这些字符：U+0009、U+0085、ñ（U+00F1）");
+}
+
 TEST(Message, QuotesTheToolsTexts)
 {
     EXPECT_EQ(message(Outcome::Empty), "请输入要生成点阵的字符串！");

@@ -138,6 +138,7 @@ private slots:
     void tabOrderFollowsTheForm();
 
     void generatesTheArtOfTheInput();
+    void namesCharactersTheFontLacks();
     void rejectionsKeepTheEarlierArt_data();
     void rejectionsKeepTheEarlierArt();
     void symbolSourceSwitchesWithoutLosingTexts();
@@ -290,6 +291,13 @@ void WindowTest::generatesTheArtOfTheInput()
         QCOMPARE(line.size(), 18);
     QCOMPARE(result(), embeddedArtOf(U"中A", QStringLiteral("▇")));
     QCOMPARE(control<QLineEdit>("edt1")->text(), QStringLiteral("中A"));
+}
+
+void WindowTest::namesCharactersTheFontLacks()
+{
+    generate(QStringLiteral("한A한"));
+    QCOMPARE(result(), embeddedArtOf(U"한A한", QStringLiteral("▇")));
+    QCOMPARE(message(), Generated + QStringLiteral(" 字体中没有这些字符：한（U+D55C）"));
 }
 
 void WindowTest::rejectionsKeepTheEarlierArt_data()
