@@ -183,10 +183,12 @@ TEST(Cli, ReportsRejectedTextsAndGoesOn)
 TEST(Cli, RejectsALineLongerThanItsMemory)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer maps far more than any limit here";
+    const rlim_t addressSpace = RLIM_INFINITY;  // the sanitizer maps terabytes of shadow
+#else
+    const rlim_t addressSpace = 32 << 20;
 #endif
     const std::string input = std::string(50 << 20, 'A') + "\nB\n";
-    const CliRun run = runCli({}, input, {.addressSpace = 32 << 20});
+    const CliRun run = runCli({}, input, {.addressSpace = addressSpace});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, artOf(U"B"));
     EXPECT_EQ(run.err, "quorvane-cli: 第 1 行：转换字符长度超出限制，请重试！\n");
