@@ -4,6 +4,8 @@
 #   batch     20,000 lines of 12 random ASCII letters on standard input
 #   one-shot  quorvane-cli 点阵文字 against figlet Hello, process time and
 #             peak resident memory and page faults (perf stat)
+#   memory    peak resident memory for one 50 MB line on standard input, and
+#             for every code point, one a line
 # then runs the library benchmarks. Builds in Release into build-release/.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -21,6 +23,12 @@ awk 'BEGIN { srand(20000); letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP
                  for (j = 0; j < 12; j++) line = line substr(letters, int(rand() * 52) + 1, 1)
                  print line } }' >"$work/lines.txt"
 
+# Input reading: one line of 50 MB. The glyph cells: every code point but
+# the surrogates and the line endings, one a line.
+head -c 50000000 /dev/zero | tr '\0' a >"$work/long-line.txt"
+perl -CO -e 'no warnings; for my $c (0 .. 0x10FFFF) {
+    next if ($c >= 0xD800 && $c <= 0xDFFF) || $c == 10 || $c == 13; print chr($c), "\n" }' >"$work/every-character.txt"
+
 echo "== Batch: 20,000 lines of 12 ASCII letters =="
 hyperfine --warmup 2 --runs 10 --style basic --export-csv "$work/batch.csv" \
     -n quorvane-cli "$cli <$work/lines.txt" \
@@ -33,6 +41,7 @@ hyperfine --warmup 20 --runs 300 -N --style basic --export-csv "$work/once.csv" 
     -n "figlet Hello" "figlet Hello"
 
 peak_kb() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
+peak_kb_reading() { /usr/bin/time -f '%M' "$cli" <"$1" 2>&1 >/dev/null | tail -n 1; }
 # Page faults of one run, the mean of 50; perf prints CSV with -x.
 page_faults() { perf stat -x, -r 50 -e page-faults "$@" 2>&1 >/dev/null | awk -F, '{ printf "%d", $1 }'; }
 
@@ -58,7 +67,9 @@ printf '%-46s %s\n' \
     "peak resident memory, quorvane-cli 点阵文字" "$(peak_kb "$cli" 点阵文字) KB (goal <= 8192 KB)" \
     "peak resident memory, figlet Hello" "$(peak_kb figlet Hello) KB" \
     "page faults, quorvane-cli 点阵文字" "$(page_faults "$cli" 点阵文字)" \
-    "page faults, figlet Hello" "$(page_faults figlet Hello)"
+    "page faults, figlet Hello" "$(page_faults figlet Hello)" \
+    "peak resident memory, a 50 MB line" "$(peak_kb_reading "$work/long-line.txt") KB (goal < 16384 KB)" \
+    "peak resident memory, every code point" "$(peak_kb_reading "$work/every-character.txt") KB"
 
 echo "== Library (Google Benchmark) =="
 build-release/bench/generate_bench --benchmark_min_time=0.2 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

@@ -2,6 +2,7 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ constexpr const char* Usage = R"(用法：quorvane-cli [选项] [文字…]
   -h, --help          显示本帮助并退出
       --version       显示版本、版权和许可并退出
   --                  其后的参数都是文字
+
+字体里没有的字符画成字体的 .notdef 字形（内置字体中是一个方框），每段文字在标准错误上列出一次
+这些字符；字符画照常输出，退出状态仍为 0。
 
 退出状态：0 全部生成；1 有文字被拒绝（空的、过长或不是 UTF-8）；2 用法错误或字体无法加载；
 3 读取标准输入或写入标准输出失败（如磁盘已满、管道已断开）。
@@ -118,18 +122,18 @@ public:
     Printer(quorvane::Generator& generator, const Options& options, cli::Output& out)
         : generator_(generator), options_(options), out_(out) {}
 
-    // `where` names the text in messages ("第 3 行：" for a line of a
-    // batch, empty for the arguments).
-    bool print(std::string_view utf8Text, std::string_view where)
+    // A text from line `lineNumber` of standard input, or from the
+    // arguments when that is 0.
+    bool print(std::string_view utf8Text, std::uintmax_t lineNumber = 0)
     {
         const std::optional<std::u32string> text = quorvane::decodeUtf8(utf8Text);
         if (!text) {
-            fail(std::string(where) + "输入的文字不是有效的 UTF-8 编码，已跳过。");
+            fail(where(lineNumber) + "输入的文字不是有效的 UTF-8 编码，已跳过。");
             return false;
         }
         const quorvane::Generation generation = generator_.generate(*text, options_.symbol, options_.blank);
         if (generation.outcome != quorvane::Outcome::Generated) {
-            fail(std::string(where) + std::string(quorvane::message(generation.outcome)));
+            fail(where(lineNumber) + std::string(quorvane::message(generation.outcome)));
             return false;
         }
         if (printedAny_)
@@ -137,10 +141,19 @@ public:
         printedAny_ = true;
         for (const std::string& line : generation.lines)
             out_.writeLine(line);
+        // Drawn as boxes, and so still generated; the user is told why.
+        if (!generation.missing.empty())
+            fail(where(lineNumber) + quorvane::missingCharactersNote(generation.missing));
         return true;
     }
 
 private:
+    // How a message names the text: "第 3 行：" for a line of a batch.
+    static std::string where(std::uintmax_t lineNumber)
+    {
+        return lineNumber == 0 ? std::string() : "第 " + std::to_string(lineNumber) + " 行：";
+    }
+
     quorvane::Generator& generator_;
     const Options& options_;
     cli::Output& out_;
@@ -165,13 +178,11 @@ int generateAll(const Options& options, quorvane::Generator& generator, cli::Out
     Printer printer(generator, options, out);
     bool allGenerated = true;
     if (!options.texts.empty()) {
-        allGenerated = printer.print(joined(options.texts), "");
+        allGenerated = printer.print(joined(options.texts));
     } else {
         cli::LineReader lines(STDIN_FILENO);
-        while (lines.nextLine()) {
-            const std::string where = "第 " + std::to_string(lines.lineNumber()) + " 行：";
-            allGenerated = printer.print(lines.nextPiece(JudgedLineBytes), where) && allGenerated;
-        }
+        while (lines.nextLine())
+            allGenerated = printer.print(lines.nextPiece(JudgedLineBytes), lines.lineNumber()) && allGenerated;
     }
     return allGenerated ? ExitGenerated : ExitRejected;
 }

@@ -1,5 +1,9 @@
 #include "generation/generate.h"
 
+#include <cstdio>
+
+#include "generation/utf8.h"
+
 namespace quorvane {
 
 std::string_view message(Outcome outcome)
@@ -13,6 +17,32 @@ std::string_view message(Outcome outcome)
         return "已生成!";
     }
     return {};
+}
+
+namespace {
+
+// Control characters have no face of their own to show.
+bool isControl(char32_t character)
+{
+    return character < 0x20 || (character >= 0x7F && character < 0xA0);
+}
+
+}  // namespace
+
+std::string missingCharactersNote(std::u32string_view missing)
+{
+    std::string note = "字体中没有这些字符：";
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        char codePoint[16];
+        std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(missing[i]));
+        if (i > 0)
+            note += "、";
+        if (isControl(missing[i]))
+            note += codePoint;
+        else
+            note += encodeUtf8(missing.substr(i, 1)) + "（" + codePoint + "）";
+    }
+    return note;
 }
 
 Generator::Generator() : Generator(FontFace::embedded()) {}
@@ -32,7 +62,16 @@ Generation Generator::generate(std::u32string_view text, std::string_view symbol
         Draw(*raster_, font_, text);
         Sample(*raster_, grid_);
     }
-    return {Outcome::Generated, Compose(grid_, ColumnsPerByte * length, symbol, blank)};
+    return {Outcome::Generated, Compose(grid_, ColumnsPerByte * length, symbol, blank), missingCharacters(text)};
+}
+
+std::u32string Generator::missingCharacters(std::u32string_view text)
+{
+    std::u32string missing;
+    for (char32_t character : text)
+        if (glyphCells_.glyphOf(character) == 0 && missing.find(character) == std::u32string::npos)
+            missing += character;
+    return missing;
 }
 
 }  // namespace quorvane

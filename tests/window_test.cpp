@@ -152,6 +152,7 @@ private slots:
     void resultViewDrawsEverySymbolAsWideAsABlank_data();
     void resultViewDrawsEverySymbolAsWideAsABlank();
     void sixCharactersOfArtFillTwelveUnwrappedLines();
+    void namesCharactersTheFontLacks();
     void rejectionsKeepTheEarlierArt_data();
     void rejectionsKeepTheEarlierArt();
     void symbolSourceSwitchesWithoutLosingTexts();
@@ -388,6 +389,13 @@ void WindowTest::sixCharactersOfArtFillTwelveUnwrappedLines()
     QCOMPARE(rows, 12);
     QVERIFY2(laidOut.height() <= redt2->viewport()->height(),
              qPrintable(QStringLiteral("%1 px of art in %2 px").arg(laidOut.height()).arg(redt2->viewport()->height())));
+}
+
+void WindowTest::namesCharactersTheFontLacks()
+{
+    generate(QStringLiteral("한A한"));
+    QCOMPARE(result(), embeddedArtOf(U"한A한", QStringLiteral("▇")));
+    QCOMPARE(message(), Generated + QStringLiteral(" 字体中没有这些字符：한（U+D55C）"));
 }
 
 void WindowTest::rejectionsKeepTheEarlierArt_data()

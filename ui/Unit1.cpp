@@ -122,7 +122,10 @@ void TForm1::btn1Click()
         ui->edt1->clear();
         ui->edt1->setFocus();
     }
-    setMessage(QString::fromUtf8(quorvane::message(generation.outcome)));
+    QString message = QString::fromUtf8(quorvane::message(generation.outcome));
+    if (!generation.missing.empty())
+        message += QLatin1Char(' ') + QString::fromStdString(quorvane::missingCharactersNote(generation.missing));
+    setMessage(message);
 }
 
 void TForm1::btn2Click()
