@@ -40,6 +40,19 @@ FontFace::FontFace(std::vector<std::byte> owned, std::span<const std::byte> byte
         throw FontError(freetypeFailure("无法设置字体大小", error));
 }
 
+// Member by member, the library would be replaced first, and freeing a
+// FreeType library frees its faces: the old face has to go before it.
+FontFace& FontFace::operator=(FontFace&& other) noexcept
+{
+    if (this != &other) {
+        face_.reset();
+        library_ = std::move(other.library_);
+        owned_ = std::move(other.owned_);
+        face_ = std::move(other.face_);
+    }
+    return *this;
+}
+
 FontFace FontFace::embedded()
 {
     return fromMemory(embeddedFont());

@@ -35,6 +35,10 @@ public:
     // A font file, read whole into memory.
     static FontFace fromFile(const std::filesystem::path& path);
 
+    FontFace(FontFace&& other) noexcept = default;
+    FontFace& operator=(FontFace&& other) noexcept;
+    ~FontFace() = default;
+
     FT_Face face() const { return face_.get(); }
     // The family name the font declares ("" if none).
     std::string familyName() const;
