@@ -1,6 +1,12 @@
 #include "font/font_face.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
@@ -17,20 +23,44 @@ std::string freetypeFailure(const char* what, FT_Error error)
     return std::string(what) + "（FreeType：" + (reason ? reason : std::to_string(error)) + "）";
 }
 
+// A failed system call as a font error: what failed and the system's reason.
+FontError systemFailure(const char* what, const std::string& path)
+{
+    const int error = errno;  // before anything else can change it
+    return FontError(what + path + "：" + std::strerror(error));
+}
+
+// Closes a file descriptor when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
 }  // namespace
 
-FontFace::FontFace(std::vector<std::byte> owned, std::span<const std::byte> bytes)
-    : owned_(std::move(owned))
+FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes)
+    : mapping_(std::move(mapping))
 {
     FT_Library library = nullptr;
     if (FT_Error error = FT_Init_FreeType(&library))
         throw FontError(freetypeFailure("无法初始化字体引擎", error));
     library_.reset(library);
 
-    const std::span<const std::byte> data = owned_.empty() ? bytes : std::span<const std::byte>(owned_);
     FT_Face face = nullptr;
-    if (FT_Error error = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()),
-                                            static_cast<FT_Long>(data.size()), 0, &face))
+    if (FT_Error error = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                            static_cast<FT_Long>(bytes.size()), 0, &face))
         throw FontError(freetypeFailure("不是可用的字体文件", error));
     face_.reset(face);
 
@@ -47,7 +77,7 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
     if (this != &other) {
         face_.reset();
         library_ = std::move(other.library_);
-        owned_ = std::move(other.owned_);
+        mapping_ = std::move(other.mapping_);
         face_ = std::move(other.face_);
     }
     return *this;
@@ -60,22 +90,38 @@ FontFace FontFace::embedded()
 
 FontFace FontFace::fromMemory(std::span<const std::byte> bytes)
 {
-    return FontFace({}, bytes);
+    return FontFace(Mapping(), bytes);
+}
+
+void FontFace::Unmapper::operator()(const std::byte* address) const
+{
+    ::munmap(const_cast<std::byte*>(address), size);
 }
 
 FontFace FontFace::fromFile(const std::filesystem::path& path)
 {
-    // A folder opens but cannot be read: fread fails and sets the error flag.
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    std::vector<std::byte> bytes;
-    if (file) {
-        std::byte chunk[1 << 16];
-        for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
-            bytes.insert(bytes.end(), chunk, chunk + read);
-    }
-    if (!file || std::ferror(file.get()) || bytes.empty())
-        throw FontError("无法读取字体文件：" + path.string());
-    return FontFace(std::move(bytes), {});
+    const std::string name = path.string();
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        throw systemFailure("无法打开字体文件 ", name);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        throw systemFailure("无法读取字体文件 ", name);
+    if (!S_ISREG(status.st_mode))
+        throw FontError("字体文件 " + name + " 不是普通文件");
+    if (status.st_size == 0)
+        throw FontError("字体文件 " + name + " 是空的");
+    const auto size = static_cast<std::size_t>(status.st_size);
+    if (size > MaxFontFileBytes)
+        throw FontError("字体文件 " + name + " 超过 " + std::to_string(MaxFontFileBytes >> 20) + " MiB，不是可用的字体");
+
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
+    if (address == MAP_FAILED)
+        throw systemFailure("无法读取字体文件 ", name);
+    Mapping mapping(static_cast<const std::byte*>(address), Unmapper{size});
+    const std::span<const std::byte> bytes(mapping.get(), size);
+    return FontFace(std::move(mapping), bytes);
 }
 
 std::string FontFace::familyName() const

@@ -6,7 +6,6 @@
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,6 +15,9 @@ namespace quorvane {
 // The drawing size: 90 points at 96 pixels per inch, an em of 120 pixels, so
 // that one 100-unit font pixel of a 1200-unit em covers 10 × 10 raster pixels.
 inline constexpr int EmPixels = 120;
+
+// The largest font file opened: far above any 12-pixel font, yet a bound.
+inline constexpr std::size_t MaxFontFileBytes = std::size_t{64} << 20;
 
 // A font that cannot be used for drawing: unreadable, not a font, or a font
 // without outlines. The message is meant for the user.
@@ -32,7 +34,8 @@ public:
     static FontFace embedded();
     // A font in memory that outlives the face (no copy is made).
     static FontFace fromMemory(std::span<const std::byte> bytes);
-    // A font file, read whole into memory.
+    // A regular font file of at most MaxFontFileBytes, mapped read-only into
+    // memory for as long as the face lives (pages are read as they are used).
     static FontFace fromFile(const std::filesystem::path& path);
 
     FontFace(FontFace&& other) noexcept = default;
@@ -60,13 +63,19 @@ private:
     struct FaceDeleter {
         void operator()(FT_Face face) const { FT_Done_Face(face); }
     };
+    struct Unmapper {
+        std::size_t size;
+        void operator()(const std::byte* address) const;
+    };
+    using Mapping = std::unique_ptr<const std::byte, Unmapper>;
 
-    FontFace(std::vector<std::byte> owned, std::span<const std::byte> bytes);
+    // Reads the font from `bytes`, which `mapping` holds when it is set.
+    FontFace(Mapping mapping, std::span<const std::byte> bytes);
 
     // Declared in this order so that the face goes before its library and
     // the bytes it reads from.
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
-    std::vector<std::byte> owned_;
+    Mapping mapping_;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
 };
 

@@ -135,6 +135,7 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {"--symbol"},
         {"--font", "/nonexistent/font.ttf", "A"},
         {"--font", "/", "A"},
+        {"--font", "/dev/zero", "A"},
     };
     for (const std::vector<std::string>& arguments : usageErrors) {
         const CliRun run = runCli(arguments);

@@ -1,6 +1,11 @@
 // Opening fonts: what is refused and why, and who owns what.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "font/font_face.h"
@@ -8,6 +13,54 @@
 
 namespace quorvane {
 namespace {
+
+// A new empty folder for one test, removed with what it holds.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "quorvane-font-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = name;
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
+
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The message of the FontError that opening the file throws, or "" if it opens.
+std::string refusalOf(const std::filesystem::path& path)
+{
+    try {
+        FontFace::fromFile(path);
+    } catch (const FontError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// Whether some mapping of this process is of the file and holds the address.
+bool mappedFrom(const std::filesystem::path& path, const void* address)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (!line.ends_with(" " + path.string()))
+            continue;
+        std::uintptr_t start = 0, end = 0;
+        char dash = 0;
+        std::istringstream(line) >> std::hex >> start >> dash >> end;
+        const auto at = reinterpret_cast<std::uintptr_t>(address);
+        if (at >= start && at < end)
+            return true;
+    }
+    return false;
+}
 
 DotGrid drawnGrid(const FontFace& font, std::u32string_view text)
 {
@@ -41,6 +94,49 @@ TEST(FontFaceOwnership, AssignmentAndSwapKeepEachFaceWithItsLibrary)
     auto& self = a;
     a = std::move(self);
     EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
+}
+
+// Only regular files of a bounded size are read, and none of them blocks.
+TEST(FontFaceFromFile, RefusesWhatIsNoFontFileWithAReason)
+{
+    const TemporaryFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::ofstream(folder / "empty").flush();
+    std::ofstream(folder / "huge").flush();
+    std::filesystem::resize_file(folder / "huge", MaxFontFileBytes + 1);  // sparse: takes no room
+    std::ofstream(folder / "text") << "not a font\n";
+
+    const struct {
+        std::filesystem::path path;
+        std::string reason;
+    } cases[] = {
+        {"/nonexistent/font.ttf", "No such file or directory"},
+        {"/dev/zero", "不是普通文件"},
+        {folder / "fifo", "不是普通文件"},
+        {"/", "不是普通文件"},
+        {folder / "empty", "是空的"},
+        {folder / "huge", "超过 64 MiB"},
+        {folder / "text", "不是可用的字体文件"},
+    };
+    for (const auto& [path, reason] : cases) {
+        const std::string message = refusalOf(path);
+        EXPECT_NE(message.find(reason), std::string::npos) << path << ": " << message;
+    }
+}
+
+// The file is read in place, not copied, for as long as the face lives.
+TEST(FontFaceFromFile, MapsTheFileWhileTheFaceLives)
+{
+    const TemporaryFolder folder;
+    const std::filesystem::path path = folder / "other.ttf";
+    std::filesystem::copy_file(QUORVANE_OTHER_FONT, path);
+    const void* bytes = nullptr;
+    {
+        const FontFace font = FontFace::fromFile(path);
+        bytes = font.face()->stream->base;
+        EXPECT_TRUE(mappedFrom(path, bytes));
+    }
+    EXPECT_FALSE(mappedFrom(path, bytes));
 }
 
 }  // namespace
