@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
@@ -17,10 +18,60 @@ namespace quorvane {
 
 namespace {
 
+// FreeType's own error strings are left out of most builds (Debian's
+// among them), so the errors a broken or unusual font file gives are named
+// here, in the words of the messages they end up in.
+constexpr std::pair<FT_Error, const char*> FreetypeReasons[] = {
+    {FT_Err_Cannot_Open_Resource, "无法打开文件"},
+    {FT_Err_Unknown_File_Format, "未知的文件格式"},
+    {FT_Err_Invalid_File_Format, "无效的文件格式"},
+    {FT_Err_Invalid_Version, "不支持的版本"},
+    {FT_Err_Unimplemented_Feature, "不支持的功能"},
+    {FT_Err_Invalid_Table, "无效的字体表"},
+    {FT_Err_Invalid_Offset, "无效的偏移量"},
+    {FT_Err_Array_Too_Large, "数组过大"},
+    {FT_Err_Invalid_Glyph_Index, "无效的字形编号"},
+    {FT_Err_Invalid_Glyph_Format, "无效的字形格式"},
+    {FT_Err_Cannot_Render_Glyph, "无法绘制字形"},
+    {FT_Err_Invalid_Outline, "无效的轮廓"},
+    {FT_Err_Invalid_Composite, "无效的组合字形"},
+    {FT_Err_Invalid_Pixel_Size, "无效的像素大小"},
+    {FT_Err_Out_Of_Memory, "内存不足"},
+    {FT_Err_Invalid_Stream_Seek, "文件太短或已截断"},
+    {FT_Err_Invalid_Stream_Skip, "文件太短或已截断"},
+    {FT_Err_Invalid_Stream_Read, "文件太短或已截断"},
+    {FT_Err_Invalid_Stream_Operation, "文件太短或已截断"},
+    {FT_Err_Invalid_Frame_Operation, "文件太短或已截断"},
+    {FT_Err_Invalid_Frame_Read, "文件太短或已截断"},
+    {FT_Err_Table_Missing, "缺少必需的字体表"},
+    {FT_Err_Horiz_Header_Missing, "缺少水平标头表（hhea）"},
+    {FT_Err_Locations_Missing, "缺少字形位置表（loca）"},
+    {FT_Err_Name_Table_Missing, "缺少名称表（name）"},
+    {FT_Err_CMap_Table_Missing, "缺少字符映射表（cmap）"},
+    {FT_Err_Hmtx_Table_Missing, "缺少水平度量表（hmtx）"},
+    {FT_Err_Post_Table_Missing, "缺少 PostScript 表（post）"},
+    {FT_Err_Invalid_Horiz_Metrics, "无效的水平度量"},
+    {FT_Err_Invalid_CharMap_Format, "无效的字符映射格式"},
+    {FT_Err_Invalid_PPem, "无效的像素大小"},
+    {FT_Err_Syntax_Error, "语法错误"},
+    {FT_Err_Stack_Underflow, "栈下溢"},
+    {FT_Err_Stack_Overflow, "栈溢出"},
+    {FT_Err_Glyph_Too_Big, "字形过大"},
+    {FT_Err_Raster_Overflow, "光栅化溢出"},
+};
+
+std::string freetypeReason(FT_Error error)
+{
+    for (const auto& [code, reason] : FreetypeReasons)
+        if (code == error)
+            return reason;
+    const char* reason = FT_Error_String(error);
+    return reason ? reason : "错误代码 " + std::to_string(error);
+}
+
 std::string freetypeFailure(const char* what, FT_Error error)
 {
-    const char* reason = FT_Error_String(error);
-    return std::string(what) + "（FreeType：" + (reason ? reason : std::to_string(error)) + "）";
+    return std::string(what) + "（FreeType：" + freetypeReason(error) + "）";
 }
 
 // A failed system call as a font error: what failed and the system's reason.

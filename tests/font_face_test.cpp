@@ -104,7 +104,10 @@ TEST(FontFaceFromFile, RefusesWhatIsNoFontFileWithAReason)
     std::ofstream(folder / "empty").flush();
     std::ofstream(folder / "huge").flush();
     std::filesystem::resize_file(folder / "huge", MaxFontFileBytes + 1);  // sparse: takes no room
-    std::ofstream(folder / "text") << "not a font\n";
+    std::ofstream text(folder / "text");
+    for (int line = 0; line < 100; ++line)
+        text << "not a font\n";
+    text.close();
 
     const struct {
         std::filesystem::path path;
@@ -116,7 +119,7 @@ TEST(FontFaceFromFile, RefusesWhatIsNoFontFileWithAReason)
         {"/", "不是普通文件"},
         {folder / "empty", "是空的"},
         {folder / "huge", "超过 64 MiB"},
-        {folder / "text", "不是可用的字体文件"},
+        {folder / "text", "不是可用的字体文件（FreeType：未知的文件格式）"},
     };
     for (const auto& [path, reason] : cases) {
         const std::string message = refusalOf(path);
