@@ -198,12 +198,19 @@ int main(int argc, char* argv[])
 
     Printer printer(*generator, *options);
     bool allGenerated = true;
-    if (!options->texts.empty()) {
-        allGenerated = printer.print(joined(options->texts));
-    } else {
-        LineReader lines;
-        while (const std::optional<std::string_view> line = lines.next())
-            allGenerated = printer.print(*line) && allGenerated;
+    try {
+        if (!options->texts.empty()) {
+            allGenerated = printer.print(joined(options->texts));
+        } else {
+            LineReader lines;
+            while (const std::optional<std::string_view> line = lines.next())
+                allGenerated = printer.print(*line) && allGenerated;
+        }
+    } catch (const quorvane::FontError& error) {
+        // A glyph of the font that does not load: the font is unusable.
+        printer.flush();
+        fail(error.what());
+        return ExitUsage;
     }
     printer.flush();
     return allGenerated ? ExitGenerated : ExitRejected;

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -81,6 +83,54 @@ FontError systemFailure(const char* what, const std::string& path)
     return FontError(what + path + "：" + std::strerror(error));
 }
 
+std::uint32_t bigEndian(std::span<const std::byte> bytes, std::size_t offset, std::size_t length)
+{
+    if (offset > bytes.size() || length > bytes.size() - offset)
+        throw FontError("字体文件不完整：表目录超出文件末尾");
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        value = value << 8 | std::to_integer<std::uint32_t>(bytes[offset + i]);
+    return value;
+}
+
+// The tables an OpenType or TrueType font (or the first font of a
+// collection) lists must lie inside its bytes: FreeType skips a table that
+// runs past the end, and a font cut short would open and then draw nothing.
+// Other formats are left to FreeType.
+void checkTablesInside(std::span<const std::byte> bytes)
+{
+    constexpr std::uint32_t Collection = 0x74746366;  // "ttcf"
+    constexpr std::uint32_t SfntVersions[] = {0x00010000, 0x4F54544F /* OTTO */, 0x74727565 /* true */};
+    std::size_t directory = 0;
+    if (bytes.size() >= 4 && bigEndian(bytes, 0, 4) == Collection)
+        directory = bigEndian(bytes, 12, 4);
+    if (std::ranges::find(SfntVersions, bigEndian(bytes, directory, 4)) == std::end(SfntVersions))
+        return;
+    const std::uint32_t tables = bigEndian(bytes, directory + 4, 2);
+    for (std::uint32_t table = 0; table < tables; ++table) {
+        const std::size_t record = directory + 12 + 16 * std::size_t{table};
+        const std::uint64_t offset = bigEndian(bytes, record + 8, 4);
+        const std::uint64_t length = bigEndian(bytes, record + 12, 4);
+        if (offset + length > bytes.size()) {
+            std::string tag;
+            for (std::size_t i = 0; i < 4; ++i)
+                tag += static_cast<char>(bytes[record + i]);
+            throw FontError("字体文件不完整：“" + tag + "”表超出文件末尾");
+        }
+    }
+}
+
+// The drawing divides by the em and scales by it; FreeType gives an em of 0
+// for a CFF font without a head table, for one.
+void checkMetrics(FT_Face face)
+{
+    if (face->units_per_EM < MinUnitsPerEm || face->units_per_EM > MaxUnitsPerEm)
+        throw FontError("字体的 em 为 " + std::to_string(face->units_per_EM) + " 个单位，不在 " +
+                        std::to_string(MinUnitsPerEm) + " 到 " + std::to_string(MaxUnitsPerEm) + " 之间");
+    if (face->size->metrics.x_scale <= 0 || face->size->metrics.y_scale <= 0)
+        throw FontError("无法按 120 像素缩放字体");
+}
+
 // Closes a file descriptor when it goes.
 class FileDescriptor {
 public:
@@ -119,6 +169,11 @@ FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes)
         throw FontError("字体没有轮廓，不能按 120 像素绘制");
     if (FT_Error error = FT_Set_Pixel_Sizes(face, 0, EmPixels))
         throw FontError(freetypeFailure("无法设置字体大小", error));
+    checkMetrics(face);
+    checkTablesInside(bytes);
+    // A few glyphs, not all: a one-shot run should not read the whole font.
+    for (FT_Long glyph : {FT_Long{0}, face->num_glyphs / 2, face->num_glyphs - 1})
+        loadOutline(static_cast<FT_UInt>(glyph));
 }
 
 // Member by member, the library would be replaced first, and freeing a
@@ -173,6 +228,12 @@ FontFace FontFace::fromFile(const std::filesystem::path& path)
     Mapping mapping(static_cast<const std::byte*>(address), Unmapper{size});
     const std::span<const std::byte> bytes(mapping.get(), size);
     return FontFace(std::move(mapping), bytes);
+}
+
+void FontFace::loadOutline(FT_UInt glyph) const
+{
+    if (FT_Error error = FT_Load_Glyph(face(), glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+        throw FontError(freetypeFailure(("字体的第 " + std::to_string(glyph) + " 个字形无法载入").c_str(), error));
 }
 
 std::string FontFace::familyName() const

@@ -16,18 +16,25 @@ namespace quorvane {
 // that one 100-unit font pixel of a 1200-unit em covers 10 × 10 raster pixels.
 inline constexpr int EmPixels = 120;
 
+// The em sizes in font units a usable font may have (TrueType's own bounds).
+inline constexpr FT_UShort MinUnitsPerEm = 16;
+inline constexpr FT_UShort MaxUnitsPerEm = 16384;
+
 // The largest font file opened: far above any 12-pixel font, yet a bound.
 inline constexpr std::size_t MaxFontFileBytes = std::size_t{64} << 20;
 
-// A font that cannot be used for drawing: unreadable, not a font, or a font
-// without outlines. The message is meant for the user.
+// A font that cannot be used for drawing: unreadable, not a font, a font
+// without outlines, with an em or metrics no drawing can use, cut short, or
+// with a glyph that does not load. The message is meant for the user.
 class FontError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// A TrueType font opened with FreeType and scaled to the drawing size.
-// Each face has a FreeType library of its own, so faces are independent.
+// A font opened with FreeType and scaled to the drawing size. Each face has
+// a FreeType library of its own, so faces are independent. Opening checks
+// what the drawing relies on: an em within bounds, the tables of the font
+// inside its bytes, and that its first, middle and last glyphs load.
 class FontFace {
 public:
     // The font built into the program.
@@ -43,6 +50,9 @@ public:
     ~FontFace() = default;
 
     FT_Face face() const { return face_.get(); }
+    // Loads the glyph's outline, unscaled by hinting, into the face's glyph
+    // slot; a glyph that does not load throws FontError.
+    void loadOutline(FT_UInt glyph) const;
     // The family name the font declares ("" if none).
     std::string familyName() const;
     // Distance from the top of the character cell down to the baseline, in

@@ -136,12 +136,15 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {"--font", "/nonexistent/font.ttf", "A"},
         {"--font", "/", "A"},
         {"--font", "/dev/zero", "A"},
+        {"--font", QUORVANE_TEST_FONTS "/no-head.otf", "A"},
+        {"--font", QUORVANE_TEST_FONTS "/broken-glyph.ttf", "AB"},
     };
     for (const std::vector<std::string>& arguments : usageErrors) {
         const CliRun run = runCli(arguments);
-        EXPECT_EQ(run.status, 2) << arguments.front();
-        EXPECT_EQ(run.out, "") << arguments.front();
-        EXPECT_NE(run.err, "") << arguments.front();
+        const std::string shown = testing::PrintToString(arguments);
+        EXPECT_EQ(run.status, 2) << shown;
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_NE(run.err, "") << shown;
     }
 }
 

@@ -8,7 +8,9 @@
 #include <sstream>
 #include <utility>
 
+#include "font/embedded_font.h"
 #include "font/font_face.h"
+#include "generation/glyph_cells.h"
 #include "generation/raster.h"
 
 namespace quorvane {
@@ -96,10 +98,16 @@ TEST(FontFaceOwnership, AssignmentAndSwapKeepEachFaceWithItsLibrary)
     EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
 }
 
-// Only regular files of a bounded size are read, and none of them blocks.
-TEST(FontFaceFromFile, RefusesWhatIsNoFontFileWithAReason)
+const std::filesystem::path TestFonts = QUORVANE_TEST_FONTS;
+
+// Only regular files of a bounded size are read, and none of them blocks;
+// a font is usable only if its em is sane and it is whole.
+TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
 {
     const TemporaryFolder folder;
+    const std::span<const std::byte> pixelFont = embeddedFont();
+    std::ofstream(folder / "cut.ttf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(pixelFont.data()), 1200 * 1000);
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
     std::ofstream(folder / "empty").flush();
     std::ofstream(folder / "huge").flush();
@@ -120,11 +128,28 @@ TEST(FontFaceFromFile, RefusesWhatIsNoFontFileWithAReason)
         {folder / "empty", "是空的"},
         {folder / "huge", "超过 64 MiB"},
         {folder / "text", "不是可用的字体文件（FreeType：未知的文件格式）"},
+        {TestFonts / "no-head.otf", "em 为 0 个单位"},
+        {folder / "cut.ttf", "表超出文件末尾"},
     };
     for (const auto& [path, reason] : cases) {
         const std::string message = refusalOf(path);
         EXPECT_NE(message.find(reason), std::string::npos) << path << ": " << message;
     }
+}
+
+// A glyph that fails to load is a fault of the font, whether its cells are
+// measured or the text is drawn, not a blank.
+TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
+{
+    const FontFace font = FontFace::fromFile(TestFonts / "broken-glyph.ttf");
+    Raster raster;
+    EXPECT_NO_THROW(Draw(raster, font, U"AC"));
+    EXPECT_THROW(Draw(raster, font, U"AB"), FontError);
+
+    GlyphCellCache cache(font);
+    DotGrid grid;
+    EXPECT_TRUE(SampleFromCells(cache, U"AC", grid));
+    EXPECT_THROW(SampleFromCells(cache, U"AB", grid), FontError);
 }
 
 // The file is read in place, not copied, for as long as the face lives.

@@ -123,6 +123,8 @@ private slots:
         QTest::newRow("text") << QByteArray("not a font\n");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("truncated font") << embeddedBytes().left(4096);
+        QTest::newRow("font cut at 1.2 MB") << embeddedBytes().left(1200 * 1000);
+        QTest::newRow("em of 0 units") << contentsOf(QStringLiteral(QUORVANE_TEST_FONTS "/no-head.otf"));
     }
     void unusableFileFallsBackToTheBuiltInFont()
     {
