@@ -9,6 +9,8 @@
 QUORVANE_PACKAGES=(cmake g++ make pkg-config libfreetype-dev libgtest-dev python3-fonttools
     xfonts-wqy xfonts-base fonts-dejavu-core
     qt6-base-dev libgl-dev fonts-wqy-microhei xvfb xauth)
+# The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
+QUORVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 quorvane_install_missing() {
     local missing=()
