@@ -120,15 +120,15 @@ void checkTablesInside(std::span<const std::byte> bytes)
     }
 }
 
-// The drawing divides by the em and scales by it; FreeType gives an em of 0
-// for a CFF font without a head table, for one.
+// The drawing divides by the em and scales by it (FreeType gives a CFF font
+// without a head table an em of 0), and needs glyphs to draw.
 void checkMetrics(FT_Face face)
 {
+    if (face->num_glyphs <= 0)
+        throw FontError("字体没有字形");
     if (face->units_per_EM < MinUnitsPerEm || face->units_per_EM > MaxUnitsPerEm)
         throw FontError("字体的 em 为 " + std::to_string(face->units_per_EM) + " 个单位，不在 " +
                         std::to_string(MinUnitsPerEm) + " 到 " + std::to_string(MaxUnitsPerEm) + " 之间");
-    if (face->size->metrics.x_scale <= 0 || face->size->metrics.y_scale <= 0)
-        throw FontError("无法按 120 像素缩放字体");
 }
 
 // Closes a file descriptor when it goes.
@@ -167,9 +167,11 @@ FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes)
 
     if (!FT_IS_SCALABLE(face))
         throw FontError("字体没有轮廓，不能按 120 像素绘制");
+    checkMetrics(face);
     if (FT_Error error = FT_Set_Pixel_Sizes(face, 0, EmPixels))
         throw FontError(freetypeFailure("无法设置字体大小", error));
-    checkMetrics(face);
+    if (face->size->metrics.x_scale <= 0 || face->size->metrics.y_scale <= 0)
+        throw FontError("无法按 120 像素缩放字体");
     checkTablesInside(bytes);
     // A few glyphs, not all: a one-shot run should not read the whole font.
     for (FT_Long glyph : {FT_Long{0}, face->num_glyphs / 2, face->num_glyphs - 1})

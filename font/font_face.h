@@ -50,8 +50,8 @@ public:
     ~FontFace() = default;
 
     FT_Face face() const { return face_.get(); }
-    // Loads the glyph's outline, unscaled by hinting, into the face's glyph
-    // slot; a glyph that does not load throws FontError.
+    // Loads the glyph's unhinted outline at the drawing size into the face's
+    // glyph slot; a glyph that does not load throws FontError.
     void loadOutline(FT_UInt glyph) const;
     // The family name the font declares ("" if none).
     std::string familyName() const;
