@@ -173,8 +173,10 @@ FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes)
     if (face->size->metrics.x_scale <= 0 || face->size->metrics.y_scale <= 0)
         throw FontError("无法按 120 像素缩放字体");
     checkTablesInside(bytes);
-    // A few glyphs, not all: a one-shot run should not read the whole font.
-    for (FT_Long glyph : {FT_Long{0}, face->num_glyphs / 2, face->num_glyphs - 1})
+    // Two glyphs, not all: a one-shot run should read little of the font.
+    // (Loading a third, far from both, made the kernel map in another
+    // 1.2 MB of the built-in font.)
+    for (FT_Long glyph : {FT_Long{0}, face->num_glyphs - 1})
         loadOutline(static_cast<FT_UInt>(glyph));
 }
 

@@ -34,7 +34,7 @@ public:
 // A font opened with FreeType and scaled to the drawing size. Each face has
 // a FreeType library of its own, so faces are independent. Opening checks
 // what the drawing relies on: an em within bounds, the tables of the font
-// inside its bytes, and that its first, middle and last glyphs load.
+// inside its bytes, and that its first and last glyphs load.
 class FontFace {
 public:
     // The font built into the program.

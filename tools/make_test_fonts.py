@@ -38,8 +38,8 @@ DEJAVU = pathlib.Path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
 EM = 1200
 ASCENT, DESCENT = 1032, -168
 # (glyph name, advance, box (x0, y0, x1, y1) or None for no outline). B is
-# second, away from the first, middle and last glyphs, which are loaded
-# when a font is opened: its fault shows only when it is drawn.
+# second, away from the first and last glyphs, which are loaded when a font
+# is opened: its fault shows only when it is drawn.
 GLYPHS = [(".notdef", 600, None), ("B", 600, (100, 100, 400, 600)), ("A", 600, (100, 0, 500, 700)),
           ("C", 1200, (100, 0, 1100, 1000))]
 CMAP = {ord(name): name for name in "ABC"}
