@@ -198,15 +198,15 @@ int run(const Options& options, cli::Output& out)
         out.write(QuorvaneVersionNotice);
         return ExitGenerated;
     }
-    std::optional<quorvane::Generator> generator;
     try {
-        generator.emplace(options.fontFile ? quorvane::FontFace::fromFile(*options.fontFile)
-                                           : quorvane::FontFace::embedded());
+        quorvane::Generator generator(options.fontFile ? quorvane::FontFace::fromFile(*options.fontFile)
+                                                       : quorvane::FontFace::embedded());
+        return generateAll(options, generator, out);
     } catch (const quorvane::FontError& error) {
+        // Also a glyph that fails to load while drawing: the font is unusable.
         fail(error.what());
         return ExitUsage;
     }
-    return generateAll(options, *generator, out);
 }
 
 }  // namespace

@@ -391,11 +391,20 @@ void WindowTest::sixCharactersOfArtFillTwelveUnwrappedLines()
              qPrintable(QStringLiteral("%1 px of art in %2 px").arg(laidOut.height()).arg(redt2->viewport()->height())));
 }
 
+// The note is longer than the message panel is wide: the panel shows as
+// much as fits and the whole of it as its tool tip.
 void WindowTest::namesCharactersTheFontLacks()
 {
-    generate(QStringLiteral("한A한"));
-    QCOMPARE(result(), embeddedArtOf(U"한A한", QStringLiteral("▇")));
-    QCOMPARE(message(), Generated + QStringLiteral(" 字体中没有这些字符：한（U+D55C）"));
+    generate(QStringLiteral("한A한ñ"));
+    QCOMPARE(result(), embeddedArtOf(U"한A한ñ", QStringLiteral("▇")));
+    const auto* panel = control<QLabel>("stat1Panel2");
+    QCOMPARE(panel->toolTip(), Generated + QStringLiteral(" 字体中没有这些字符：한（U+D55C）、ñ（U+00F1）"));
+    QVERIFY(message().startsWith(Generated));
+    QVERIFY2(panel->fontMetrics().horizontalAdvance(message()) <= panel->contentsRect().width(), qPrintable(message()));
+
+    generate(QStringLiteral("中A"));
+    QCOMPARE(message(), Generated);
+    QCOMPARE(panel->toolTip(), QString());
 }
 
 void WindowTest::rejectionsKeepTheEarlierArt_data()

@@ -9,13 +9,15 @@ QUORVANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev
 # Running the test suite: GoogleTest and Qt Test programs, the bitmap fonts
 # the pixel font is checked against, an ordinary outline font, and a virtual
 # X server for the window's tests; groff, bash and zsh for checking the
-# manual pages and completions.
+# manual pages and completions; fontTools for making broken fonts.
 QUORVANE_TEST_PACKAGES=(libgtest-dev xfonts-wqy xfonts-base fonts-dejavu-core
-    xvfb xauth groff-base zsh)
+    xvfb xauth groff-base zsh python3-fonttools)
 # Running the window: a Chinese Hei face for its captions.
 QUORVANE_RUN_PACKAGES=(fonts-wqy-microhei)
 QUORVANE_PACKAGES=("${QUORVANE_BUILD_PACKAGES[@]}" "${QUORVANE_TEST_PACKAGES[@]}"
     "${QUORVANE_RUN_PACKAGES[@]}")
+# The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
+QUORVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 # quorvane_install_missing PACKAGE...
 # One dpkg-query call when everything is there; apt-get for what is not.

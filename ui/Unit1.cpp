@@ -29,6 +29,15 @@ QFont fontOf(const QStringList& families, int pixelSize)
     return font;
 }
 
+// A status panel has a fixed width: a text too long for it is shortened
+// with an ellipsis, and shown whole as the panel's tool tip.
+void showInPanel(QLabel* panel, const QString& text, Qt::TextElideMode mode)
+{
+    const QString shown = panel->fontMetrics().elidedText(text, mode, panel->contentsRect().width() - 6);
+    panel->setText(shown);
+    panel->setToolTip(shown == text ? QString() : text);
+}
+
 QString joinLines(const quorvane::TextArt& lines)
 {
     QStringList joined;
@@ -191,10 +200,7 @@ void TForm1::paintEvent(QPaintEvent* event)
 void TForm1::fillStatusBar()
 {
     ui->stat1Panel0->setText(QStringLiteral("Quorvane " QUORVANE_VERSION " · 点阵字符画工具"));
-    const QString address = helpAddress_.toString();
-    ui->stat1Panel1->setText(
-        ui->stat1Panel1->fontMetrics().elidedText(address, Qt::ElideMiddle, ui->stat1Panel1->contentsRect().width() - 6));
-    ui->stat1Panel1->setToolTip(address);
+    showInPanel(ui->stat1Panel1, helpAddress_.toString(), Qt::ElideMiddle);
 }
 
 void TForm1::centreOnScreen()
@@ -223,5 +229,5 @@ quorvane::Generator& TForm1::generator()
 
 void TForm1::setMessage(const QString& text)
 {
-    ui->stat1Panel2->setText(text);
+    showInPanel(ui->stat1Panel2, text, Qt::ElideRight);
 }
