@@ -24,43 +24,67 @@ struct PaddedCell {
     std::size_t size;
 };
 
-void writeRowByStores(const DotGrid& grid, int row, int columns, const PaddedCell& ink, const PaddedCell& empty,
-                      std::string& line)
+void appendRowByStores(const std::int32_t* cells, int columns, const PaddedCell& ink, const PaddedCell& empty,
+                       std::string& out)
 {
-    line.resize(columns * std::max(ink.size, empty.size) + StoreSize);
-    char* const start = line.data();
-    char* out = start;
+    const std::size_t start = out.size();
+    out.resize(start + columns * std::max(ink.size, empty.size) + StoreSize);
+    char* end = out.data() + start;
     for (int column = 0; column < columns; ++column) {
-        const PaddedCell& cell = grid.at(row, column) ? ink : empty;
-        std::memcpy(out, cell.bytes.data(), StoreSize);
-        out += cell.size;
+        const PaddedCell& cell = cells[column] ? ink : empty;
+        std::memcpy(end, cell.bytes.data(), StoreSize);
+        end += cell.size;
     }
-    line.resize(out - start);
+    out.resize(end - out.data());
 }
 
-void writeRowByAppends(const DotGrid& grid, int row, int columns, std::string_view symbol, std::string_view blank,
-                       std::string& line)
+void appendRowByAppends(const std::int32_t* cells, int columns, std::string_view symbol, std::string_view blank,
+                        std::string& out)
 {
-    line.reserve(columns * std::max(symbol.size(), blank.size()));
+    out.reserve(out.size() + columns * std::max(symbol.size(), blank.size()));
     for (int column = 0; column < columns; ++column)
-        line += grid.at(row, column) ? symbol : blank;
+        out += cells[column] ? symbol : blank;
+}
+
+// Writes every row of the block: target.begin(row) gives the string the row
+// is appended to, target.end(string) closes the row.
+template <typename RowTarget>
+void composeRows(const CellBlock& block, std::string_view symbol, std::string_view blank, RowTarget target)
+{
+    const bool storable = symbol.size() <= StoreSize && blank.size() <= StoreSize;
+    const PaddedCell ink(symbol), empty(blank);
+    for (int row = 0; row < GridRows; ++row) {
+        std::string& out = target.begin(row);
+        if (storable)
+            appendRowByStores(block.row(row), block.columns, ink, empty, out);
+        else
+            appendRowByAppends(block.row(row), block.columns, symbol, blank, out);
+        target.end(out);
+    }
 }
 
 }  // namespace
 
 TextArt Compose(const DotGrid& grid, int columns, std::string_view symbol, std::string_view blank)
 {
-    columns = std::clamp(columns, 0, GridColumns);
-    const bool storable = symbol.size() <= StoreSize && blank.size() <= StoreSize;
-    const PaddedCell ink(symbol), empty(blank);
+    struct EachLine {
+        TextArt& lines;
+        std::string& begin(int row) { return lines[row]; }
+        void end(std::string&) {}
+    };
     TextArt lines;
-    for (int row = 0; row < GridRows; ++row) {
-        if (storable)
-            writeRowByStores(grid, row, columns, ink, empty, lines[row]);
-        else
-            writeRowByAppends(grid, row, columns, symbol, blank, lines[row]);
-    }
+    composeRows({&grid, 0, std::clamp(columns, 0, GridColumns)}, symbol, blank, EachLine{lines});
     return lines;
+}
+
+void AppendComposedLines(const CellBlock& block, std::string_view symbol, std::string_view blank, std::string& out)
+{
+    struct OneText {
+        std::string& out;
+        std::string& begin(int) { return out; }
+        void end(std::string& text) { text += '\n'; }
+    };
+    composeRows(block, symbol, blank, OneText{out});
 }
 
 }  // namespace quorvane
