@@ -1,5 +1,7 @@
 #include "generation/art_stream.h"
 
+#include <stdexcept>
+
 #include "generation/transforms.h"
 
 namespace quorvane {
@@ -100,6 +102,29 @@ void ArtStream::put(const CellBlock& block, bool afterGap)
         writer_.writeGap();
     writer_.writeBlock(layout_.invert ? Invert(block, inverted_) : block);
     textStarted_ = wroteAny_ = true;
+}
+
+Rendering RenderText(Generator& generator, std::string_view utf8, const Layout& layout, Format format,
+                     const ArtStyle& style)
+{
+    PictureCounter counter;
+    if (isPicture(format)) {
+        ArtStream measuring(generator, layout, counter);
+        measuring.feed(utf8);
+        if (const TextResult result = measuring.endText(); result != TextResult::Generated)
+            return {result, {}};
+        if (const std::optional<std::string> problem = pictureProblem(counter.size(), style.picture))
+            throw std::runtime_error(*problem);
+    }
+    StringSink sink;
+    const std::unique_ptr<ArtWriter> writer = makeWriter(format, sink, style, counter.size());
+    ArtStream stream(generator, layout, *writer);
+    stream.feed(utf8);
+    const TextResult result = stream.endText();
+    if (result != TextResult::Generated)
+        return {result, {}};
+    writer->finish();
+    return {result, sink.bytes()};
 }
 
 }  // namespace quorvane

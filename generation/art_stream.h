@@ -60,4 +60,15 @@ private:
     bool wroteAny_ = false;
 };
 
+struct Rendering {
+    TextResult result;
+    std::string bytes;  // empty unless generated
+};
+
+// The art of one whole text in one format, measured first when it is a
+// picture: for callers that hold the text and want the result at once.
+// Throws std::runtime_error when the picture cannot be made.
+Rendering RenderText(Generator& generator, std::string_view utf8, const Layout& layout, Format format,
+                     const ArtStyle& style);
+
 }  // namespace quorvane

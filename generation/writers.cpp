@@ -36,8 +36,8 @@ std::optional<Rgb> parseColour(std::string_view text)
     std::uint8_t channels[3];
     for (int i = 0; i < 3; ++i) {
         const char* first = text.data() + 1 + 2 * i;
-        const auto [end, error] = std::from_chars(first, first + 2, channels[i], 16);
-        if (error != std::errc() || end != first + 2)
+        // Two hex digits cannot overflow a byte; anything else stops short.
+        if (std::from_chars(first, first + 2, channels[i], 16).ptr != first + 2)
             return std::nullopt;
     }
     return Rgb{channels[0], channels[1], channels[2]};

@@ -5,7 +5,7 @@
 # Packages for building the programs and running the test suite. The window
 # needs Qt 6 Widgets (qt6-base-dev brings the OpenGL headers its CMake files
 # ask for) and a Chinese Hei face; its tests run on a virtual X server.
-QUORVANE_PACKAGES=(cmake g++ make pkg-config libfreetype-dev libpng-dev libgtest-dev
+QUORVANE_PACKAGES=(cmake g++ make pkg-config libfreetype-dev libpng-dev libgtest-dev libxml2-dev
     xfonts-wqy xfonts-base fonts-dejavu-core
     qt6-base-dev libgl-dev fonts-wqy-microhei xvfb xauth)
 
