@@ -1,20 +1,32 @@
 // quorvane-cli: dot-matrix text art from the command line.
 #include <getopt.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/line_reader.h"
+#include "cli/output.h"
 #include "generation/generate.h"
 #include "generation/utf8.h"
+
+namespace cli = quorvane::cli;
 
 namespace {
 
 constexpr int ExitGenerated = 0;
 constexpr int ExitRejected = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitIoFailure = 3;
+
+// How much of a line of standard input is read: enough for one character
+// more than the longest text (a character takes at most 4 bytes, and a
+// piece may stop up to 3 bytes short to keep a character whole). A longer
+// line is too long whatever its characters, and the generator tells so from
+// these bytes alone; the rest is passed over unread into memory.
+constexpr std::size_t JudgedLineBytes = (quorvane::MaxByteLength + 1) * 4 + 3;
 
 constexpr const char* Usage = R"(用法：quorvane-cli [选项] [文字…]
 把文字画成 12 × 12 点阵字符画：字体有笔画的点写成符号，没有的写成全角空格。
@@ -30,7 +42,8 @@ constexpr const char* Usage = R"(用法：quorvane-cli [选项] [文字…]
       --version       显示版本并退出
   --                  其后的参数都是文字
 
-退出状态：0 全部生成；1 有文字被拒绝（空的、过长或不是 UTF-8）；2 用法错误或字体无法加载。
+退出状态：0 全部生成；1 有文字被拒绝（空的、过长或不是 UTF-8）；2 用法错误或字体无法加载；
+3 读取标准输入或写入标准输出失败（如磁盘已满、管道已断开）。
 )";
 
 struct Options {
@@ -42,8 +55,8 @@ struct Options {
     bool version = false;
 };
 
-// Plain stdio throughout: in this statically linked command the iostream
-// objects would be set up on every start.
+// Messages go to standard error through plain stdio: in this statically
+// linked command the iostream objects would be set up on every start.
 void printLine(std::FILE* stream, std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -53,6 +66,18 @@ void printLine(std::FILE* stream, std::string_view text)
 void fail(const std::string& message)
 {
     printLine(stderr, "quorvane-cli: " + message);
+}
+
+// The option getopt_long just refused, as the user wrote it. A short option
+// may sit inside a group such as -xh, where the argument getopt is at is
+// not the option; getopt names it in optopt. A long one is named by its
+// whole argument, up to any "=value".
+std::string offendingOption(char* argv[])
+{
+    const std::string_view argument = argv[optind - 1];
+    if (optopt != 0 && !argument.starts_with("--"))
+        return {'-', static_cast<char>(optopt)};
+    return std::string(argument.substr(0, argument.find('=')));
 }
 
 std::optional<Options> parseOptions(int argc, char* argv[])
@@ -73,10 +98,10 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         case 'h': options.help = true; break;
         case VersionOption: options.version = true; break;
         case ':':
-            fail(std::string("选项 ") + argv[optind - 1] + " 需要一个参数");
+            fail("选项 " + offendingOption(argv) + " 需要一个参数");
             return std::nullopt;
         default:
-            fail(std::string("未知选项 ") + argv[optind - 1]);
+            fail("未知选项 " + offendingOption(argv));
             return std::nullopt;
         }
     }
@@ -89,46 +114,35 @@ std::optional<Options> parseOptions(int argc, char* argv[])
 // standard error; says whether it was generated.
 class Printer {
 public:
-    Printer(quorvane::Generator& generator, const Options& options)
-        : generator_(generator), options_(options) {}
+    Printer(quorvane::Generator& generator, const Options& options, cli::Output& out)
+        : generator_(generator), options_(options), out_(out) {}
 
-    bool print(std::string_view utf8Text)
+    // `where` names the text in messages ("第 3 行：" for a line of a
+    // batch, empty for the arguments).
+    bool print(std::string_view utf8Text, std::string_view where)
     {
         const std::optional<std::u32string> text = quorvane::decodeUtf8(utf8Text);
         if (!text) {
-            printLine(stderr, "输入的文字不是有效的 UTF-8 编码，已跳过。");
+            fail(std::string(where) + "输入的文字不是有效的 UTF-8 编码，已跳过。");
             return false;
         }
         const quorvane::Generation generation = generator_.generate(*text, options_.symbol, options_.blank);
         if (generation.outcome != quorvane::Outcome::Generated) {
-            printLine(stderr, quorvane::message(generation.outcome));
+            fail(std::string(where) + std::string(quorvane::message(generation.outcome)));
             return false;
         }
         if (printedAny_)
-            out_ += '\n';
+            out_.write("\n");
         printedAny_ = true;
-        for (const std::string& line : generation.lines) {
-            out_ += line;
-            out_ += '\n';
-        }
-        if (out_.size() >= FlushSize)
-            flush();
+        for (const std::string& line : generation.lines)
+            out_.writeLine(line);
         return true;
     }
 
-    void flush()
-    {
-        std::fwrite(out_.data(), 1, out_.size(), stdout);
-        std::fflush(stdout);
-        out_.clear();
-    }
-
 private:
-    static constexpr std::size_t FlushSize = 1 << 16;
-
     quorvane::Generator& generator_;
     const Options& options_;
-    std::string out_;
+    cli::Output& out_;
     bool printedAny_ = false;
 };
 
@@ -143,31 +157,44 @@ std::string joined(const std::vector<std::string>& words)
     return text;
 }
 
-// Reads lines of standard input without their LF or CRLF endings.
-class LineReader {
-public:
-    LineReader() = default;
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-    ~LineReader() { std::free(buffer_); }
-
-    std::optional<std::string_view> next()
-    {
-        const ssize_t read = ::getline(&buffer_, &capacity_, stdin);
-        if (read < 0)
-            return std::nullopt;
-        std::string_view line(buffer_, static_cast<std::size_t>(read));
-        if (line.ends_with('\n'))
-            line.remove_suffix(1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        return line;
+// Prints the art of the texts, from the arguments or else from the lines of
+// standard input, and gives the exit status.
+int generateAll(const Options& options, quorvane::Generator& generator, cli::Output& out)
+{
+    Printer printer(generator, options, out);
+    bool allGenerated = true;
+    if (!options.texts.empty()) {
+        allGenerated = printer.print(joined(options.texts), "");
+    } else {
+        cli::LineReader lines(STDIN_FILENO);
+        while (lines.nextLine()) {
+            const std::string where = "第 " + std::to_string(lines.lineNumber()) + " 行：";
+            allGenerated = printer.print(lines.nextPiece(JudgedLineBytes), where) && allGenerated;
+        }
     }
+    return allGenerated ? ExitGenerated : ExitRejected;
+}
 
-private:
-    char* buffer_ = nullptr;
-    std::size_t capacity_ = 0;
-};
+int run(const Options& options, cli::Output& out)
+{
+    if (options.help) {
+        out.write(Usage);
+        return ExitGenerated;
+    }
+    if (options.version) {
+        out.write("quorvane-cli " QUORVANE_VERSION "\n");
+        return ExitGenerated;
+    }
+    std::optional<quorvane::Generator> generator;
+    try {
+        generator.emplace(options.fontFile ? quorvane::FontFace::fromFile(*options.fontFile)
+                                           : quorvane::FontFace::embedded());
+    } catch (const quorvane::FontError& error) {
+        fail(error.what());
+        return ExitUsage;
+    }
+    return generateAll(options, *generator, out);
+}
 
 }  // namespace
 
@@ -178,33 +205,13 @@ int main(int argc, char* argv[])
         printLine(stderr, "用 quorvane-cli --help 查看用法。");
         return ExitUsage;
     }
-    if (options->help) {
-        std::fputs(Usage, stdout);
-        return ExitGenerated;
-    }
-    if (options->version) {
-        std::fputs("quorvane-cli " QUORVANE_VERSION "\n", stdout);
-        return ExitGenerated;
-    }
-
-    std::optional<quorvane::Generator> generator;
     try {
-        generator.emplace(options->fontFile ? quorvane::FontFace::fromFile(*options->fontFile)
-                                            : quorvane::FontFace::embedded());
-    } catch (const quorvane::FontError& error) {
-        fail(error.what());
-        return ExitUsage;
+        cli::Output out(STDOUT_FILENO);
+        const int status = run(*options, out);
+        out.close();
+        return status;
+    } catch (const cli::IoFailure& failure) {
+        fail(failure.what());
+        return ExitIoFailure;
     }
-
-    Printer printer(*generator, *options);
-    bool allGenerated = true;
-    if (!options->texts.empty()) {
-        allGenerated = printer.print(joined(options->texts));
-    } else {
-        LineReader lines;
-        while (const std::optional<std::string_view> line = lines.next())
-            allGenerated = printer.print(*line) && allGenerated;
-    }
-    printer.flush();
-    return allGenerated ? ExitGenerated : ExitRejected;
 }

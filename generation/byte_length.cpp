@@ -27,11 +27,11 @@ bool isCp936DoubleByte(char32_t character)
     return after != std::begin(DoubleByteRanges) && character <= std::prev(after)->last;
 }
 
-int byteLength(std::u32string_view text)
+int byteLength(std::u32string_view text, int limit)
 {
     int bytes = 0;
-    for (char32_t character : text)
-        bytes += character >= 0x80 && isCp936DoubleByte(character) ? 2 : 1;
+    for (auto character = text.begin(); character != text.end() && bytes <= limit; ++character)
+        bytes += *character >= 0x80 && isCp936DoubleByte(*character) ? 2 : 1;
     return bytes;
 }
 

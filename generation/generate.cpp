@@ -29,7 +29,7 @@ Generation Generator::generate(std::u32string_view text, std::string_view symbol
 
 Outcome Generator::sample(std::u32string_view text)
 {
-    const int length = byteLength(text);
+    const int length = byteLength(text, MaxByteLength);
     if (length == 0)
         return Outcome::Empty;
     if (length > MaxByteLength)

@@ -1,9 +1,14 @@
 // quorvane-cli driven as a process: its output, messages and exit status.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +24,20 @@ struct CliRun {
     std::string err;
 };
 
+// Where the command's standard output goes.
+enum class StandardOutput {
+    File,        // a file, read back afterwards
+    DevFull,     // every write fails with ENOSPC
+    Closed,      // no descriptor 1 at all
+    BrokenPipe,  // a pipe nobody reads, with SIGPIPE ignored: EPIPE
+};
+
+struct Streams {
+    StandardOutput out = StandardOutput::File;
+    bool inputIsDirectory = false;  // standard input opened on a folder
+    rlim_t addressSpace = RLIM_INFINITY;  // the most memory the command may map
+};
+
 std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -27,26 +46,63 @@ std::string readFile(const std::filesystem::path& path)
     return text.str();
 }
 
-std::string quoted(const std::string& argument)
+// Sets up descriptor 1 of the child as asked; gives false when it cannot.
+bool redirectOutput(StandardOutput out, const std::filesystem::path& file)
 {
-    std::string text = "'";
-    for (char c : argument)
-        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
+    switch (out) {
+    case StandardOutput::File: {
+        const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        return descriptor >= 0 && ::dup2(descriptor, STDOUT_FILENO) >= 0;
+    }
+    case StandardOutput::DevFull: {
+        const int descriptor = ::open("/dev/full", O_WRONLY);
+        return descriptor >= 0 && ::dup2(descriptor, STDOUT_FILENO) >= 0;
+    }
+    case StandardOutput::Closed:
+        return ::close(STDOUT_FILENO) == 0;
+    case StandardOutput::BrokenPipe: {
+        int ends[2];
+        if (::pipe(ends) != 0 || ::close(ends[0]) != 0)
+            return false;
+        std::signal(SIGPIPE, SIG_IGN);  // inherited through exec
+        return ::dup2(ends[1], STDOUT_FILENO) >= 0;
+    }
+    }
+    return false;
 }
 
 // Runs quorvane-cli with the arguments and the standard input given.
-CliRun runCli(const std::vector<std::string>& arguments, const std::string& input = "")
+CliRun runCli(const std::vector<std::string>& arguments, const std::string& input = "", Streams streams = {})
 {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("quorvane-cli-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "in", std::ios::binary) << input;
-    std::string command = QUORVANE_CLI;
-    for (const std::string& argument : arguments)
-        command += " " + quoted(argument);
-    command += " <" + quoted(folder / "in") + " >" + quoted(folder / "out") + " 2>" + quoted(folder / "err");
-    const int status = std::system(command.c_str());
+    const std::filesystem::path in = streams.inputIsDirectory ? folder : folder / "in";
+
+    std::vector<std::string> words{QUORVANE_CLI};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int inDescriptor = ::open(in.c_str(), O_RDONLY);
+        const int errDescriptor = ::open((folder / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (inDescriptor < 0 || errDescriptor < 0 || ::dup2(inDescriptor, STDIN_FILENO) < 0 ||
+            ::dup2(errDescriptor, STDERR_FILENO) < 0 ||
+            !redirectOutput(streams.out, folder / "out"))
+            ::_exit(127);
+        const rlimit limit{streams.addressSpace, streams.addressSpace};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(127);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
     CliRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(folder / "out"), readFile(folder / "err")};
     std::filesystem::remove_all(folder);
     return run;
@@ -106,10 +162,12 @@ TEST(Cli, ReportsRejectedTextsAndGoesOn)
         std::string expectedErr;
     };
     const Case cases[] = {
-        {"A\n\nB", artOf(U"A") + "\n" + artOf(U"B"), "请输入要生成点阵的字符串！\n"},
-        {"ABCDEFGHIJKLM\nA\n", artOf(U"A"), "转换字符长度超出限制，请重试！\n"},
-        {"\xD6\xD0\nA\n", artOf(U"A"), "输入的文字不是有效的 UTF-8 编码，已跳过。\n"},
-        {"点阵文字生成器\n", "", "转换字符长度超出限制，请重试！\n"},
+        {"A\n\nB", artOf(U"A") + "\n" + artOf(U"B"), "quorvane-cli: 第 2 行：请输入要生成点阵的字符串！\n"},
+        {"ABCDEFGHIJKLM\nA\n", artOf(U"A"), "quorvane-cli: 第 1 行：转换字符长度超出限制，请重试！\n"},
+        {"\xD6\xD0\nA\n", artOf(U"A"), "quorvane-cli: 第 1 行：输入的文字不是有效的 UTF-8 编码，已跳过。\n"},
+        {"A\r\nB\n点阵文字生成器\n\n",
+         artOf(U"A") + "\n" + artOf(U"B"),
+         "quorvane-cli: 第 3 行：转换字符长度超出限制，请重试！\nquorvane-cli: 第 4 行：请输入要生成点阵的字符串！\n"},
     };
     for (const Case& c : cases) {
         const CliRun run = runCli({}, c.input);
@@ -119,28 +177,54 @@ TEST(Cli, ReportsRejectedTextsAndGoesOn)
     }
 }
 
+// A line is read only as far as it takes to judge it: one far longer than
+// the memory the command may use is still rejected as too long, and the
+// batch goes on.
+TEST(Cli, RejectsALineLongerThanItsMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer maps far more than any limit here";
+#endif
+    const std::string input = std::string(50 << 20, 'A') + "\nB\n";
+    const CliRun run = runCli({}, input, {.addressSpace = 32 << 20});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, artOf(U"B"));
+    EXPECT_EQ(run.err, "quorvane-cli: 第 1 行：转换字符长度超出限制，请重试！\n");
+}
+
 TEST(Cli, EmptyArgumentIsRejected)
 {
     const CliRun run = runCli({""});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "请输入要生成点阵的字符串！\n");
+    EXPECT_EQ(run.err, "quorvane-cli: 请输入要生成点阵的字符串！\n");
 }
 
 TEST(Cli, UsageErrorsExitWithTwo)
 {
-    const std::vector<std::string> usageErrors[] = {
-        {"--bogus", "A"},
-        {"-x"},
-        {"--symbol"},
-        {"--font", "/nonexistent/font.ttf", "A"},
-        {"--font", "/", "A"},
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string firstError;  // empty: any message
     };
-    for (const std::vector<std::string>& arguments : usageErrors) {
-        const CliRun run = runCli(arguments);
-        EXPECT_EQ(run.status, 2) << arguments.front();
-        EXPECT_EQ(run.out, "") << arguments.front();
-        EXPECT_NE(run.err, "") << arguments.front();
+    const Case usageErrors[] = {
+        {{"--bogus=1", "A"}, "quorvane-cli: 未知选项 --bogus"},
+        {{"-x"}, "quorvane-cli: 未知选项 -x"},
+        {{"-xh"}, "quorvane-cli: 未知选项 -x"},
+        {{"-hx"}, "quorvane-cli: 未知选项 -x"},
+        {{"--symbol"}, "quorvane-cli: 选项 --symbol 需要一个参数"},
+        {{"-hs"}, "quorvane-cli: 选项 -s 需要一个参数"},
+        {{"--font", "/nonexistent/font.ttf", "A"}, ""},
+        {{"--font", "/", "A"}, ""},
+    };
+    for (const Case& c : usageErrors) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err, "");
+        if (!c.firstError.empty()) {
+            EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstError);
+        }
     }
 }
 
@@ -163,6 +247,49 @@ TEST(Cli, HelpAndVersion)
     const CliRun version = runCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "quorvane-cli 1.0.0\n");
+}
+
+// Every write to standard output and every read of standard input is
+// checked: a failure is named in one line and ends the run with status 3.
+// Standard input is read only for a batch.
+TEST(Cli, ReportsReadAndWriteFailures)
+{
+    const std::string writeFailure = "quorvane-cli: 写入标准输出失败：";
+    const std::string readFailure = "quorvane-cli: 读取标准输入失败：";
+    struct Fault {
+        std::string name;
+        Streams streams;
+        std::string textError, batchError, helpError;  // empty: that run succeeds
+    };
+    const Fault faults[] = {
+        {"/dev/full", {StandardOutput::DevFull}, writeFailure + std::strerror(ENOSPC), writeFailure + std::strerror(ENOSPC),
+         writeFailure + std::strerror(ENOSPC)},
+        {"closed output", {StandardOutput::Closed}, writeFailure + std::strerror(EBADF), writeFailure + std::strerror(EBADF),
+         writeFailure + std::strerror(EBADF)},
+        {"broken pipe", {StandardOutput::BrokenPipe}, writeFailure + std::strerror(EPIPE), writeFailure + std::strerror(EPIPE),
+         writeFailure + std::strerror(EPIPE)},
+        {"input a folder", {StandardOutput::File, true}, "", readFailure + std::strerror(EISDIR), ""},
+    };
+    struct Mode {
+        std::vector<std::string> arguments;
+        std::string Fault::*error;
+    };
+    const Mode modes[] = {{{"A"}, &Fault::textError}, {{}, &Fault::batchError}, {{"--help"}, &Fault::helpError}};
+    for (const Fault& fault : faults) {
+        for (const Mode& mode : modes) {
+            const std::string& error = fault.*mode.error;
+            const CliRun run = runCli(mode.arguments, "A\n", fault.streams);
+            SCOPED_TRACE(fault.name + ", arguments " + testing::PrintToString(mode.arguments));
+            if (error.empty()) {
+                EXPECT_EQ(run.status, 0);
+                EXPECT_EQ(run.err, "");
+                EXPECT_NE(run.out, "");
+            } else {
+                EXPECT_EQ(run.status, 3);
+                EXPECT_EQ(run.err, error + "\n");
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // The generate command: limits, messages and the art it gives.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "generation/generate.h"
 #include "generation/utf8.h"
 
@@ -46,6 +51,21 @@ TEST_F(GenerateTest, LimitsTheByteLength)
         for (const std::string& line : generation.lines)
             EXPECT_EQ(line.size(), c.cellsPerLine) << encodeUtf8(c.text);
     }
+}
+
+// Any text past the limit is too long, judged from its first characters:
+// here a text of 2^32 characters whose memory ends after the first 1024.
+TEST_F(GenerateTest, JudgesALongTextFromItsStart)
+{
+    const long page = ::sysconf(_SC_PAGESIZE);
+    void* memory = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    ASSERT_EQ(::mprotect(static_cast<char*>(memory) + page, page, PROT_NONE), 0);
+    auto* characters = static_cast<char32_t*>(memory);
+    std::fill_n(characters, page / sizeof(char32_t), U'中');
+    const std::u32string_view text(characters, std::size_t{1} << 32);
+    EXPECT_EQ(generator.generate(text, "#", ".").outcome, Outcome::TooLong);
+    ::munmap(memory, 2 * page);
 }
 
 TEST(Message, QuotesTheToolsTexts)

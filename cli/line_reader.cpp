@@ -1,0 +1,100 @@
+#include "cli/line_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace quorvane::cli {
+
+namespace {
+
+// How many bytes a UTF-8 sequence with this lead byte has (1 for a byte
+// that cannot lead one: it decodes, or fails to, alone).
+std::size_t sequenceLength(unsigned char lead)
+{
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 1;
+}
+
+// The bytes up to the last UTF-8 sequence that is cut off at their end.
+std::size_t withoutCutSequence(std::string_view bytes)
+{
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xC0) != 0x80)  // the lead of the last sequence
+            return sequenceLength(byte) > back ? bytes.size() - back : bytes.size();
+    }
+    return bytes.size();
+}
+
+}  // namespace
+
+LineReader::LineReader(int descriptor) : descriptor_(descriptor), block_(std::make_unique<char[]>(BlockSize)) {}
+
+bool LineReader::nextLine()
+{
+    while (!nextPiece().empty()) {
+    }
+    fill(1);
+    if (buffered().empty())
+        return false;
+    lineOver_ = false;
+    ++lineNumber_;
+    return true;
+}
+
+std::string_view LineReader::nextPiece(std::size_t maxBytes)
+{
+    if (lineOver_)
+        return {};
+    maxBytes = std::clamp(maxBytes, MinPieceBytes, BlockSize - 1);
+    // One byte more than the piece: whether an LF follows it.
+    fill(maxBytes + 1);
+    const std::string_view bytes = buffered();
+    const std::string_view window = bytes.substr(0, maxBytes + 1);
+    const std::size_t newline = window.find('\n');
+    if (newline == std::string_view::npos && window.size() > maxBytes) {
+        // The line goes on past this piece.
+        const std::string_view piece = bytes.substr(0, withoutCutSequence(bytes.substr(0, maxBytes)));
+        take(piece.size());
+        return piece;
+    }
+    // The rest of the line is here: up to the LF or the end of input.
+    lineOver_ = true;
+    std::string_view piece = window.substr(0, newline);
+    take(newline == std::string_view::npos ? piece.size() : piece.size() + 1);
+    if (piece.ends_with('\r'))
+        piece.remove_suffix(1);
+    return piece;
+}
+
+void LineReader::fill(std::size_t wanted)
+{
+    if (buffered().size() >= wanted || buffered().find('\n') != std::string_view::npos)
+        return;
+    std::memmove(block_.get(), block_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    while (!inputEnded_ && end_ < wanted) {
+        const ssize_t got = ::read(descriptor_, block_.get() + end_, BlockSize - end_);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throwIoFailure("读取标准输入");
+        }
+        inputEnded_ = got == 0;
+        const std::string_view added(block_.get() + end_, static_cast<std::size_t>(got));
+        end_ += static_cast<std::size_t>(got);
+        if (added.find('\n') != std::string_view::npos)
+            break;
+    }
+}
+
+}  // namespace quorvane::cli

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/io_failure.h"
+
+namespace quorvane::cli {
+
+// The one way quorvane-cli writes to standard output. Bytes are gathered in
+// a buffer and handed to write(2) a block at a time; every write is checked,
+// and so is the final close, so that a full disk, a closed descriptor or a
+// reader gone away (with SIGPIPE ignored) ends the run with IoFailure
+// instead of a silent success.
+class Output {
+public:
+    explicit Output(int descriptor);
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void write(std::string_view bytes);
+    void writeLine(std::string_view line);
+    // Writes out what is buffered.
+    void flush();
+    // Flushes and closes the descriptor; nothing may be written after it.
+    void close();
+
+private:
+    static constexpr std::size_t BlockSize = 1 << 16;
+
+    void writeAll(std::string_view bytes);
+
+    int descriptor_;
+    std::string buffer_;
+};
+
+}  // namespace quorvane::cli
