@@ -36,28 +36,33 @@ std::string joined(const std::vector<std::string>& words)
     return text;
 }
 
-// Tells why a text was not drawn; says whether it was.
-bool report(TextResult result, std::string_view where)
+// How a message names a text: "第 3 行：" for a line of standard input,
+// nothing for the arguments (line 0).
+std::string where(std::uintmax_t lineNumber)
+{
+    return lineNumber == 0 ? std::string() : "第 " + std::to_string(lineNumber) + " 行：";
+}
+
+// Tells why a text was not drawn, or which of its characters the font
+// lacks (drawn as boxes, and so still generated); says whether it was drawn.
+bool report(TextResult result, const ArtStream& stream, std::uintmax_t lineNumber)
 {
     switch (result) {
     case TextResult::Generated:
+        if (!stream.missingCharacters().empty())
+            fail(where(lineNumber) + missingCharactersNote(stream.missingCharacters()));
         return true;
     case TextResult::Empty:
-        fail(std::string(where) + std::string(message(Outcome::Empty)));
+        fail(where(lineNumber) + std::string(message(Outcome::Empty)));
         break;
     case TextResult::TooLong:
-        fail(std::string(where) + std::string(message(Outcome::TooLong)));
+        fail(where(lineNumber) + std::string(message(Outcome::TooLong)));
         break;
     case TextResult::NotUtf8:
-        fail(std::string(where) + "输入的文字不是有效的 UTF-8 编码，已跳过。");
+        fail(where(lineNumber) + "输入的文字不是有效的 UTF-8 编码，已跳过。");
         break;
     }
     return false;
-}
-
-std::string lineName(const LineReader& lines)
-{
-    return "第 " + std::to_string(lines.lineNumber()) + " 行：";
 }
 
 // Hands the current line of standard input on in pieces: only as much as it
@@ -83,12 +88,12 @@ int streamAll(const Options& options, Format format, Generator& generator, Outpu
     bool allGenerated = true;
     if (!options.texts.empty()) {
         stream.feed(joined(options.texts));
-        allGenerated = report(stream.endText(), "");
+        allGenerated = report(stream.endText(), stream, 0);
     } else {
         LineReader lines(STDIN_FILENO);
         while (lines.nextLine()) {
             takeLine(lines, options.layout, [&](std::string_view piece) { stream.feed(piece); });
-            allGenerated = report(stream.endText(), lineName(lines)) && allGenerated;
+            allGenerated = report(stream.endText(), stream, lines.lineNumber()) && allGenerated;
         }
     }
     writer->finish();
@@ -96,18 +101,18 @@ int streamAll(const Options& options, Format format, Generator& generator, Outpu
 }
 
 struct Text {
-    std::string where;
+    std::uintmax_t lineNumber;  // 0 for the arguments
     std::string utf8;
 };
 
 std::vector<Text> readTexts(const Options& options)
 {
     if (!options.texts.empty())
-        return {{"", joined(options.texts)}};
+        return {{0, joined(options.texts)}};
     std::vector<Text> texts;
     LineReader lines(STDIN_FILENO);
     while (lines.nextLine()) {
-        Text& text = texts.emplace_back(lineName(lines));
+        Text& text = texts.emplace_back(lines.lineNumber());
         takeLine(lines, options.layout, [&](std::string_view piece) { text.utf8 += piece; });
     }
     return texts;
@@ -123,7 +128,7 @@ Rendered drawPicture(const Options& options, Format format, Generator& generator
     bool allGenerated = true;
     for (const Text& text : texts) {
         measuring.feed(text.utf8);
-        allGenerated = report(measuring.endText(), text.where) && allGenerated;
+        allGenerated = report(measuring.endText(), measuring, text.lineNumber) && allGenerated;
     }
     if (counter.size().rows == 0)
         return {ExitRejected, false};

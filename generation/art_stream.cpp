@@ -62,6 +62,8 @@ TextResult ArtStream::endText()
         drawBanner();
     cutter_.clear();
     decoder_.reset();
+    endedMissing_.clear();
+    std::swap(missing_, endedMissing_);
     tooLong_ = notUtf8_ = textStarted_ = false;
     return result;
 }
@@ -70,6 +72,9 @@ void ArtStream::drawBanner()
 {
     const std::u32string_view banner = cutter_.banner();
     generator_.sample(banner);
+    for (char32_t character : generator_.missingCharacters(banner))
+        if (missing_.find(character) == std::u32string::npos)
+            missing_ += character;
     if (layout_.arrangement != Arrangement::Vertical) {
         put(generator_.cells(), true);
     } else if (generator_.sampledFromCells()) {

@@ -41,6 +41,9 @@ public:
     // Ends the current text, writing what is left of it; the next feed
     // starts a new text. Blocks of a text found invalid part-way stay written.
     TextResult endText();
+    // The characters of the text just ended that the font lacks (drawn as
+    // its .notdef box), each once, in the order they first appear.
+    const std::u32string& missingCharacters() const { return endedMissing_; }
 
 private:
     void add(char32_t character);
@@ -54,6 +57,7 @@ private:
     BannerCutter cutter_;
     Utf8PieceDecoder decoder_;
     DotGrid inverted_;
+    std::u32string missing_, endedMissing_;
     bool tooLong_ = false;
     bool notUtf8_ = false;
     bool textStarted_ = false;  // some block of the current text is written

@@ -1,5 +1,9 @@
 #include "generation/generate.h"
 
+#include <cstdio>
+
+#include "generation/utf8.h"
+
 namespace quorvane {
 
 std::string_view message(Outcome outcome)
@@ -15,6 +19,32 @@ std::string_view message(Outcome outcome)
     return {};
 }
 
+namespace {
+
+// Control characters have no face of their own to show.
+bool isControl(char32_t character)
+{
+    return character < 0x20 || (character >= 0x7F && character < 0xA0);
+}
+
+}  // namespace
+
+std::string missingCharactersNote(std::u32string_view missing)
+{
+    std::string note = "字体中没有这些字符：";
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        char codePoint[16];
+        std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(missing[i]));
+        if (i > 0)
+            note += "、";
+        if (isControl(missing[i]))
+            note += codePoint;
+        else
+            note += encodeUtf8(missing.substr(i, 1)) + "（" + codePoint + "）";
+    }
+    return note;
+}
+
 Generator::Generator() : Generator(FontFace::embedded()) {}
 
 Generator::Generator(FontFace font) : font_(std::move(font)) {}
@@ -24,7 +54,7 @@ Generation Generator::generate(std::u32string_view text, std::string_view symbol
     const Outcome outcome = sample(text);
     if (outcome != Outcome::Generated)
         return {outcome, {}};
-    return {outcome, Compose(grid_, columns_, symbol, blank)};
+    return {outcome, Compose(grid_, columns_, symbol, blank), missingCharacters(text)};
 }
 
 Outcome Generator::sample(std::u32string_view text)
@@ -43,6 +73,15 @@ Outcome Generator::sample(std::u32string_view text)
     }
     columns_ = ColumnsPerByte * length;
     return Outcome::Generated;
+}
+
+std::u32string Generator::missingCharacters(std::u32string_view text)
+{
+    std::u32string missing;
+    for (char32_t character : text)
+        if (glyphCells_.glyphOf(character) == 0 && missing.find(character) == std::u32string::npos)
+            missing += character;
+    return missing;
 }
 
 }  // namespace quorvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "font/font_face.h"
@@ -30,7 +31,14 @@ std::string_view message(Outcome outcome);
 struct Generation {
     Outcome outcome;
     TextArt lines;  // empty strings unless generated
+    // The characters of a generated text that the font lacks (drawn as its
+    // .notdef box), each once, in the order they first appear.
+    std::u32string missing = {};
 };
+
+// What the user is told of characters the font lacks, naming each with its
+// code point: "字体中没有这些字符：한（U+D55C）、😀（U+1F600）".
+std::string missingCharactersNote(std::u32string_view missing);
 
 // Turns texts into dot-matrix art with one font. Owns the grid that each
 // accepted text is sampled into; a rejected text leaves it as it was. A text
@@ -59,7 +67,12 @@ public:
     const FontFace& font() const { return font_; }
     const DotGrid& grid() const { return grid_; }
 
+    // The characters of the text that the font lacks, each once, in the
+    // order they first appear.
+    std::u32string missingCharacters(std::u32string_view text);
+
 private:
+
     FontFace font_;
     GlyphCellCache glyphCells_{font_};
     std::optional<Raster> raster_;  // made for the first text that has to be drawn

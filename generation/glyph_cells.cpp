@@ -151,19 +151,35 @@ void writeCells(std::uint64_t inked, int columns, std::int32_t* cells)
 
 }  // namespace
 
+GlyphCellCache::GlyphCellCache(const FontFace& font) : font_(font)
+{
+    for (std::size_t slot = 0; slot < RecentSlots; ++slot) {
+        const auto character = static_cast<char32_t>(slot);
+        recent_[slot] = {character, FT_Get_Char_Index(font_.face(), character)};
+    }
+}
+
+FT_UInt GlyphCellCache::glyphOf(char32_t character)
+{
+    RecentGlyph& recent = recent_[character % RecentSlots];
+    if (recent.character != character)
+        recent = {character, FT_Get_Char_Index(font_.face(), character)};
+    return recent.glyph;
+}
+
 const GlyphCells& GlyphCellCache::cellsOf(char32_t character)
 {
-    auto found = cells_.find(character);
+    const FT_UInt glyph = glyphOf(character);
+    auto found = cells_.find(glyph);
     if (found == cells_.end())
-        found = cells_.emplace(character, measure(character)).first;
+        found = cells_.emplace(glyph, measure(glyph)).first;
     return found->second;
 }
 
-GlyphCells GlyphCellCache::measure(char32_t character)
+GlyphCells GlyphCellCache::measure(FT_UInt glyph)
 {
     FT_Face face = font_.face();
     GlyphCells cells;
-    const FT_UInt glyph = FT_Get_Char_Index(face, character);
     const FT_Long advance = font_.advanceUnits(glyph);
     cells.columns = advanceColumns(font_, advance);
     if (cells.columns == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||

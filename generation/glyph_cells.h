@@ -23,20 +23,34 @@ struct GlyphCells {
 
 // Renders and samples each glyph once and keeps its cells, so that a text of
 // glyphs on the grid is sampled without drawing it. Works for any font: a
-// glyph off the grid is only marked so.
+// glyph off the grid is only marked so. Kept by glyph index: however many
+// characters are asked for (every character the font lacks is its .notdef
+// glyph), it holds at most one entry per glyph of the font.
 class GlyphCellCache {
 public:
-    explicit GlyphCellCache(const FontFace& font) : font_(font) {}
+    explicit GlyphCellCache(const FontFace& font);
     GlyphCellCache(const GlyphCellCache&) = delete;
     GlyphCellCache& operator=(const GlyphCellCache&) = delete;
 
+    // The font's glyph for the character; 0, its .notdef, if it has none.
+    FT_UInt glyphOf(char32_t character);
     const GlyphCells& cellsOf(char32_t character);
 
 private:
-    GlyphCells measure(char32_t character);
+    GlyphCells measure(FT_UInt glyph);
+
+    // The glyphs of recently used characters, by the low bits of the
+    // character: a look-up in the font's character map costs as much as
+    // sampling a kept glyph.
+    struct RecentGlyph {
+        char32_t character;
+        FT_UInt glyph;
+    };
+    static constexpr std::size_t RecentSlots = 256;
 
     const FontFace& font_;
-    std::unordered_map<char32_t, GlyphCells> cells_;
+    std::array<RecentGlyph, RecentSlots> recent_;
+    std::unordered_map<FT_UInt, GlyphCells> cells_;
 };
 
 // Fills the grid as Draw and Sample would for the text, from kept cells.

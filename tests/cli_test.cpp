@@ -206,13 +206,31 @@ TEST(Cli, ReportsRejectedTextsAndGoesOn)
 TEST(Cli, RejectsALineLongerThanItsMemory)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer maps far more than any limit here";
+    const rlim_t addressSpace = RLIM_INFINITY;  // the sanitizer maps terabytes of shadow
+#else
+    const rlim_t addressSpace = 32 << 20;
 #endif
     const std::string input = std::string(50 << 20, 'A') + "\nB\n";
-    const CliRun run = runCli({}, input, {.addressSpace = 32 << 20});
+    const CliRun run = runCli({}, input, {.addressSpace = addressSpace});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, artOf(U"B"));
     EXPECT_EQ(run.err, "quorvane-cli: 第 1 行：转换字符长度超出限制，请重试！\n");
+}
+
+// A character the font lacks is drawn as its box and named once per text on
+// standard error; the text still counts as generated.
+TEST(Cli, NamesCharactersTheFontLacks)
+{
+    const std::string note = "字体中没有这些字符：한（U+D55C）、😀（U+1F600）\n";
+    const CliRun argument = runCli({"한A😀한"});
+    EXPECT_EQ(argument.status, 0);
+    EXPECT_EQ(argument.out, artOf(U"한A😀한"));
+    EXPECT_EQ(argument.err, "quorvane-cli: " + note);
+
+    const CliRun batch = runCli({}, "中\n한A😀한\nB\n");
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.out, artOf(U"中") + "\n" + artOf(U"한A😀한") + "\n" + artOf(U"B"));
+    EXPECT_EQ(batch.err, "quorvane-cli: 第 2 行：" + note);
 }
 
 TEST(Cli, EmptyArgumentIsRejected)

@@ -196,7 +196,6 @@ TEST_F(PixelFontTest, AdvancesSixFontPixelsForAsciiAndTwelveOtherwise)
     }
     FT_Load_Glyph(face(), 0, FT_LOAD_NO_SCALE);
     EXPECT_EQ(face()->glyph->metrics.horiAdvance, 600) << ".notdef";
-    EXPECT_EQ(face()->glyph->outline.n_points, 0) << ".notdef";
     EXPECT_EQ(FT_Load_Char(face(), U'\u3000', FT_LOAD_NO_SCALE), 0);
     EXPECT_EQ(face()->glyph->outline.n_points, 0) << "U+3000";
 }
@@ -254,15 +253,24 @@ TEST_F(PixelFontTest, SupplementCoversExactlyWhatTheSourcesLack)
     EXPECT_EQ(lacking.size(), 20u);
 }
 
-TEST_F(PixelFontTest, MissingCharacterDrawsAnEmptyHalfWidthBox)
+// A character the font lacks draws as its .notdef glyph: a hollow box in a
+// half-width cell, so that it is seen.
+TEST_F(PixelFontTest, MissingCharacterDrawsAHollowBox)
 {
+    const std::string box[GridRows] = {
+        "......", "......", "#####.", "#...#.", "#...#.", "#...#.",
+        "#...#.", "#...#.", "#...#.", "#...#.", "#####.", "......",
+    };
     Raster raster;
     DotGrid grid;
     Draw(raster, font, U"ñ中");  // ñ is not in the font
     Sample(raster, grid);
-    for (int row = 0; row < GridRows; ++row)
+    for (int row = 0; row < GridRows; ++row) {
+        std::string cells;
         for (int column = 0; column < HalfWidth; ++column)
-            EXPECT_EQ(grid.at(row, column), 0);
+            cells += grid.at(row, column) ? '#' : '.';
+        EXPECT_EQ(cells, box[row]) << "row " << row;
+    }
     EXPECT_EQ(grid.at(0, HalfWidth + 5), 1);  // 中 follows six columns on
 }
 

@@ -43,7 +43,7 @@ TEST_F(GenerateTest, LimitsTheByteLength)
         {U" ", Outcome::Generated, 6},
         {U"中文字ABCDEF", Outcome::Generated, 72},
         {U"中文字ABCDEFG", Outcome::TooLong, 0},
-        {U"ñ", Outcome::Generated, 6},  // not in CP936: one byte, drawn as an empty box
+        {U"ñ", Outcome::Generated, 6},  // not in CP936: one byte, drawn as the font's box
     };
     for (const Case& c : cases) {
         const Generation generation = generator.generate(c.text, "#", ".");
@@ -66,6 +66,29 @@ TEST_F(GenerateTest, JudgesALongTextFromItsStart)
     const std::u32string_view text(characters, std::size_t{1} << 32);
     EXPECT_EQ(generator.generate(text, "#", ".").outcome, Outcome::TooLong);
     ::munmap(memory, 2 * page);
+}
+
+TEST_F(GenerateTest, NamesTheCharactersTheFontLacks)
+{
+    struct Case {
+        std::u32string text;
+        std::u32string missing;
+    };
+    const Case cases[] = {
+        {U"中A", U""},
+        {U"A한😀한ñ", U"한😀ñ"},        // each once, in order
+        {U"\t一", U"\t"},
+        {U"한ABCDEFGHIJKL", U""},      // rejected as too long: nothing drawn
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(generator.generate(c.text, "#", ".").missing, c.missing) << encodeUtf8(c.text);
+}
+
+TEST(MissingCharactersNote, ShowsEachCharacterWithItsCodePoint)
+{
+    EXPECT_EQ(missingCharactersNote(U"한😀"), "字体中没有这些字符：한（U+D55C）、😀（U+1F600）");
+    // Control characters would move the cursor or ring: code point only.
+    EXPECT_EQ(missingCharactersNote(U"\t\u0085ñ"), "字体中没有这些字符：U+0009、U+0085、ñ（U+00F1）");
 }
 
 TEST(Message, QuotesTheToolsTexts)

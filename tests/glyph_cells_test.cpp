@@ -71,6 +71,16 @@ TEST_F(GlyphCellsTest, RandomTextsGiveTheDrawnGrid)
     }
 }
 
+// Cells are kept per glyph, not per character: every character the font
+// lacks is its .notdef glyph, so asking for all of them keeps one entry.
+TEST_F(GlyphCellsTest, KeepsOneEntryPerGlyph)
+{
+    const GlyphCells& notdef = cache.cellsOf(U'ñ');
+    for (char32_t lacking : {U'\U0001F600', U'\uD55C', U'\U0010FFFD'})
+        EXPECT_EQ(&cache.cellsOf(lacking), &notdef);
+    EXPECT_NE(&cache.cellsOf(U'A'), &cache.cellsOf(U'B'));
+}
+
 TEST_F(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
 {
     const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT);

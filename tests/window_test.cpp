@@ -3,20 +3,22 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QDir>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -171,7 +173,16 @@ private slots:
     void statusBarHasThreePanels();
     void tabOrderFollowsTheForm();
 
+    void iconComesFromTheProgramsResources();
+
     void generatesTheArtOfTheInput();
+    void enterInATextBoxGenerates_data();
+    void enterInATextBoxGenerates();
+    void typedSymbolIsUsedButNotAddedToThePresets();
+    void resultViewDrawsEverySymbolAsWideAsABlank_data();
+    void resultViewDrawsEverySymbolAsWideAsABlank();
+    void sixCharactersOfArtFillTwelveUnwrappedLines();
+    void namesCharactersTheFontLacks();
     void rejectionsKeepTheEarlierArt_data();
     void rejectionsKeepTheEarlierArt();
     void symbolSourceSwitchesWithoutLosingTexts();
@@ -242,7 +253,6 @@ void WindowTest::windowIsFixedCentredAndCaptioned()
     QCOMPARE(form_->minimumSize(), form_->maximumSize());
     QVERIFY(!form_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(form_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!form_->windowIcon().isNull());
     QCOMPARE(control("clientArea")->geometry(), QRect(0, 0, 767, 295));
 
     const QPoint offCentre = form_->geometry().center() - form_->screen()->availableGeometry().center();
@@ -319,6 +329,13 @@ void WindowTest::tabOrderFollowsTheForm()
     QCOMPARE(tabbed, QStringList({"rb1", "cbb1", "btn1", "btn2", "redt2", "edt1"}));
 }
 
+void WindowTest::iconComesFromTheProgramsResources()
+{
+    QVERIFY(QFile::exists(QStringLiteral(":/icons/quorvane.png")));
+    QTRY_VERIFY(!form_->windowIcon().availableSizes().isEmpty());
+    QVERIFY(!form_->windowHandle()->icon().availableSizes().isEmpty());
+}
+
 void WindowTest::generatesTheArtOfTheInput()
 {
     generate(QStringLiteral("中A"));
@@ -329,6 +346,100 @@ void WindowTest::generatesTheArtOfTheInput()
         QCOMPARE(line.size(), 18);
     QCOMPARE(result(), embeddedArtOf(U"中A", QStringLiteral("▇")));
     QCOMPARE(control<QLineEdit>("edt1")->text(), QStringLiteral("中A"));
+}
+
+void WindowTest::enterInATextBoxGenerates_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("symbol");
+    QTest::newRow("edt1") << QStringLiteral("edt1") << QStringLiteral("▇");
+    QTest::newRow("edt4") << QStringLiteral("edt4") << QStringLiteral("★");
+}
+
+void WindowTest::enterInATextBoxGenerates()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, symbol);
+    typeText(control("edt1"), QStringLiteral("中A"));
+    if (box == QStringLiteral("edt4")) {
+        QTest::mouseClick(control("rb2"), Qt::LeftButton);
+        typeText(control("edt4"), symbol);
+    }
+    QCOMPARE(result(), QString());
+
+    QTest::keyClick(control(qPrintable(box)), Qt::Key_Return);
+    QCOMPARE(message(), Generated);
+    QCOMPARE(result(), embeddedArtOf(U"中A", symbol));
+}
+
+// Qt's combo box appends what is typed into it on Enter; the presets stay as
+// they are, and the typed text is the symbol all the same.
+void WindowTest::typedSymbolIsUsedButNotAddedToThePresets()
+{
+    auto* cbb1 = control<QComboBox>("cbb1");
+    for (const QString& typed : {QStringLiteral("#"), QStringLiteral("@")}) {
+        cbb1->lineEdit()->selectAll();
+        typeText(cbb1->lineEdit(), typed);
+        QTest::keyClick(cbb1, Qt::Key_Return);
+    }
+    QCOMPARE(cbb1->count(), 26);
+    QCOMPARE(cbb1->findText(QStringLiteral("@")), -1);
+    generate(QStringLiteral("AB"));
+    QCOMPARE(result(), embeddedArtOf(U"AB", QStringLiteral("@")));
+}
+
+// ۞ lies outside code page 936 and may be drawn by whatever face has it.
+void WindowTest::resultViewDrawsEverySymbolAsWideAsABlank_data()
+{
+    QTest::addColumn<QString>("symbol");
+    for (const QString& symbol : QStringLiteral("▇ ▲ ▼ △ ▽ ㊣ ◎ ○ ⊕ ⊙ ☆ ★ ◇ ◆ ▓ 回").split(QLatin1Char(' ')))
+        QTest::newRow(qPrintable(symbol)) << symbol;
+}
+
+void WindowTest::resultViewDrawsEverySymbolAsWideAsABlank()
+{
+    QFETCH(QString, symbol);
+    const QFontMetricsF metrics(control("redt2")->font());
+    QCOMPARE(metrics.horizontalAdvance(symbol), metrics.horizontalAdvance(QChar(0x3000)));
+}
+
+// The widest art, 72 cells a line, laid out in the view as the user sees it:
+// each line on one row of the view, every row equally wide, all rows in sight.
+void WindowTest::sixCharactersOfArtFillTwelveUnwrappedLines()
+{
+    generate(QStringLiteral("点阵文字生成"));
+    QCOMPARE(message(), Generated);
+    auto* redt2 = control<QTextEdit>("redt2");
+    QTextDocument* document = redt2->document();
+    const QSizeF laidOut = document->documentLayout()->documentSize();
+    const qreal blankWidth = QFontMetricsF(redt2->font()).horizontalAdvance(QChar(0x3000));
+
+    int rows = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        rows += layout->lineCount();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            QCOMPARE(layout->lineAt(i).naturalTextWidth(), 72 * blankWidth);
+    }
+    QCOMPARE(rows, 12);
+    QVERIFY2(laidOut.height() <= redt2->viewport()->height(),
+             qPrintable(QStringLiteral("%1 px of art in %2 px").arg(laidOut.height()).arg(redt2->viewport()->height())));
+}
+
+// The note is longer than the message panel is wide: the panel shows as
+// much as fits and the whole of it as its tool tip.
+void WindowTest::namesCharactersTheFontLacks()
+{
+    generate(QStringLiteral("한A한ñ"));
+    QCOMPARE(result(), embeddedArtOf(U"한A한ñ", QStringLiteral("▇")));
+    const auto* panel = control<QLabel>("stat1Panel2");
+    QCOMPARE(panel->toolTip(), Generated + QStringLiteral(" 字体中没有这些字符：한（U+D55C）、ñ（U+00F1）"));
+    QVERIFY(message().startsWith(Generated));
+    QVERIFY2(panel->fontMetrics().horizontalAdvance(message()) <= panel->contentsRect().width(), qPrintable(message()));
+
+    generate(QStringLiteral("中A"));
+    QCOMPARE(message(), Generated);
+    QCOMPARE(panel->toolTip(), QString());
 }
 
 void WindowTest::rejectionsKeepTheEarlierArt_data()
@@ -477,7 +588,15 @@ void WindowTest::defaultHelpPageIsBesideTheBuiltProgram()
     QVERIFY2(page.isLocalFile() && QFile::exists(page.toLocalFile()), qPrintable(page.toString()));
     QFile file(page.toLocalFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("已复制到粘贴板!")));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(text.contains(QStringLiteral("已复制到粘贴板!")));
+
+    // The page draws its example art in the pixel font it finds beside its folder.
+    QVERIFY(text.contains(QStringLiteral("url(\"../FZfixel12.ttf\")")));
+    const QString font = QFileInfo(page.toLocalFile()).dir().filePath(QStringLiteral("../FZfixel12.ttf"));
+    QVERIFY2(QFile::exists(font), qPrintable(font));
+    QCOMPARE(quorvane::FontFace::fromFile(QFile::encodeName(font).toStdString()).familyName(),
+             quorvane::FontFace::embedded().familyName());
 }
 
 void WindowTest::drawsWithTheFontFileFoundInTheFolder()

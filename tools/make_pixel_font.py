@@ -58,6 +58,13 @@ SOURCE_TOP = 10
 BOX_DRAWING = range(0x2500, 0x25A0)
 BOX_DRAWING_SHIFT = 1
 
+# The .notdef glyph, which every character the font lacks draws as: a
+# hollow box in the ink columns of a half-width cell, from the top of the
+# tallest ASCII glyphs (brackets) down to their bottom, so it stands out from
+# any letter.
+NOTDEF_COLUMNS = range(0, 5)
+NOTDEF_ROWS = range(2, 11)
+
 GBK_DOUBLE_BYTE_COUNT = 21791
 EMPTY_CHARACTERS = {0x0020, 0x3000}  # spaces; everything else must have ink
 
@@ -283,11 +290,10 @@ def dot_left(column):
     return column * PIXEL + DOT_INSET
 
 
-def make_row_glyph(mask):
-    """One row of dots on cell row 0; characters stack these as components."""
-    pen = TTGlyphPen(None)
-    bottom = ASCENDER - PIXEL + DOT_INSET
-    top = ASCENDER - DOT_INSET
+def draw_dots(pen, row, mask):
+    """The dots of one row of a cell, as square contours."""
+    bottom = ASCENDER - (row + 1) * PIXEL + DOT_INSET
+    top = ASCENDER - row * PIXEL - DOT_INSET
     for column in range(FULL_COLUMNS):
         if mask & column_bit(column):
             left = dot_left(column)
@@ -298,6 +304,28 @@ def make_row_glyph(mask):
             pen.lineTo((right, top))
             pen.lineTo((right, bottom))
             pen.closePath()
+
+
+def make_row_glyph(mask):
+    """One row of dots on cell row 0; characters stack these as components."""
+    pen = TTGlyphPen(None)
+    draw_dots(pen, 0, mask)
+    return pen.glyph()
+
+
+def notdef_cell():
+    edge = sum(column_bit(c) for c in NOTDEF_COLUMNS)
+    sides = column_bit(NOTDEF_COLUMNS[0]) | column_bit(NOTDEF_COLUMNS[-1])
+    return [edge if row in (NOTDEF_ROWS[0], NOTDEF_ROWS[-1]) else
+            sides if row in NOTDEF_ROWS else 0
+            for row in range(ROWS)]
+
+
+def make_notdef_glyph():
+    """The box as a simple glyph: .notdef is best made of no components."""
+    pen = TTGlyphPen(None)
+    for row, mask in enumerate(notdef_cell()):
+        draw_dots(pen, row, mask)
     return pen.glyph()
 
 
@@ -355,8 +383,8 @@ def build_font(cells):
         + [row_glyph_name(mask) for mask in row_masks]
         + [char_glyph_name(cp) for cp in code_points])
 
-    glyphs = {".notdef": TTGlyphPen(None).glyph()}
-    metrics = {".notdef": (HALF_COLUMNS * PIXEL, 0)}
+    glyphs = {".notdef": make_notdef_glyph()}
+    metrics = {".notdef": (HALF_COLUMNS * PIXEL, left_bearing(notdef_cell()))}
     for cp in code_points:
         columns, cell = cells[cp]
         glyphs[char_glyph_name(cp)] = make_char_glyph(cell)

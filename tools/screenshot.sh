@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Takes the README's screenshot of the window: opens it on a virtual screen
-# of exactly its size, types 中A, clicks 生成点阵字符 and saves the screen.
-#   tools/screenshot.sh [BUILD_DIR] [OUTPUT.png]
+# of exactly its size, types 中A (or TEXT), clicks 生成点阵字符 and saves the
+# screen.
+#   tools/screenshot.sh [BUILD_DIR] [OUTPUT.png] [TEXT]
 # Installs what it needs of xvfb, xauth, xdotool and imagemagick.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
 output=$(realpath -m "${2:-$root/docs/window.png}")
+text=${3:-中A}
 
 if [ -z "${QUORVANE_ON_VIRTUAL_SCREEN:-}" ]; then
     source "$root/tools/setup.sh"
     quorvane_install_missing xvfb xauth xdotool imagemagick
-    exec env QUORVANE_ON_VIRTUAL_SCREEN=1 xvfb-run -a -s "-screen 0 767x314x24" "$0" "$build" "$output"
+    exec env QUORVANE_ON_VIRTUAL_SCREEN=1 xvfb-run -a -s "-screen 0 767x314x24" "$0" "$build" "$output" "$text"
 fi
 
 # The font file is written beside the program at its first start; a scratch
@@ -32,7 +34,7 @@ done
 # Positions inside the window, from Unit1.ui: edt1 and btn1 sit in grp3 at (8, 8).
 click() { xdotool mousemove --window "$id" "$1" "$2" click 1; sleep 0.3; }
 click $((8 + 137 + 50)) $((8 + 16 + 10))
-xdotool type --delay 100 '中A'
+xdotool type --delay 100 "$text"
 click $((8 + 505 + 57)) $((8 + 12 + 17))
 xdotool mousemove 760 5  # out of the way of the art
 sleep 0.5

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
@@ -20,6 +21,8 @@ namespace {
 
 const QString CopiedMessage = QStringLiteral("已复制到粘贴板!");
 const QString SavedMessage = QStringLiteral("已保存为图片!");
+constexpr int ArtPixelSize = 10;
+constexpr int ArtMargin = 3;
 
 QFont fontOf(const QStringList& families, int pixelSize)
 {
@@ -27,6 +30,15 @@ QFont fontOf(const QStringList& families, int pixelSize)
     font.setFamilies(families);
     font.setPixelSize(pixelSize);
     return font;
+}
+
+// A status panel has a fixed width: a text too long for it is shortened
+// with an ellipsis, and shown whole as the panel's tool tip.
+void showInPanel(QLabel* panel, const QString& text, Qt::TextElideMode mode)
+{
+    const QString shown = panel->fontMetrics().elidedText(text, mode, panel->contentsRect().width() - 6);
+    panel->setText(shown);
+    panel->setToolTip(shown == text ? QString() : text);
 }
 
 QString joinLines(const quorvane::TextArt& lines)
@@ -46,15 +58,22 @@ TForm1::TForm1(const QString& fontFolder, QWidget* parent)
       helpAddress_(quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS),
                                                 QCoreApplication::applicationDirPath()))
 {
+    // The form's resources (the icon) are compiled into this static library;
+    // without a reference to them the linker leaves them out of the program.
+    Q_INIT_RESOURCE(Unit1);
+    // Set before the controls exist, so that they are made with the font
+    // rather than each told of a change of it.
+    applyFonts();
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    applyFonts();
     fillStatusBar();
     centreOnScreen();
 
     connectHandler(ui->btn1, &QPushButton::clicked, &TForm1::btn1Click);
+    connect(ui->edt1, &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
+    connect(ui->edt4, &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
     connectHandler(ui->btn2, &QPushButton::clicked, &TForm1::btn2Click);
     connectHandler(ui->rb1, &QRadioButton::toggled, &TForm1::rb1Click);
     connectHandler(ui->rb2, &QRadioButton::toggled, &TForm1::rb2Click);
@@ -98,6 +117,7 @@ void TForm1::FormCreate()
     fontRegistration_ = std::move(font.registration);
     // The hidden redt1 carries the pixel font, as registered with Qt.
     ui->redt1->setFont(fontOf(fontRegistration_.families(), 11));
+    showArtInPixelFont();
     generator_.emplace(std::move(font.face));
 }
 
@@ -117,7 +137,10 @@ void TForm1::btn1Click()
         ui->edt1->clear();
         ui->edt1->setFocus();
     }
-    setMessage(QString::fromUtf8(quorvane::message(generation.outcome)));
+    QString message = QString::fromUtf8(quorvane::message(generation.outcome));
+    if (!generation.missing.empty())
+        message += QLatin1Char(' ') + QString::fromStdString(quorvane::missingCharactersNote(generation.missing));
+    setMessage(message);
 }
 
 void TForm1::btn2Click()
@@ -212,27 +235,43 @@ void TForm1::copyArtOfInput(const quorvane::Layout& layout)
     setMessage(CopiedMessage);
 }
 
-// Tahoma and 黑体 (SimHei) are Windows fonts. The families after them are
-// the nearest faces a Debian desktop has (fonts-dejavu-core and
-// fonts-wqy-microhei): the Hei face comes last in the window font so that
-// the Chinese captions render, and is the result view's font so that the
-// symbols and the ideographic space are equally wide and the art lines up.
+// Tahoma is a Windows font; DejaVu Sans (fonts-dejavu-core) stands in for
+// it on a Debian desktop, and WenQuanYi Micro Hei (fonts-wqy-microhei) comes
+// last so that the Chinese captions render.
 void TForm1::applyFonts()
 {
     setFont(fontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")},
                    11));
-    ui->redt2->setFont(fontOf({QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Micro Hei"),
-                               QStringLiteral("Noto Sans CJK SC")},
-                              9));
+}
+
+// The art lines up only in a face that draws every symbol exactly as wide as
+// the ideographic space. WenQuanYi Micro Hei, the Hei face of a Debian
+// desktop, draws ▇, ▲, ◆ and the like 0.6 em wide; the pixel font gives
+// every double-byte character of code page 936 one em. At 10 pixels a line of 72 cells is 720 pixels: the view is
+// 730 wide, and a document margin of 3 leaves room for a frame of up to 2
+// pixels a side before a line would wrap.
+void TForm1::showArtInPixelFont()
+{
+    ui->redt2->setFont(fontOf(fontRegistration_.families(), ArtPixelSize));
+    ui->redt2->document()->setDocumentMargin(ArtMargin);
+}
+
+// Reading the icon loads Qt's image format plugins, which the first sight of
+// the window does not need: the icon follows the window's first drawing.
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (!iconRequested_) {
+        iconRequested_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png"))); }, Qt::QueuedConnection);
+    }
 }
 
 void TForm1::fillStatusBar()
 {
     ui->stat1Panel0->setText(QStringLiteral("Quorvane " QUORVANE_VERSION " · 点阵字符画工具"));
-    const QString address = helpAddress_.toString();
-    ui->stat1Panel1->setText(
-        ui->stat1Panel1->fontMetrics().elidedText(address, Qt::ElideMiddle, ui->stat1Panel1->contentsRect().width() - 6));
-    ui->stat1Panel1->setToolTip(address);
+    showInPanel(ui->stat1Panel1, helpAddress_.toString(), Qt::ElideMiddle);
 }
 
 void TForm1::centreOnScreen()
@@ -261,5 +300,5 @@ quorvane::Generator& TForm1::generator()
 
 void TForm1::setMessage(const QString& text)
 {
-    ui->stat1Panel2->setText(text);
+    showInPanel(ui->stat1Panel2, text, Qt::ElideRight);
 }

@@ -29,6 +29,9 @@ public:
 
     const QUrl& helpAddress() const { return helpAddress_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void FormCreate();
     void FormDestroy();
@@ -49,6 +52,7 @@ private:
     void runHandler(void (TForm1::*handler)());
 
     void applyFonts();
+    void showArtInPixelFont();
     void fillStatusBar();
     void centreOnScreen();
     void showPopupMenu(const QPoint& position);
@@ -63,4 +67,5 @@ private:
     QUrl helpAddress_;
     quorvane::FontRegistration fontRegistration_;
     std::optional<quorvane::Generator> generator_;
+    bool iconRequested_ = false;
 };
