@@ -176,6 +176,20 @@ TEST_F(LayoutTest, RejectsTextsAsTheLineLayoutDoes)
     }
 }
 
+// Characters the font lacks are named once per text, across its banners.
+TEST_F(LayoutTest, NamesMissingCharactersOncePerText)
+{
+    StringSink sink;
+    TextWriter writer(sink, "#", ".");
+    ArtStream art(generator, {Arrangement::Wrapped, 2}, writer);
+    art.feed(encodeUtf8(U"한A\U0001F600한B"));
+    EXPECT_EQ(art.endText(), TextResult::Generated);
+    EXPECT_EQ(art.missingCharacters(), U"한\U0001F600");
+    art.feed("AB");
+    EXPECT_EQ(art.endText(), TextResult::Generated);
+    EXPECT_EQ(art.missingCharacters(), U"");
+}
+
 // A rejected text writes nothing, not even the empty line before it.
 TEST_F(LayoutTest, RejectedTextLeavesNoGap)
 {
