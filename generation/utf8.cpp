@@ -23,18 +23,6 @@ std::size_t sequenceLength(unsigned char lead)
     return 0;
 }
 
-// Where the character that the bytes leave unfinished starts: bytes.size()
-// when they end on a character boundary (or on bytes that are invalid anyway).
-std::size_t unfinishedStart(std::string_view bytes)
-{
-    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-        const unsigned char byte = bytes[bytes.size() - back];
-        if (!isContinuation(byte))
-            return sequenceLength(byte) > back ? bytes.size() - back : bytes.size();
-    }
-    return bytes.size();
-}
-
 }  // namespace
 
 std::optional<std::u32string> decodeUtf8(std::string_view bytes)
@@ -97,6 +85,16 @@ std::string encodeUtf8(std::u32string_view text)
     return bytes;
 }
 
+std::size_t withoutCutSequence(std::string_view bytes)
+{
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const unsigned char byte = bytes[bytes.size() - back];
+        if (!isContinuation(byte))  // the lead of the last sequence
+            return sequenceLength(byte) > back ? bytes.size() - back : bytes.size();
+    }
+    return bytes.size();
+}
+
 std::optional<std::u32string> Utf8PieceDecoder::decode(std::string_view piece)
 {
     std::u32string text;
@@ -114,7 +112,7 @@ std::optional<std::u32string> Utf8PieceDecoder::decode(std::string_view piece)
             return std::nullopt;
         text = *character;
     }
-    const std::size_t whole = unfinishedStart(piece);
+    const std::size_t whole = withoutCutSequence(piece);
     const std::optional<std::u32string> rest = decodeUtf8(piece.substr(0, whole));
     if (!rest)
         return std::nullopt;

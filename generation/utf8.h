@@ -13,6 +13,11 @@ std::optional<std::u32string> decodeUtf8(std::string_view bytes);
 
 std::string encodeUtf8(std::u32string_view text);
 
+// How many of the bytes come before a UTF-8 sequence cut off at their end:
+// all of them when the last sequence is whole (or is no valid sequence at
+// all, which decoding then rejects).
+std::size_t withoutCutSequence(std::string_view bytes);
+
 // Strict UTF-8 decoding of a text that arrives in pieces, which may end in
 // the middle of a character: those bytes are kept for the next piece.
 class Utf8PieceDecoder {
