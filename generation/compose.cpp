@@ -24,18 +24,16 @@ struct PaddedCell {
     std::size_t size;
 };
 
-void appendRowByStores(const std::int32_t* cells, int columns, const PaddedCell& ink, const PaddedCell& empty,
-                       std::string& out)
+// Stores the row's cells from `out` on, which needs room for the widest
+// cell text times the columns plus StoreSize; gives the end of the row.
+char* storeRow(const std::int32_t* cells, int columns, const PaddedCell& ink, const PaddedCell& empty, char* out)
 {
-    const std::size_t start = out.size();
-    out.resize(start + columns * std::max(ink.size, empty.size) + StoreSize);
-    char* end = out.data() + start;
     for (int column = 0; column < columns; ++column) {
         const PaddedCell& cell = cells[column] ? ink : empty;
-        std::memcpy(end, cell.bytes.data(), StoreSize);
-        end += cell.size;
+        std::memcpy(out, cell.bytes.data(), StoreSize);
+        out += cell.size;
     }
-    out.resize(end - out.data());
+    return out;
 }
 
 void appendRowByAppends(const std::int32_t* cells, int columns, std::string_view symbol, std::string_view blank,
@@ -46,45 +44,50 @@ void appendRowByAppends(const std::int32_t* cells, int columns, std::string_view
         out += cells[column] ? symbol : blank;
 }
 
-// Writes every row of the block: target.begin(row) gives the string the row
-// is appended to, target.end(string) closes the row.
-template <typename RowTarget>
-void composeRows(const CellBlock& block, std::string_view symbol, std::string_view blank, RowTarget target)
+bool storable(std::string_view symbol, std::string_view blank)
 {
-    const bool storable = symbol.size() <= StoreSize && blank.size() <= StoreSize;
-    const PaddedCell ink(symbol), empty(blank);
-    for (int row = 0; row < GridRows; ++row) {
-        std::string& out = target.begin(row);
-        if (storable)
-            appendRowByStores(block.row(row), block.columns, ink, empty, out);
-        else
-            appendRowByAppends(block.row(row), block.columns, symbol, blank, out);
-        target.end(out);
-    }
+    return symbol.size() <= StoreSize && blank.size() <= StoreSize;
 }
 
 }  // namespace
 
 TextArt Compose(const DotGrid& grid, int columns, std::string_view symbol, std::string_view blank)
 {
-    struct EachLine {
-        TextArt& lines;
-        std::string& begin(int row) { return lines[row]; }
-        void end(std::string&) {}
-    };
+    const CellBlock block{&grid, 0, std::clamp(columns, 0, GridColumns)};
+    const PaddedCell ink(symbol), empty(blank);
     TextArt lines;
-    composeRows({&grid, 0, std::clamp(columns, 0, GridColumns)}, symbol, blank, EachLine{lines});
+    for (int row = 0; row < GridRows; ++row) {
+        std::string& line = lines[row];
+        if (storable(symbol, blank)) {
+            line.resize(block.columns * std::max(ink.size, empty.size) + StoreSize);
+            line.resize(storeRow(block.row(row), block.columns, ink, empty, line.data()) - line.data());
+        } else {
+            appendRowByAppends(block.row(row), block.columns, symbol, blank, line);
+        }
+    }
     return lines;
 }
 
+// A block is often one character of six or twelve cells: the room for all
+// its rows is made at once.
 void AppendComposedLines(const CellBlock& block, std::string_view symbol, std::string_view blank, std::string& out)
 {
-    struct OneText {
-        std::string& out;
-        std::string& begin(int) { return out; }
-        void end(std::string& text) { text += '\n'; }
-    };
-    composeRows(block, symbol, blank, OneText{out});
+    if (!storable(symbol, blank)) {
+        for (int row = 0; row < GridRows; ++row) {
+            appendRowByAppends(block.row(row), block.columns, symbol, blank, out);
+            out += '\n';
+        }
+        return;
+    }
+    const PaddedCell ink(symbol), empty(blank);
+    const std::size_t start = out.size();
+    out.resize(start + GridRows * (block.columns * std::max(ink.size, empty.size) + 1) + StoreSize);
+    char* end = out.data() + start;
+    for (int row = 0; row < GridRows; ++row) {
+        end = storeRow(block.row(row), block.columns, ink, empty, end);
+        *end++ = '\n';
+    }
+    out.resize(end - out.data());
 }
 
 }  // namespace quorvane
