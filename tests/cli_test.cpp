@@ -353,6 +353,7 @@ TEST(CliLayouts, WriteWhatTheLibraryDraws)
     };
     const Case cases[] = {
         {{"--vertical", "点阵文字"}, "", artOf(U"点") + artOf(U"阵") + artOf(U"文") + artOf(U"字")},
+        {{"--vertical", "-s", "★★★", "中A"}, "", artOf(U"中", "★★★") + artOf(U"A", "★★★")},  // longer than a store
         {{"--wrap", "4", "-s#", "--blank=.", "点阵文字生成器"}, "", rendered("点阵文字生成器", {Arrangement::Wrapped, 4}, Format::Text, hashes)},
         {{"--wrap=12"}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ\n中\n",
          rendered("ABCDEFGHIJKLMNOPQRSTUVWXYZ", {Arrangement::Wrapped, 12}, Format::Text) + "\n" + artOf(U"中")},
