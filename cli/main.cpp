@@ -47,17 +47,17 @@ int run(const cli::Options& options, cli::Output& out)
         cli::fail("PNG 图片不能写到终端：请用 -o 文件.png，或把标准输出重定向到文件");
         return cli::ExitUsage;
     }
-    std::optional<quorvane::Generator> generator;
     try {
-        generator.emplace(options.fontFile ? quorvane::FontFace::fromFile(*options.fontFile)
-                                           : quorvane::FontFace::embedded());
+        quorvane::Generator generator(options.fontFile ? quorvane::FontFace::fromFile(*options.fontFile)
+                                                       : quorvane::FontFace::embedded());
+        if (options.outputFile)
+            return renderToFile(options, format, generator);
+        return cli::renderAll(options, format, generator, out).status;
     } catch (const quorvane::FontError& error) {
+        // Also a glyph that fails to load while drawing: the font is unusable.
         cli::fail(error.what());
         return cli::ExitUsage;
     }
-    if (options.outputFile)
-        return renderToFile(options, format, *generator);
-    return cli::renderAll(options, format, *generator, out).status;
 }
 
 }  // namespace

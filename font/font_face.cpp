@@ -1,6 +1,15 @@
 #include "font/font_face.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
@@ -11,33 +20,177 @@ namespace quorvane {
 
 namespace {
 
+// FreeType's own error strings are left out of most builds (Debian's
+// among them), so the errors a broken or unusual font file gives are named
+// here, in the words of the messages they end up in.
+constexpr std::pair<FT_Error, const char*> FreetypeReasons[] = {
+    {FT_Err_Cannot_Open_Resource, "无法打开文件"},
+    {FT_Err_Unknown_File_Format, "未知的文件格式"},
+    {FT_Err_Invalid_File_Format, "无效的文件格式"},
+    {FT_Err_Invalid_Version, "不支持的版本"},
+    {FT_Err_Unimplemented_Feature, "不支持的功能"},
+    {FT_Err_Invalid_Table, "无效的字体表"},
+    {FT_Err_Invalid_Offset, "无效的偏移量"},
+    {FT_Err_Array_Too_Large, "数组过大"},
+    {FT_Err_Invalid_Glyph_Index, "无效的字形编号"},
+    {FT_Err_Invalid_Glyph_Format, "无效的字形格式"},
+    {FT_Err_Cannot_Render_Glyph, "无法绘制字形"},
+    {FT_Err_Invalid_Outline, "无效的轮廓"},
+    {FT_Err_Invalid_Composite, "无效的组合字形"},
+    {FT_Err_Invalid_Pixel_Size, "无效的像素大小"},
+    {FT_Err_Out_Of_Memory, "内存不足"},
+    {FT_Err_Invalid_Stream_Seek, "文件太短或已截断"},
+    {FT_Err_Invalid_Stream_Skip, "文件太短或已截断"},
+    {FT_Err_Invalid_Stream_Read, "文件太短或已截断"},
+    {FT_Err_Invalid_Stream_Operation, "文件太短或已截断"},
+    {FT_Err_Invalid_Frame_Operation, "文件太短或已截断"},
+    {FT_Err_Invalid_Frame_Read, "文件太短或已截断"},
+    {FT_Err_Table_Missing, "缺少必需的字体表"},
+    {FT_Err_Horiz_Header_Missing, "缺少水平标头表（hhea）"},
+    {FT_Err_Locations_Missing, "缺少字形位置表（loca）"},
+    {FT_Err_Name_Table_Missing, "缺少名称表（name）"},
+    {FT_Err_CMap_Table_Missing, "缺少字符映射表（cmap）"},
+    {FT_Err_Hmtx_Table_Missing, "缺少水平度量表（hmtx）"},
+    {FT_Err_Post_Table_Missing, "缺少 PostScript 表（post）"},
+    {FT_Err_Invalid_Horiz_Metrics, "无效的水平度量"},
+    {FT_Err_Invalid_CharMap_Format, "无效的字符映射格式"},
+    {FT_Err_Invalid_PPem, "无效的像素大小"},
+    {FT_Err_Syntax_Error, "语法错误"},
+    {FT_Err_Stack_Underflow, "栈下溢"},
+    {FT_Err_Stack_Overflow, "栈溢出"},
+    {FT_Err_Glyph_Too_Big, "字形过大"},
+    {FT_Err_Raster_Overflow, "光栅化溢出"},
+};
+
+std::string freetypeReason(FT_Error error)
+{
+    for (const auto& [code, reason] : FreetypeReasons)
+        if (code == error)
+            return reason;
+    const char* reason = FT_Error_String(error);
+    return reason ? reason : "错误代码 " + std::to_string(error);
+}
+
 std::string freetypeFailure(const char* what, FT_Error error)
 {
-    const char* reason = FT_Error_String(error);
-    return std::string(what) + "（FreeType：" + (reason ? reason : std::to_string(error)) + "）";
+    return std::string(what) + "（FreeType：" + freetypeReason(error) + "）";
 }
+
+// A failed system call as a font error: what failed and the system's reason.
+FontError systemFailure(const char* what, const std::string& path)
+{
+    const int error = errno;  // before anything else can change it
+    return FontError(what + path + "：" + std::strerror(error));
+}
+
+std::uint32_t bigEndian(std::span<const std::byte> bytes, std::size_t offset, std::size_t length)
+{
+    if (offset > bytes.size() || length > bytes.size() - offset)
+        throw FontError("字体文件不完整：表目录超出文件末尾");
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        value = value << 8 | std::to_integer<std::uint32_t>(bytes[offset + i]);
+    return value;
+}
+
+// The tables an OpenType or TrueType font (or the first font of a
+// collection) lists must lie inside its bytes: FreeType skips a table that
+// runs past the end, and a font cut short would open and then draw nothing.
+// Other formats are left to FreeType.
+void checkTablesInside(std::span<const std::byte> bytes)
+{
+    constexpr std::uint32_t Collection = 0x74746366;  // "ttcf"
+    constexpr std::uint32_t SfntVersions[] = {0x00010000, 0x4F54544F /* OTTO */, 0x74727565 /* true */};
+    std::size_t directory = 0;
+    if (bytes.size() >= 4 && bigEndian(bytes, 0, 4) == Collection)
+        directory = bigEndian(bytes, 12, 4);
+    if (std::ranges::find(SfntVersions, bigEndian(bytes, directory, 4)) == std::end(SfntVersions))
+        return;
+    const std::uint32_t tables = bigEndian(bytes, directory + 4, 2);
+    for (std::uint32_t table = 0; table < tables; ++table) {
+        const std::size_t record = directory + 12 + 16 * std::size_t{table};
+        const std::uint64_t offset = bigEndian(bytes, record + 8, 4);
+        const std::uint64_t length = bigEndian(bytes, record + 12, 4);
+        if (offset + length > bytes.size()) {
+            std::string tag;
+            for (std::size_t i = 0; i < 4; ++i)
+                tag += static_cast<char>(bytes[record + i]);
+            throw FontError("字体文件不完整：“" + tag + "”表超出文件末尾");
+        }
+    }
+}
+
+// The drawing divides by the em and scales by it (FreeType gives a CFF font
+// without a head table an em of 0), and needs glyphs to draw.
+void checkMetrics(FT_Face face)
+{
+    if (face->num_glyphs <= 0)
+        throw FontError("字体没有字形");
+    if (face->units_per_EM < MinUnitsPerEm || face->units_per_EM > MaxUnitsPerEm)
+        throw FontError("字体的 em 为 " + std::to_string(face->units_per_EM) + " 个单位，不在 " +
+                        std::to_string(MinUnitsPerEm) + " 到 " + std::to_string(MaxUnitsPerEm) + " 之间");
+}
+
+// Closes a file descriptor when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
 
 }  // namespace
 
-FontFace::FontFace(std::vector<std::byte> owned, std::span<const std::byte> bytes)
-    : owned_(std::move(owned))
+FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes)
+    : mapping_(std::move(mapping))
 {
     FT_Library library = nullptr;
     if (FT_Error error = FT_Init_FreeType(&library))
         throw FontError(freetypeFailure("无法初始化字体引擎", error));
     library_.reset(library);
 
-    const std::span<const std::byte> data = owned_.empty() ? bytes : std::span<const std::byte>(owned_);
     FT_Face face = nullptr;
-    if (FT_Error error = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()),
-                                            static_cast<FT_Long>(data.size()), 0, &face))
+    if (FT_Error error = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                            static_cast<FT_Long>(bytes.size()), 0, &face))
         throw FontError(freetypeFailure("不是可用的字体文件", error));
     face_.reset(face);
 
     if (!FT_IS_SCALABLE(face))
         throw FontError("字体没有轮廓，不能按 120 像素绘制");
+    checkMetrics(face);
     if (FT_Error error = FT_Set_Pixel_Sizes(face, 0, EmPixels))
         throw FontError(freetypeFailure("无法设置字体大小", error));
+    if (face->size->metrics.x_scale <= 0 || face->size->metrics.y_scale <= 0)
+        throw FontError("无法按 120 像素缩放字体");
+    checkTablesInside(bytes);
+    // Two glyphs, not all: a one-shot run should read little of the font.
+    // (Loading a third, far from both, made the kernel map in another
+    // 1.2 MB of the built-in font.)
+    for (FT_Long glyph : {FT_Long{0}, face->num_glyphs - 1})
+        loadOutline(static_cast<FT_UInt>(glyph));
+}
+
+// Member by member, the library would be replaced first, and freeing a
+// FreeType library frees its faces: the old face has to go before it.
+FontFace& FontFace::operator=(FontFace&& other) noexcept
+{
+    if (this != &other) {
+        face_.reset();
+        library_ = std::move(other.library_);
+        mapping_ = std::move(other.mapping_);
+        face_ = std::move(other.face_);
+    }
+    return *this;
 }
 
 FontFace FontFace::embedded()
@@ -47,22 +200,44 @@ FontFace FontFace::embedded()
 
 FontFace FontFace::fromMemory(std::span<const std::byte> bytes)
 {
-    return FontFace({}, bytes);
+    return FontFace(Mapping(), bytes);
+}
+
+void FontFace::Unmapper::operator()(const std::byte* address) const
+{
+    ::munmap(const_cast<std::byte*>(address), size);
 }
 
 FontFace FontFace::fromFile(const std::filesystem::path& path)
 {
-    // A folder opens but cannot be read: fread fails and sets the error flag.
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    std::vector<std::byte> bytes;
-    if (file) {
-        std::byte chunk[1 << 16];
-        for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
-            bytes.insert(bytes.end(), chunk, chunk + read);
-    }
-    if (!file || std::ferror(file.get()) || bytes.empty())
-        throw FontError("无法读取字体文件：" + path.string());
-    return FontFace(std::move(bytes), {});
+    const std::string name = path.string();
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        throw systemFailure("无法打开字体文件 ", name);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        throw systemFailure("无法读取字体文件 ", name);
+    if (!S_ISREG(status.st_mode))
+        throw FontError("字体文件 " + name + " 不是普通文件");
+    if (status.st_size == 0)
+        throw FontError("字体文件 " + name + " 是空的");
+    const auto size = static_cast<std::size_t>(status.st_size);
+    if (size > MaxFontFileBytes)
+        throw FontError("字体文件 " + name + " 超过 " + std::to_string(MaxFontFileBytes >> 20) + " MiB，不是可用的字体");
+
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
+    if (address == MAP_FAILED)
+        throw systemFailure("无法读取字体文件 ", name);
+    Mapping mapping(static_cast<const std::byte*>(address), Unmapper{size});
+    const std::span<const std::byte> bytes(mapping.get(), size);
+    return FontFace(std::move(mapping), bytes);
+}
+
+void FontFace::loadOutline(FT_UInt glyph) const
+{
+    if (FT_Error error = FT_Load_Glyph(face(), glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+        throw FontError(freetypeFailure(("字体的第 " + std::to_string(glyph) + " 个字形无法载入").c_str(), error));
 }
 
 std::string FontFace::familyName() const

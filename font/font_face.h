@@ -6,7 +6,6 @@
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -17,25 +16,43 @@ namespace quorvane {
 // that one 100-unit font pixel of a 1200-unit em covers 10 × 10 raster pixels.
 inline constexpr int EmPixels = 120;
 
-// A font that cannot be used for drawing: unreadable, not a font, or a font
-// without outlines. The message is meant for the user.
+// The em sizes in font units a usable font may have (TrueType's own bounds).
+inline constexpr FT_UShort MinUnitsPerEm = 16;
+inline constexpr FT_UShort MaxUnitsPerEm = 16384;
+
+// The largest font file opened: far above any 12-pixel font, yet a bound.
+inline constexpr std::size_t MaxFontFileBytes = std::size_t{64} << 20;
+
+// A font that cannot be used for drawing: unreadable, not a font, a font
+// without outlines, with an em or metrics no drawing can use, cut short, or
+// with a glyph that does not load. The message is meant for the user.
 class FontError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// A TrueType font opened with FreeType and scaled to the drawing size.
-// Each face has a FreeType library of its own, so faces are independent.
+// A font opened with FreeType and scaled to the drawing size. Each face has
+// a FreeType library of its own, so faces are independent. Opening checks
+// what the drawing relies on: an em within bounds, the tables of the font
+// inside its bytes, and that its first and last glyphs load.
 class FontFace {
 public:
     // The font built into the program.
     static FontFace embedded();
     // A font in memory that outlives the face (no copy is made).
     static FontFace fromMemory(std::span<const std::byte> bytes);
-    // A font file, read whole into memory.
+    // A regular font file of at most MaxFontFileBytes, mapped read-only into
+    // memory for as long as the face lives (pages are read as they are used).
     static FontFace fromFile(const std::filesystem::path& path);
 
+    FontFace(FontFace&& other) noexcept = default;
+    FontFace& operator=(FontFace&& other) noexcept;
+    ~FontFace() = default;
+
     FT_Face face() const { return face_.get(); }
+    // Loads the glyph's unhinted outline at the drawing size into the face's
+    // glyph slot; a glyph that does not load throws FontError.
+    void loadOutline(FT_UInt glyph) const;
     // The family name the font declares ("" if none).
     std::string familyName() const;
     // Distance from the top of the character cell down to the baseline, in
@@ -56,13 +73,19 @@ private:
     struct FaceDeleter {
         void operator()(FT_Face face) const { FT_Done_Face(face); }
     };
+    struct Unmapper {
+        std::size_t size;
+        void operator()(const std::byte* address) const;
+    };
+    using Mapping = std::unique_ptr<const std::byte, Unmapper>;
 
-    FontFace(std::vector<std::byte> owned, std::span<const std::byte> bytes);
+    // Reads the font from `bytes`, which `mapping` holds when it is set.
+    FontFace(Mapping mapping, std::span<const std::byte> bytes);
 
     // Declared in this order so that the face goes before its library and
     // the bytes it reads from.
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
-    std::vector<std::byte> owned_;
+    Mapping mapping_;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
 };
 

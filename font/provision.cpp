@@ -48,7 +48,15 @@ QString writeAtomically(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // A write that stops short (the disk filled up) sets no error; only the
+    // next one, which writes nothing, gives the system's reason.
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return file.errorString();
+        written += count;
+    }
+    if (!file.commit())
         return file.errorString();
     return {};
 }
@@ -75,7 +83,10 @@ ProvisionedFont openFontFile(const QString& path)
 ProvisionedFont provisionPixelFont(const QString& folder)
 {
     const QString path = QDir(folder).filePath(QString::fromLatin1(PixelFontFileName));
-    if (!QFileInfo::exists(path)) {
+    // A symbolic link is a file in the place even when it leads nowhere:
+    // writing through it would put the font wherever it points.
+    const QFileInfo place(path);
+    if (!place.exists() && !place.isSymLink()) {
         const QString failure = writeAtomically(path, embeddedFontBytes());
         if (!failure.isEmpty())
             return embeddedFallback(FontOrigin::EmbeddedInMemory, path,

@@ -182,8 +182,10 @@ GlyphCells GlyphCellCache::measure(FT_UInt glyph)
     GlyphCells cells;
     const FT_Long advance = font_.advanceUnits(glyph);
     cells.columns = advanceColumns(font_, advance);
-    if (cells.columns == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
-        !loadedGlyphStaysInside(face->glyph, font_.unitsToPixels(advance)))
+    if (cells.columns == 0)
+        return {};
+    font_.loadOutline(glyph);
+    if (!loadedGlyphStaysInside(face->glyph, font_.unitsToPixels(advance)))
         return {};
     cells.onGrid = true;
     PlaceOutline(font_, face->glyph->outline, 0);

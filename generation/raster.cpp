@@ -58,9 +58,8 @@ void Draw(Raster& raster, const FontFace& font, std::u32string_view text)
         if (penX >= RasterWidth * 64)
             break;
         const FT_UInt glyph = FT_Get_Char_Index(face, character);
-        // A glyph that fails to load draws nothing but keeps its place.
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-            face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        font.loadOutline(glyph);
+        if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
             PlaceOutline(font, face->glyph->outline, penX);
             RenderSpans(face->glyph->library, face->glyph->outline, WholeRaster, darkenSpans, &raster);
         }

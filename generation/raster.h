@@ -45,7 +45,7 @@ void RenderSpans(FT_Library library, const FT_Outline& outline, const FT_BBox& c
 // Clears the raster and draws the text in one line, glyph after glyph by its
 // advance, the top of the character cell at y = 0: outlines anti-aliased and
 // unhinted at an em of 120 pixels. A character the font lacks draws as its
-// .notdef glyph.
+// .notdef glyph; a glyph that fails to load throws FontError.
 void Draw(Raster& raster, const FontFace& font, std::u32string_view text);
 
 // Reads pixel (1 + 10c, 1 + 10r), the inside of font pixel (r, c), into every

@@ -256,6 +256,9 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {{"-hs"}, "quorvane-cli: 选项 -s 需要一个参数"},
         {{"--font", "/nonexistent/font.ttf", "A"}, ""},
         {{"--font", "/", "A"}, ""},
+        {{"--font", "/dev/zero", "A"}, ""},
+        {{"--font", QUORVANE_TEST_FONTS "/no-head.otf", "A"}, ""},
+        {{"--font", QUORVANE_TEST_FONTS "/broken-glyph.ttf", "AB"}, ""},
     };
     for (const Case& c : usageErrors) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

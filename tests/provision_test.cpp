@@ -10,6 +10,12 @@
 #include <QTest>
 #include <optional>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
+
 #include "font/embedded_font.h"
 #include "font/provision.h"
 #include "generation/generate.h"
@@ -123,6 +129,8 @@ private slots:
         QTest::newRow("text") << QByteArray("not a font\n");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("truncated font") << embeddedBytes().left(4096);
+        QTest::newRow("font cut at 1.2 MB") << embeddedBytes().left(1200 * 1000);
+        QTest::newRow("em of 0 units") << contentsOf(QStringLiteral(QUORVANE_TEST_FONTS "/no-head.otf"));
     }
     void unusableFileFallsBackToTheBuiltInFont()
     {
@@ -155,6 +163,69 @@ private slots:
         QVERIFY(!QFileInfo::exists(font.path));
         QVERIFY(font.notice.contains(font.path));
         QVERIFY(!font.notice.contains(QLatin1Char('\n')));
+    }
+
+    // A full disk, made without mount privileges: a file size limit for the
+    // process fails writes past it the same way (EFBIG instead of ENOSPC),
+    // after a first write that stops short.
+    void fullDiskGivesTheSystemsReason()
+    {
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = 64 * 1024;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedSignal);
+
+        QCOMPARE(font.origin, FontOrigin::EmbeddedInMemory);
+        QCOMPARE(QString::fromStdString(font.face.familyName()), embeddedFamily());
+        QVERIFY2(font.notice.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(font.notice));
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    }
+
+    // Whatever is in the place and is no usable font is left as it is, even
+    // a link that leads nowhere yet; a link to a font is drawn with.
+    void specialFilesInThePlace()
+    {
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString nowhere = elsewhere.filePath(QStringLiteral("FZfixel12.ttf"));
+        const struct {
+            const char* name;
+            QString linkTarget;  // empty: a FIFO
+            FontOrigin origin;
+        } cases[] = {
+            {"dangling link", nowhere, FontOrigin::EmbeddedBesideFile},
+            {"link to itself", path(), FontOrigin::EmbeddedBesideFile},
+            {"link to /dev/zero", QStringLiteral("/dev/zero"), FontOrigin::EmbeddedBesideFile},
+            {"FIFO", QString(), FontOrigin::EmbeddedBesideFile},
+            {"link to a font", QStringLiteral(QUORVANE_OTHER_FONT), FontOrigin::File},
+        };
+        for (const auto& c : cases) {
+            QFile::remove(path());
+            if (c.linkTarget.isEmpty())
+                QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+            else
+                QVERIFY(QFile::link(c.linkTarget, path()));
+
+            ProvisionedFont font = quorvane::provisionPixelFont(folder());
+            QVERIFY2(font.origin == c.origin, c.name);
+            if (c.origin == FontOrigin::File) {
+                QCOMPARE(font.registration.families(), QStringList{"DejaVu Sans"});
+                continue;
+            }
+            QCOMPARE(QString::fromStdString(font.face.familyName()), embeddedFamily());
+            QVERIFY2(font.notice.contains(path()), c.name);
+            QVERIFY(!font.notice.contains(QLatin1Char('\n')));
+            QCOMPARE(QFileInfo(path()).symLinkTarget().isEmpty(), c.linkTarget.isEmpty());
+            QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     QStringList{"FZfixel12.ttf"});
+        }
+        QVERIFY(!QFileInfo::exists(nowhere));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void releaseWithdrawsTheRegistration()

@@ -1,0 +1,171 @@
+// Opening fonts: what is refused and why, and who owns what.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "font/embedded_font.h"
+#include "font/font_face.h"
+#include "generation/glyph_cells.h"
+#include "generation/raster.h"
+
+namespace quorvane {
+namespace {
+
+// A new empty folder for one test, removed with what it holds.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "quorvane-font-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = name;
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
+
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The message of the FontError that opening the file throws, or "" if it opens.
+std::string refusalOf(const std::filesystem::path& path)
+{
+    try {
+        FontFace::fromFile(path);
+    } catch (const FontError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// Whether some mapping of this process is of the file and holds the address.
+bool mappedFrom(const std::filesystem::path& path, const void* address)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (!line.ends_with(" " + path.string()))
+            continue;
+        std::uintptr_t start = 0, end = 0;
+        char dash = 0;
+        std::istringstream(line) >> std::hex >> start >> dash >> end;
+        const auto at = reinterpret_cast<std::uintptr_t>(address);
+        if (at >= start && at < end)
+            return true;
+    }
+    return false;
+}
+
+DotGrid drawnGrid(const FontFace& font, std::u32string_view text)
+{
+    Raster raster;
+    DotGrid grid;
+    Draw(raster, font, text);
+    Sample(raster, grid);
+    return grid;
+}
+
+// Replacing or swapping faces must release each face before the FreeType
+// library it belongs to; the sanitizer pass reports any use after free.
+TEST(FontFaceOwnership, AssignmentAndSwapKeepEachFaceWithItsLibrary)
+{
+    const DotGrid pixelA = drawnGrid(FontFace::embedded(), U"A");
+    const DotGrid otherA = drawnGrid(FontFace::fromFile(QUORVANE_OTHER_FONT), U"A");
+    ASSERT_NE(pixelA.cells, otherA.cells);
+
+    FontFace a = FontFace::embedded();
+    a = FontFace::fromFile(QUORVANE_OTHER_FONT);
+    EXPECT_EQ(a.familyName(), "DejaVu Sans");
+    EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
+
+    FontFace b = FontFace::embedded();
+    std::swap(a, b);
+    EXPECT_EQ(drawnGrid(a, U"A").cells, pixelA.cells);
+    EXPECT_EQ(drawnGrid(b, U"A").cells, otherA.cells);
+
+    a = std::move(b);
+    EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
+    auto& self = a;
+    a = std::move(self);
+    EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
+}
+
+const std::filesystem::path TestFonts = QUORVANE_TEST_FONTS;
+
+// Only regular files of a bounded size are read, and none of them blocks;
+// a font is usable only if its em is sane and it is whole.
+TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
+{
+    const TemporaryFolder folder;
+    const std::span<const std::byte> pixelFont = embeddedFont();
+    std::ofstream(folder / "cut.ttf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(pixelFont.data()), 1200 * 1000);
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::ofstream(folder / "empty").flush();
+    std::ofstream(folder / "huge").flush();
+    std::filesystem::resize_file(folder / "huge", MaxFontFileBytes + 1);  // sparse: takes no room
+    std::ofstream text(folder / "text");
+    for (int line = 0; line < 100; ++line)
+        text << "not a font\n";
+    text.close();
+
+    const struct {
+        std::filesystem::path path;
+        std::string reason;
+    } cases[] = {
+        {"/nonexistent/font.ttf", "No such file or directory"},
+        {"/dev/zero", "不是普通文件"},
+        {folder / "fifo", "不是普通文件"},
+        {"/", "不是普通文件"},
+        {folder / "empty", "是空的"},
+        {folder / "huge", "超过 64 MiB"},
+        {folder / "text", "不是可用的字体文件（FreeType：未知的文件格式）"},
+        {TestFonts / "no-head.otf", "em 为 0 个单位"},
+        {folder / "cut.ttf", "表超出文件末尾"},
+    };
+    for (const auto& [path, reason] : cases) {
+        const std::string message = refusalOf(path);
+        EXPECT_NE(message.find(reason), std::string::npos) << path << ": " << message;
+    }
+}
+
+// A glyph that fails to load is a fault of the font, whether its cells are
+// measured or the text is drawn, not a blank.
+TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
+{
+    const FontFace font = FontFace::fromFile(TestFonts / "broken-glyph.ttf");
+    Raster raster;
+    EXPECT_NO_THROW(Draw(raster, font, U"AC"));
+    EXPECT_THROW(Draw(raster, font, U"AB"), FontError);
+
+    GlyphCellCache cache(font);
+    DotGrid grid;
+    EXPECT_TRUE(SampleFromCells(cache, U"AC", grid));
+    EXPECT_THROW(SampleFromCells(cache, U"AB", grid), FontError);
+}
+
+// The file is read in place, not copied, for as long as the face lives.
+TEST(FontFaceFromFile, MapsTheFileWhileTheFaceLives)
+{
+    const TemporaryFolder folder;
+    const std::filesystem::path path = folder / "other.ttf";
+    std::filesystem::copy_file(QUORVANE_OTHER_FONT, path);
+    const void* bytes = nullptr;
+    {
+        const FontFace font = FontFace::fromFile(path);
+        bytes = font.face()->stream->base;
+        EXPECT_TRUE(mappedFrom(path, bytes));
+    }
+    EXPECT_FALSE(mappedFrom(path, bytes));
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,187 @@
+#!/usr/bin/python3
+"""Small fonts for the tests and the fuzz targets' seed corpus.
+
+    make_test_fonts.py fixtures FOLDER   fonts that must be refused (tests)
+    make_test_fonts.py corpus FOLDER     well-formed seeds of every format
+
+Fixtures:
+  no-head.otf        a CFF font without a head table whose FontMatrix is
+                     [3 0 0 3 0 0]: FreeType gives it an em of 0 units
+  broken-glyph.ttf   a TrueType font whose glyph for "B" has contour ends
+                     out of order, so it alone fails to load, and only
+                     when drawn
+Seeds:
+  pixel.ttf          the pixel font cut down to a few characters
+  dejavu.ttf         DejaVu Sans cut down to a few characters
+  cff.otf            a CFF font drawing "A" as a block
+  type1.pfa          a Type 1 font drawing "A" as a block
+
+Needs python3-fonttools (Debian).
+"""
+
+import io
+import pathlib
+import struct
+import sys
+
+from fontTools.fontBuilder import FontBuilder
+from fontTools.misc import eexec
+from fontTools.misc.psCharStrings import T2CharString, T1CharString
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.subset import Options, Subsetter
+from fontTools.ttLib import TTFont
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+PIXEL_FONT = ROOT / "resources" / "FZfixel12.ttf"
+DEJAVU = pathlib.Path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+
+EM = 1200
+ASCENT, DESCENT = 1032, -168
+# (glyph name, advance, box (x0, y0, x1, y1) or None for no outline). B is
+# second, away from the first and last glyphs, which are loaded when a font
+# is opened: its fault shows only when it is drawn.
+GLYPHS = [(".notdef", 600, None), ("B", 600, (100, 100, 400, 600)), ("A", 600, (100, 0, 500, 700)),
+          ("C", 1200, (100, 0, 1100, 1000))]
+CMAP = {ord(name): name for name in "ABC"}
+
+
+def finish(builder, family):
+    builder.setupCharacterMap(CMAP)
+    builder.setupHorizontalMetrics({name: (advance, box[0] if box else 0) for name, advance, box in GLYPHS})
+    builder.setupHorizontalHeader(ascent=ASCENT, descent=DESCENT)
+    builder.setupOS2(sTypoAscender=ASCENT, sTypoDescender=DESCENT, usWinAscent=ASCENT, usWinDescent=-DESCENT)
+    builder.setupNameTable({"familyName": family, "styleName": "Regular"})
+    builder.setupPost()
+
+
+def cff_font(family):
+    builder = FontBuilder(EM, isTTF=False)
+    builder.setupGlyphOrder([name for name, _, _ in GLYPHS])
+    charstrings = {}
+    for name, advance, box in GLYPHS:
+        program = [advance]
+        if box:
+            x0, y0, x1, y1 = box
+            program += [x0, y0, "rmoveto", x1 - x0, 0, 0, y1 - y0, x0 - x1, 0, "rlineto"]
+        charstrings[name] = T2CharString(program=program + ["endchar"])
+    builder.setupCFF(family.replace(" ", ""), {"FullName": family}, charstrings, {})
+    finish(builder, family)
+    return builder.font
+
+
+def truetype_font(family):
+    builder = FontBuilder(EM, isTTF=True)
+    builder.setupGlyphOrder([name for name, _, _ in GLYPHS])
+    glyphs = {}
+    for name, _, box in GLYPHS:
+        pen = TTGlyphPen(None)
+        if box:
+            x0, y0, x1, y1 = box
+            # Two contours, so that their ends can be put out of order.
+            for left, right in ((x0, (x0 + x1) // 2), ((x0 + x1) // 2, x1)):
+                pen.moveTo((left, y0))
+                pen.lineTo((left, y1))
+                pen.lineTo((right, y1))
+                pen.lineTo((right, y0))
+                pen.closePath()
+        glyphs[name] = pen.glyph()
+    builder.setupGlyf(glyphs)
+    finish(builder, family)
+    return builder.font
+
+
+def saved(font):
+    out = io.BytesIO()
+    font.save(out)
+    return bytearray(out.getvalue())
+
+
+def table_offset(data, tag):
+    count = struct.unpack_from(">H", data, 4)[0]
+    for record in range(12, 12 + 16 * count, 16):
+        if data[record:record + 4] == tag:
+            return struct.unpack_from(">I", data, record + 8)[0]
+    raise KeyError(tag)
+
+
+def no_head_cff():
+    font = cff_font("Quorvane No Head")
+    font["CFF "].cff.topDictIndex[0].FontMatrix = [3, 0, 0, 3, 0, 0]
+    # Compiling the other tables needs head; dropping it from the compiled
+    # font copies them as they are.
+    font = TTFont(io.BytesIO(bytes(saved(font))))
+    del font["head"]
+    return saved(font)
+
+
+def broken_glyph_truetype():
+    font = truetype_font("Quorvane Broken Glyph")
+    data = saved(font)
+    font = TTFont(io.BytesIO(bytes(data)))
+    index = font.getGlyphOrder().index("B")
+    start = table_offset(data, b"glyf") + font["loca"][index]
+    # numberOfContours, the bounding box, then endPtsOfContours: make the
+    # second contour end before the first.
+    first_end, second_end = struct.unpack_from(">HH", data, start + 10)
+    struct.pack_into(">HH", data, start + 10, second_end, first_end)
+    return data
+
+
+def type1_font():
+    """A PFA: clear text, then the private dictionary and charstrings
+    encrypted as Type 1 requires (eexec, charstrings with 4 lead bytes)."""
+    def charstring(program):
+        code = T1CharString(program=program)
+        code.compile()
+        return eexec.encrypt(b"\0\0\0\0" + code.bytecode, 4330)[0]
+
+    strings = {".notdef": charstring([0, 600, "hsbw", "endchar"]),
+               "A": charstring([100, 600, "hsbw", 0, 0, "rmoveto", 400, 0, "rlineto", 0, 700, "rlineto",
+                                -400, 0, "rlineto", "closepath", "endchar"])}
+    private = b"dup /Private 8 dict dup begin\n/RD {string currentfile exch readstring pop} executeonly def\n" \
+              b"/ND {noaccess def} executeonly def\n/NP {noaccess put} executeonly def\n" \
+              b"/MinFeature {16 16} def\n/password 5839 def\n/BlueValues [] def\n" \
+              b"2 index /CharStrings %d dict dup begin\n" % len(strings)
+    for name, code in strings.items():
+        private += b"/%s %d RD " % (name.encode(), len(code)) + code + b" ND\n"
+    private += b"end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\n" \
+               b"mark currentfile closefile\n"
+    encrypted = eexec.encrypt(b"\0\0\0\0" + private, 55665)[0].hex()
+    clear = ("%!PS-AdobeFont-1.0: QuorvaneType1 001.000\n11 dict begin\n"
+             "/FontInfo 1 dict dup begin /FamilyName (Quorvane Type1) readonly def end readonly def\n"
+             "/FontName /QuorvaneType1 def\n/PaintType 0 def\n/FontType 1 def\n"
+             "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 0 600 700} readonly def\n"
+             "/Encoding 256 array 0 1 255 {1 index exch /.notdef put} for dup 65 /A put readonly def\n"
+             "currentdict end\ncurrentfile eexec\n")
+    lines = "\n".join(encrypted[i:i + 64] for i in range(0, len(encrypted), 64))
+    zeros = ("0" * 64 + "\n") * 8
+    return (clear + lines + "\n" + zeros + "cleartomark\n").encode()
+
+
+def subset(path, text):
+    options = Options()
+    options.name_IDs = ["*"]
+    options.notdef_outline = True
+    font = TTFont(path)
+    subsetter = Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(font)
+    return saved(font)
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in ("fixtures", "corpus"):
+        sys.exit(__doc__)
+    folder = pathlib.Path(sys.argv[2])
+    folder.mkdir(parents=True, exist_ok=True)
+    if sys.argv[1] == "fixtures":
+        files = {"no-head.otf": no_head_cff(), "broken-glyph.ttf": broken_glyph_truetype()}
+    else:
+        files = {"pixel.ttf": subset(PIXEL_FONT, "中A点阵g"), "dejavu.ttf": subset(DEJAVU, "Ag中"),
+                 "cff.otf": saved(cff_font("Quorvane CFF")), "type1.pfa": type1_font()}
+    for name, data in files.items():
+        (folder / name).write_bytes(data)
+
+
+if __name__ == "__main__":
+    main()
