@@ -5,8 +5,8 @@
 # Packages for building the programs and running the test suite. The window
 # needs Qt 6 Widgets (qt6-base-dev brings the OpenGL headers its CMake files
 # ask for) and a Chinese Hei face; its tests run on a virtual X server.
-# The tests make broken fonts with fontTools.
-QUORVANE_PACKAGES=(cmake g++ make pkg-config libfreetype-dev libgtest-dev python3-fonttools
+# The tests make broken fonts with fontTools and read SVG back with libxml2.
+QUORVANE_PACKAGES=(cmake g++ make pkg-config libfreetype-dev libpng-dev libgtest-dev libxml2-dev python3-fonttools
     xfonts-wqy xfonts-base fonts-dejavu-core
     qt6-base-dev libgl-dev fonts-wqy-microhei xvfb xauth)
 # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
