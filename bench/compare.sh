@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Times quorvane-cli against figlet and toilet on the same input, side by
 # side in one run, and prints the ratios:
-#   batch     20,000 lines of 12 random ASCII letters on standard input
+#   batch     20,000 lines of 12 random ASCII letters on standard input,
+#             also drawn --vertical (the same characters, one block each)
 #   one-shot  quorvane-cli 点阵文字 against figlet Hello, process time and
 #             peak resident memory and page faults (perf stat)
 #   memory    peak resident memory for one 50 MB line on standard input, and
-#             for every code point, one a line
+#             for every code point, one a line; and for all 240,000 batch
+#             letters as one line drawn --vertical and --wrap 12
 # then runs the library benchmarks. Builds in Release into build-release/.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -28,10 +30,12 @@ awk 'BEGIN { srand(20000); letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP
 head -c 50000000 /dev/zero | tr '\0' a >"$work/long-line.txt"
 perl -CO -e 'no warnings; for my $c (0 .. 0x10FFFF) {
     next if ($c >= 0xD800 && $c <= 0xDFFF) || $c == 10 || $c == 13; print chr($c), "\n" }' >"$work/every-character.txt"
+tr -d '\n' <"$work/lines.txt" >"$work/one-line.txt"
 
 echo "== Batch: 20,000 lines of 12 ASCII letters =="
 hyperfine --warmup 2 --runs 10 --style basic --export-csv "$work/batch.csv" \
     -n quorvane-cli "$cli <$work/lines.txt" \
+    -n "quorvane-cli --vertical" "$cli --vertical <$work/lines.txt" \
     -n figlet "figlet <$work/lines.txt" \
     -n "toilet -f mono12" "toilet -f mono12 <$work/lines.txt"
 
@@ -41,7 +45,8 @@ hyperfine --warmup 20 --runs 300 -N --style basic --export-csv "$work/once.csv" 
     -n "figlet Hello" "figlet Hello"
 
 peak_kb() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
-peak_kb_reading() { /usr/bin/time -f '%M' "$cli" <"$1" 2>&1 >/dev/null | tail -n 1; }
+# peak_kb_reading FILE [OPTION...]: quorvane-cli with the options, reading FILE.
+peak_kb_reading() { /usr/bin/time -f '%M' "$cli" "${@:2}" <"$1" 2>&1 >/dev/null | tail -n 1; }
 # Page faults of one run, the mean of 50; perf prints CSV with -x.
 page_faults() { perf stat -x, -r 50 -e page-faults "$@" 2>&1 >/dev/null | awk -F, '{ printf "%d", $1 }'; }
 
@@ -52,6 +57,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 ms() { awk -v s="$1" 'BEGIN { printf "%.2f ms", s * 1000 }'; }
 
 quorvane_batch=$(mean "$work/batch.csv" quorvane-cli)
+vertical_batch=$(mean "$work/batch.csv" "quorvane-cli --vertical")
 figlet_batch=$(mean "$work/batch.csv" figlet)
 toilet_batch=$(mean "$work/batch.csv" "toilet -f mono12")
 quorvane_once=$(cpu "$work/once.csv" "quorvane-cli 点阵文字")
@@ -60,6 +66,7 @@ figlet_once=$(cpu "$work/once.csv" "figlet Hello")
 echo "== Summary =="
 printf '%-46s %s\n' \
     "batch, quorvane-cli" "$(ms "$quorvane_batch")" \
+    "batch, quorvane-cli --vertical" "$(ms "$vertical_batch") ($(ratio "$vertical_batch" "$quorvane_batch")x the default; goal <= 1x)" \
     "batch, figlet" "$(ms "$figlet_batch") ($(ratio "$figlet_batch" "$quorvane_batch")x quorvane-cli; goal >= 5x)" \
     "batch, toilet -f mono12" "$(ms "$toilet_batch") ($(ratio "$toilet_batch" "$quorvane_batch")x quorvane-cli)" \
     "one-shot process time, quorvane-cli 点阵文字" "$(ms "$quorvane_once")" \
@@ -69,7 +76,9 @@ printf '%-46s %s\n' \
     "page faults, quorvane-cli 点阵文字" "$(page_faults "$cli" 点阵文字)" \
     "page faults, figlet Hello" "$(page_faults figlet Hello)" \
     "peak resident memory, a 50 MB line" "$(peak_kb_reading "$work/long-line.txt") KB (goal < 16384 KB)" \
-    "peak resident memory, every code point" "$(peak_kb_reading "$work/every-character.txt") KB"
+    "peak resident memory, every code point" "$(peak_kb_reading "$work/every-character.txt") KB" \
+    "peak resident memory, one 240,000-letter line, --vertical" "$(peak_kb_reading "$work/one-line.txt" --vertical) KB" \
+    "peak resident memory, one 240,000-letter line, --wrap 12" "$(peak_kb_reading "$work/one-line.txt" --wrap 12) KB"
 
 echo "== Library (Google Benchmark) =="
 build-release/bench/generate_bench --benchmark_min_time=0.2 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

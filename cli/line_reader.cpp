@@ -6,35 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "generation/utf8.h"
+
 namespace quorvane::cli {
-
-namespace {
-
-// How many bytes a UTF-8 sequence with this lead byte has (1 for a byte
-// that cannot lead one: it decodes, or fails to, alone).
-std::size_t sequenceLength(unsigned char lead)
-{
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
-// The bytes up to the last UTF-8 sequence that is cut off at their end.
-std::size_t withoutCutSequence(std::string_view bytes)
-{
-    for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-        if ((byte & 0xC0) != 0x80)  // the lead of the last sequence
-            return sequenceLength(byte) > back ? bytes.size() - back : bytes.size();
-    }
-    return bytes.size();
-}
-
-}  // namespace
 
 LineReader::LineReader(int descriptor) : descriptor_(descriptor), block_(std::make_unique<char[]>(BlockSize)) {}
 

@@ -12,7 +12,7 @@ void throwIoFailure(std::string_view action)
     throw IoFailure(std::string(action) + "失败：" + std::strerror(errno));
 }
 
-Output::Output(int descriptor) : descriptor_(descriptor)
+Output::Output(int descriptor, std::string writing) : descriptor_(descriptor), writing_(std::move(writing))
 {
     buffer_.reserve(BlockSize);
 }
@@ -45,7 +45,7 @@ void Output::close()
     // A descriptor that was never open fails every write already; closing
     // it tells nothing more.
     if (::close(descriptor_) != 0 && errno != EBADF && errno != EINTR)
-        throwIoFailure("写入标准输出");
+        throwIoFailure(writing_);
 }
 
 void Output::writeAll(std::string_view bytes)
@@ -55,7 +55,7 @@ void Output::writeAll(std::string_view bytes)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            throwIoFailure("写入标准输出");
+            throwIoFailure(writing_);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }

@@ -14,7 +14,8 @@ namespace quorvane::cli {
 // instead of a silent success.
 class Output {
 public:
-    explicit Output(int descriptor);
+    // `writing` names the writes in a failure's message.
+    explicit Output(int descriptor, std::string writing = "写入标准输出");
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
@@ -31,6 +32,7 @@ private:
     void writeAll(std::string_view bytes);
 
     int descriptor_;
+    std::string writing_;
     std::string buffer_;
 };
 

@@ -24,43 +24,70 @@ struct PaddedCell {
     std::size_t size;
 };
 
-void writeRowByStores(const DotGrid& grid, int row, int columns, const PaddedCell& ink, const PaddedCell& empty,
-                      std::string& line)
+// Stores the row's cells from `out` on, which needs room for the widest
+// cell text times the columns plus StoreSize; gives the end of the row.
+char* storeRow(const std::int32_t* cells, int columns, const PaddedCell& ink, const PaddedCell& empty, char* out)
 {
-    line.resize(columns * std::max(ink.size, empty.size) + StoreSize);
-    char* const start = line.data();
-    char* out = start;
     for (int column = 0; column < columns; ++column) {
-        const PaddedCell& cell = grid.at(row, column) ? ink : empty;
+        const PaddedCell& cell = cells[column] ? ink : empty;
         std::memcpy(out, cell.bytes.data(), StoreSize);
         out += cell.size;
     }
-    line.resize(out - start);
+    return out;
 }
 
-void writeRowByAppends(const DotGrid& grid, int row, int columns, std::string_view symbol, std::string_view blank,
-                       std::string& line)
+void appendRowByAppends(const std::int32_t* cells, int columns, std::string_view symbol, std::string_view blank,
+                        std::string& out)
 {
-    line.reserve(columns * std::max(symbol.size(), blank.size()));
+    out.reserve(out.size() + columns * std::max(symbol.size(), blank.size()));
     for (int column = 0; column < columns; ++column)
-        line += grid.at(row, column) ? symbol : blank;
+        out += cells[column] ? symbol : blank;
+}
+
+bool storable(std::string_view symbol, std::string_view blank)
+{
+    return symbol.size() <= StoreSize && blank.size() <= StoreSize;
 }
 
 }  // namespace
 
 TextArt Compose(const DotGrid& grid, int columns, std::string_view symbol, std::string_view blank)
 {
-    columns = std::clamp(columns, 0, GridColumns);
-    const bool storable = symbol.size() <= StoreSize && blank.size() <= StoreSize;
+    const CellBlock block{&grid, 0, std::clamp(columns, 0, GridColumns)};
     const PaddedCell ink(symbol), empty(blank);
     TextArt lines;
     for (int row = 0; row < GridRows; ++row) {
-        if (storable)
-            writeRowByStores(grid, row, columns, ink, empty, lines[row]);
-        else
-            writeRowByAppends(grid, row, columns, symbol, blank, lines[row]);
+        std::string& line = lines[row];
+        if (storable(symbol, blank)) {
+            line.resize(block.columns * std::max(ink.size, empty.size) + StoreSize);
+            line.resize(storeRow(block.row(row), block.columns, ink, empty, line.data()) - line.data());
+        } else {
+            appendRowByAppends(block.row(row), block.columns, symbol, blank, line);
+        }
     }
     return lines;
+}
+
+// A block is often one character of six or twelve cells: the room for all
+// its rows is made at once.
+void AppendComposedLines(const CellBlock& block, std::string_view symbol, std::string_view blank, std::string& out)
+{
+    if (!storable(symbol, blank)) {
+        for (int row = 0; row < GridRows; ++row) {
+            appendRowByAppends(block.row(row), block.columns, symbol, blank, out);
+            out += '\n';
+        }
+        return;
+    }
+    const PaddedCell ink(symbol), empty(blank);
+    const std::size_t start = out.size();
+    out.resize(start + GridRows * (block.columns * std::max(ink.size, empty.size) + 1) + StoreSize);
+    char* end = out.data() + start;
+    for (int row = 0; row < GridRows; ++row) {
+        end = storeRow(block.row(row), block.columns, ink, empty, end);
+        *end++ = '\n';
+    }
+    out.resize(end - out.data());
 }
 
 }  // namespace quorvane

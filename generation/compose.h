@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "generation/cell_block.h"
 #include "generation/dot_grid.h"
 
 namespace quorvane {
@@ -20,5 +21,9 @@ using TextArt = std::array<std::string, GridRows>;
 // either may be empty or several characters long.
 TextArt Compose(const DotGrid& grid, int columns, std::string_view symbol,
                 std::string_view blank = BlankCell);
+
+// Appends the block's rows to `out` as Compose writes them, each followed by
+// a line feed: the art as a text file or terminal shows it.
+void AppendComposedLines(const CellBlock& block, std::string_view symbol, std::string_view blank, std::string& out);
 
 }  // namespace quorvane

@@ -51,18 +51,28 @@ Generator::Generator(FontFace font) : font_(std::move(font)) {}
 
 Generation Generator::generate(std::u32string_view text, std::string_view symbol, std::string_view blank)
 {
+    const Outcome outcome = sample(text);
+    if (outcome != Outcome::Generated)
+        return {outcome, {}};
+    return {outcome, Compose(grid_, columns_, symbol, blank), missingCharacters(text)};
+}
+
+Outcome Generator::sample(std::u32string_view text)
+{
     const int length = byteLength(text, MaxByteLength);
     if (length == 0)
-        return {Outcome::Empty, {}};
+        return Outcome::Empty;
     if (length > MaxByteLength)
-        return {Outcome::TooLong, {}};
-    if (!SampleFromCells(glyphCells_, text, grid_)) {
+        return Outcome::TooLong;
+    fromCells_ = SampleFromCells(glyphCells_, text, grid_);
+    if (!fromCells_) {
         if (!raster_)
             raster_.emplace();
         Draw(*raster_, font_, text);
         Sample(*raster_, grid_);
     }
-    return {Outcome::Generated, Compose(grid_, ColumnsPerByte * length, symbol, blank), missingCharacters(text)};
+    columns_ = ColumnsPerByte * length;
+    return Outcome::Generated;
 }
 
 std::u32string Generator::missingCharacters(std::u32string_view text)

@@ -6,6 +6,7 @@
 
 #include "font/font_face.h"
 #include "generation/byte_length.h"
+#include "generation/cell_block.h"
 #include "generation/compose.h"
 #include "generation/dot_grid.h"
 #include "generation/glyph_cells.h"
@@ -55,16 +56,29 @@ public:
     Generation generate(std::u32string_view text, std::string_view symbol,
                         std::string_view blank = BlankCell);
 
+    // Checks the text and fills the grid as generate does, without writing
+    // the art: the columns of the text are then cells() of the grid.
+    Outcome sample(std::u32string_view text);
+    CellBlock cells() const { return {&grid_, 0, columns_}; }
+    // Whether the last text came from kept glyph cells; each character's
+    // columns then hold exactly what that character gives alone.
+    bool sampledFromCells() const { return fromCells_; }
+
     const FontFace& font() const { return font_; }
     const DotGrid& grid() const { return grid_; }
 
-private:
+    // The characters of the text that the font lacks, each once, in the
+    // order they first appear.
     std::u32string missingCharacters(std::u32string_view text);
+
+private:
 
     FontFace font_;
     GlyphCellCache glyphCells_{font_};
     std::optional<Raster> raster_;  // made for the first text that has to be drawn
     DotGrid grid_;
+    int columns_ = 0;
+    bool fromCells_ = false;
 };
 
 }  // namespace quorvane

@@ -1,10 +1,27 @@
 #include "generation/utf8.h"
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The bytes of a character that starts with the byte; 0 for a byte that
+// cannot start one.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 0;
+}
 
 }  // namespace
 
@@ -66,6 +83,43 @@ std::string encodeUtf8(std::u32string_view text)
         }
     }
     return bytes;
+}
+
+std::size_t withoutCutSequence(std::string_view bytes)
+{
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const unsigned char byte = bytes[bytes.size() - back];
+        if (!isContinuation(byte))  // the lead of the last sequence
+            return sequenceLength(byte) > back ? bytes.size() - back : bytes.size();
+    }
+    return bytes.size();
+}
+
+std::optional<std::u32string> Utf8PieceDecoder::decode(std::string_view piece)
+{
+    std::u32string text;
+    if (heldSize_ > 0) {
+        const std::size_t wanted = sequenceLength(held_[0]) - heldSize_;
+        const std::size_t taken = std::min(wanted, piece.size());
+        for (std::size_t i = 0; i < taken; ++i)
+            held_[heldSize_++] = piece[i];
+        piece.remove_prefix(taken);
+        if (taken < wanted)
+            return text;
+        const std::optional<std::u32string> character = decodeUtf8({held_.data(), heldSize_});
+        heldSize_ = 0;
+        if (!character)
+            return std::nullopt;
+        text = *character;
+    }
+    const std::size_t whole = withoutCutSequence(piece);
+    const std::optional<std::u32string> rest = decodeUtf8(piece.substr(0, whole));
+    if (!rest)
+        return std::nullopt;
+    for (char c : piece.substr(whole))
+        held_[heldSize_++] = c;
+    text += *rest;
+    return text;
 }
 
 }  // namespace quorvane

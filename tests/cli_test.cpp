@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "generation/art_stream.h"
 #include "generation/generate.h"
 
 namespace quorvane {
@@ -30,12 +33,14 @@ enum class StandardOutput {
     DevFull,     // every write fails with ENOSPC
     Closed,      // no descriptor 1 at all
     BrokenPipe,  // a pipe nobody reads, with SIGPIPE ignored: EPIPE
+    Terminal,    // a pseudo-terminal, read back with its CR LF line ends made LF
 };
 
 struct Streams {
     StandardOutput out = StandardOutput::File;
     bool inputIsDirectory = false;  // standard input opened on a folder
     rlim_t addressSpace = RLIM_INFINITY;  // the most memory the command may map
+    rlim_t fileSize = RLIM_INFINITY;      // the largest file it may write, with SIGXFSZ ignored: EFBIG
 };
 
 std::string readFile(const std::filesystem::path& path)
@@ -47,9 +52,11 @@ std::string readFile(const std::filesystem::path& path)
 }
 
 // Sets up descriptor 1 of the child as asked; gives false when it cannot.
-bool redirectOutput(StandardOutput out, const std::filesystem::path& file)
+bool redirectOutput(StandardOutput out, const std::filesystem::path& file, int terminal)
 {
     switch (out) {
+    case StandardOutput::Terminal:
+        return ::dup2(terminal, STDOUT_FILENO) >= 0;
     case StandardOutput::File: {
         const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         return descriptor >= 0 && ::dup2(descriptor, STDOUT_FILENO) >= 0;
@@ -87,23 +94,39 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& inpu
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    int terminal = -1, terminalReader = -1;
+    if (streams.out == StandardOutput::Terminal && ::openpty(&terminalReader, &terminal, nullptr, nullptr, nullptr) != 0)
+        return {-1, "", "openpty failed"};
     const pid_t child = ::fork();
     if (child == 0) {
         const int inDescriptor = ::open(in.c_str(), O_RDONLY);
         const int errDescriptor = ::open((folder / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (inDescriptor < 0 || errDescriptor < 0 || ::dup2(inDescriptor, STDIN_FILENO) < 0 ||
             ::dup2(errDescriptor, STDERR_FILENO) < 0 ||
-            !redirectOutput(streams.out, folder / "out"))
+            !redirectOutput(streams.out, folder / "out", terminal))
             ::_exit(127);
         const rlimit limit{streams.addressSpace, streams.addressSpace};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        const rlimit fileSize{streams.fileSize, streams.fileSize};
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (::setrlimit(RLIMIT_AS, &limit) != 0 || ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
             ::_exit(127);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    std::string shown;
+    if (terminal >= 0) {
+        // Read while the command writes: a full terminal would stop it.
+        ::close(terminal);
+        char bytes[4096];
+        for (ssize_t got; (got = ::read(terminalReader, bytes, sizeof bytes)) > 0;)
+            shown.append(bytes, got);
+        ::close(terminalReader);
+        std::erase(shown, '\r');
+    }
     int status = 0;
     ::waitpid(child, &status, 0);
-    CliRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(folder / "out"), readFile(folder / "err")};
+    CliRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+               terminal >= 0 ? shown : readFile(folder / "out"), readFile(folder / "err")};
     std::filesystem::remove_all(folder);
     return run;
 }
@@ -311,6 +334,179 @@ TEST(Cli, ReportsReadAndWriteFailures)
             }
         }
     }
+}
+
+// Layouts, formats and the output file.
+
+// The library's art for one text, as the command should write it.
+std::string rendered(std::string_view text, const Layout& layout, Format format, const ArtStyle& style = {})
+{
+    Generator generator;
+    return RenderText(generator, text, layout, format, style).bytes;
+}
+
+TEST(CliLayouts, WriteWhatTheLibraryDraws)
+{
+    const ArtStyle hashes{"#", ".", {}};
+    const ArtStyle picture{"", "", {3, {0x11, 0x22, 0x33}, {0xFF, 0xEE, 0xDD}}};
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"--vertical", "点阵文字"}, "", artOf(U"点") + artOf(U"阵") + artOf(U"文") + artOf(U"字")},
+        {{"--vertical", "-s", "★★★", "中A"}, "", artOf(U"中", "★★★") + artOf(U"A", "★★★")},  // longer than a store
+        {{"--wrap", "4", "-s#", "--blank=.", "点阵文字生成器"}, "", rendered("点阵文字生成器", {Arrangement::Wrapped, 4}, Format::Text, hashes)},
+        {{"--wrap=12"}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ\n中\n",
+         rendered("ABCDEFGHIJKLMNOPQRSTUVWXYZ", {Arrangement::Wrapped, 12}, Format::Text) + "\n" + artOf(U"中")},
+        {{"--invert", "--vertical", "中A"}, "", rendered("中A", {Arrangement::Vertical, 12, true}, Format::Text)},
+        // Ink and blank exchanged: the plain art with the two texts swapped.
+        {{"--invert", "-s#", "--blank", ".", "A"}, "", rendered("A", {}, Format::Text, {".", "#", {}})},
+        {{"--format", "ansi", "中A"}, "", rendered("中A", {}, Format::Ansi)},
+        {{"--format=svg", "--cell", "3", "--fg", "#112233", "--bg", "#ffeedd", "中A"}, "",
+         rendered("中A", {}, Format::Svg, picture)},
+        {{"--format", "png", "--wrap", "4", "--cell=3", "--fg=#112233", "--bg=#FFEEDD"}, "点阵文字AB\n",
+         rendered("点阵文字AB", {Arrangement::Wrapped, 4}, Format::Png, picture)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CliRun run = runCli(c.arguments, c.input);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
+TEST(CliLayouts, LongTextsAreAcceptedOnlyWithWrapOrVertical)
+{
+    const std::string text = "点阵文字生成器";
+    const CliRun line = runCli({text});
+    EXPECT_EQ(line.status, 1);
+    EXPECT_EQ(line.err, "quorvane-cli: 转换字符长度超出限制，请重试！\n");
+    for (const std::vector<std::string>& layout : {std::vector<std::string>{"--vertical"}, {"--wrap", "12"}}) {
+        const CliRun run = runCli(layout, text + "\n\n");
+        EXPECT_EQ(run.status, 1) << layout[0];
+        EXPECT_NE(run.out, "") << layout[0];
+        EXPECT_EQ(run.err, "quorvane-cli: 第 2 行：请输入要生成点阵的字符串！\n") << layout[0];
+    }
+}
+
+// In a terminal the art is drawn for terminals unless the user chose
+// symbols or a format; a picture never goes to one.
+TEST(CliLayouts, DefaultFormatFollowsWhereTheArtGoes)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        StandardOutput out;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"中A"}, StandardOutput::Terminal, rendered("中A", {}, Format::Ansi)},
+        {{"中A"}, StandardOutput::File, artOf(U"中A")},
+        {{"-s", "▇", "中A"}, StandardOutput::Terminal, artOf(U"中A")},
+        {{"--blank", "\u3000", "中A"}, StandardOutput::Terminal, artOf(U"中A")},
+        {{"--format", "text", "中A"}, StandardOutput::Terminal, artOf(U"中A")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CliRun run = runCli(c.arguments, "", {c.out});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.expected);
+    }
+    const CliRun png = runCli({"--format", "png", "中A"}, "", {StandardOutput::Terminal});
+    EXPECT_EQ(png.status, 2);
+    EXPECT_EQ(png.out, "");
+    EXPECT_NE(png.err.find("PNG"), std::string::npos) << png.err;
+}
+
+class CliOutputFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() / ("quorvane-cli-file-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::vector<std::string> filesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(CliOutputFile, WritesTheFileAndNothingElse)
+{
+    const std::string path = folder / "art.png";
+    const CliRun run = runCli({"--format", "png", "-o", path, "中A"}, "", {StandardOutput::Terminal});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(readFile(path), rendered("中A", {}, Format::Png));
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"art.png"});
+    // Written through -o, the art is text unless a format is asked for.
+    const CliRun text = runCli({"--output", folder / "art.txt", "中A"}, "", {StandardOutput::Terminal});
+    EXPECT_EQ(readFile(folder / "art.txt"), artOf(U"中A"));
+}
+
+TEST_F(CliOutputFile, BadValuesStopTheRunBeforeAnythingIsWritten)
+{
+    std::ofstream(folder / "old.svg") << "earlier";
+    std::filesystem::create_directory(folder / "sub");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string firstError;
+    };
+    const Case cases[] = {
+        {{"--format", "bmp"}, "quorvane-cli: 未知的输出格式 \"bmp\"（可用 text、ansi、svg、png）"},
+        {{"--wrap", "1"}, "quorvane-cli: --wrap 的值须是 2 到 12 之间的整数，而不是 \"1\""},
+        {{"--wrap", "13"}, "quorvane-cli: --wrap 的值须是 2 到 12 之间的整数，而不是 \"13\""},
+        {{"--wrap", "4x"}, "quorvane-cli: --wrap 的值须是 2 到 12 之间的整数，而不是 \"4x\""},
+        {{"--wrap"}, "quorvane-cli: 选项 --wrap 需要一个参数"},
+        {{"--cell", "0"}, "quorvane-cli: --cell 的值须是 1 到 100 之间的整数（像素），而不是 \"0\""},
+        {{"--cell", "100000"}, "quorvane-cli: --cell 的值须是 1 到 100 之间的整数（像素），而不是 \"100000\""},
+        {{"--fg", "red"}, "quorvane-cli: --fg 的颜色须写成 #RRGGBB，而不是 \"red\""},
+        {{"--bg", "#12345"}, "quorvane-cli: --bg 的颜色须写成 #RRGGBB，而不是 \"#12345\""},
+        {{"--vertical", "--wrap", "4"}, "quorvane-cli: --vertical 与 --wrap 不能同时使用"},
+        {{"-o", folder / "missing" / "art.svg"}, "quorvane-cli: 无法写入 " + (folder / "missing" / "art.svg").string() +
+                                                     "：" + std::strerror(ENOENT)},
+        {{"-o", folder / "sub"}, "quorvane-cli: 无法写入 " + (folder / "sub").string() + "：不是普通文件"},
+        {{"--format", "svg", "--cell", "100", "-o", folder / "old.svg", "--vertical"}, "quorvane-cli: 图片太高"},
+    };
+    const std::string longText(2'000'000, 'A');  // as a picture of 100-pixel cells: too tall for PNG
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        // Pointed at an existing file, unless the case names another.
+        std::vector<std::string> arguments{"-o" + (folder / "old.svg").string()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        Streams streams;
+        streams.fileSize = 1 << 20;  // should the too tall picture be written after all
+        const CliRun run = runCli(arguments, longText + "\n", streams);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.substr(0, c.firstError.size()), c.firstError);
+        EXPECT_EQ(readFile(folder / "old.svg"), "earlier");
+        EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"old.svg", "sub"}));
+    }
+}
+
+// A write that fails part-way leaves the earlier file whole and no
+// temporary file behind.
+TEST_F(CliOutputFile, FailedWriteKeepsTheEarlierFile)
+{
+    std::ofstream(folder / "art.txt") << "earlier";
+    Streams streams;
+    streams.fileSize = 10000;
+    const CliRun run = runCli({"--vertical", "-o", folder / "art.txt"}, std::string(200, 'A') + "\n", streams);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "quorvane-cli: 写入 " + (folder / "art.txt").string() + "失败：" + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(readFile(folder / "art.txt"), "earlier");
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"art.txt"});
 }
 
 }  // namespace

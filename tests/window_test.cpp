@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
@@ -22,8 +23,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <memory>
 
+#include "generation/art_stream.h"
 #include "generation/generate.h"
 #include "ui/Unit1.h"
 #include "ui/help_address.h"
@@ -112,20 +115,48 @@ private:
         typeText(edt1, text);
         QTest::mouseClick(control("btn1"), Qt::LeftButton);
     }
-    // Right-clicks the result view and picks 复制 by its access key. The
+    // Right-clicks the result view and picks an item by its access key. The
     // click goes to the window, as from the X server, so that Qt turns it
     // into a context menu request.
-    void copyThroughPopupMenu()
+    void pickFromPopupMenu(Qt::Key accessKey)
     {
         const QWidget* view = control<QTextEdit>("redt2")->viewport();
         QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, view->mapTo(form_.get(), QPoint(40, 20)));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         QCOMPARE(menu, control<QMenu>("pm1"));
-        QCOMPARE(menu->actions().size(), 1);
-        QCOMPARE(menu->actions().first()->text(), QStringLiteral("复制&C"));
-        QTest::keyClick(menu, Qt::Key_C);
+        QStringList items;
+        for (const QAction* action : menu->actions())
+            items << action->text();
+        QCOMPARE(items, (QStringList{QStringLiteral("复制&C"), QStringLiteral("复制竖排&V"), QStringLiteral("复制反色&I"),
+                                     QStringLiteral("保存为图片&S…")}));
+        QTest::keyClick(menu, accessKey);
         QTRY_VERIFY(!menu->isVisible());
+    }
+    void copyThroughPopupMenu() { pickFromPopupMenu(Qt::Key_C); }
+    // Picks 保存为图片… and, once its file dialog opens in the folder,
+    // types the file's name and Enter.
+    void saveThroughPopupMenu(const QString& folder, const QString& fileName)
+    {
+        QTimer answer;
+        bool answered = false;
+        connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!name || answered)
+                return;
+            answered = true;
+            dialog->setDirectory(folder);
+            QTest::keyClicks(name, fileName);
+            // The completer's list of matching names would take the key.
+            if (QWidget* completions = QApplication::activePopupWidget())
+                completions->close();
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        answer.start(20);
+        pickFromPopupMenu(Qt::Key_S);
+        QTRY_VERIFY(answered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
     }
 
 private slots:
@@ -167,6 +198,11 @@ private slots:
 
     void drawsWithTheFontFileFoundInTheFolder();
     void closingTheWindowWithdrawsTheFont();
+
+    void copiesTheInputVerticalOrInverted();
+    void copyingALayoutReportsRejections();
+    void savesThePictureInTheFormatOfItsName_data();
+    void savesThePictureInTheFormatOfItsName();
 };
 
 void WindowTest::controlsMatchTheForm_data()
@@ -585,6 +621,96 @@ void WindowTest::closingTheWindowWithdrawsTheFont()
     form_.reset();
     QVERIFY(!QFontDatabase::families().contains(family));
     QVERIFY(QFile::exists(folder_.filePath(QStringLiteral("FZfixel12.ttf"))));
+}
+
+// The popup menu's vertical, inverted and picture items: each draws the
+// current text and symbol through the library.
+
+namespace {
+
+// The library's art of the text, as the window should hand it over.
+std::string libraryArt(const QString& text, const quorvane::Layout& layout, quorvane::Format format,
+                       const QString& symbol = QStringLiteral("▇"))
+{
+    quorvane::Generator generator;
+    quorvane::ArtStyle style;
+    style.symbol = symbol.toStdString();
+    return quorvane::RenderText(generator, text.toStdString(), layout, format, style).bytes;
+}
+
+}  // namespace
+
+void WindowTest::copiesTheInputVerticalOrInverted()
+{
+    struct Case {
+        Qt::Key accessKey;
+        QString expected;
+    };
+    // Vertical: the art of each character, stacked. Inverted: the plain art
+    // with symbol and blank exchanged. Lines apart as 复制 gives them.
+    const QString vertical = embeddedArtOf(U"点", QStringLiteral("★")) + QLatin1Char('\n') +
+                             embeddedArtOf(U"阵", QStringLiteral("★")) + QLatin1Char('\n') +
+                             embeddedArtOf(U"A", QStringLiteral("★"));
+    quorvane::Generator generator;
+    QStringList inverted;
+    for (const std::string& line : generator.generate(U"点阵A", "\u3000", "★").lines)
+        inverted << QString::fromStdString(line);
+    const Case cases[] = {{Qt::Key_V, vertical}, {Qt::Key_I, inverted.join(QLatin1Char('\n'))}};
+
+    auto* cbb1 = control<QComboBox>("cbb1");
+    cbb1->setCurrentIndex(cbb1->findText(QStringLiteral("★")));
+    QVERIFY(cbb1->currentText() == QStringLiteral("★"));
+    typeText(control<QLineEdit>("edt1"), QStringLiteral("点阵A"));
+    for (const Case& c : cases) {
+        QApplication::clipboard()->setText(QStringLiteral("stale"));
+        pickFromPopupMenu(c.accessKey);
+        QCOMPARE(QApplication::clipboard()->text(), c.expected);
+        QCOMPARE(message(), Copied);
+        QCOMPARE(result(), QString());  // the result view is the Generate button's
+    }
+}
+
+void WindowTest::copyingALayoutReportsRejections()
+{
+    auto* edt1 = control<QLineEdit>("edt1");
+    QApplication::clipboard()->setText(QStringLiteral("stale"));
+    pickFromPopupMenu(Qt::Key_V);
+    QCOMPARE(message(), EmptyInput);
+    typeText(edt1, QStringLiteral("点阵文字生成器"));
+    pickFromPopupMenu(Qt::Key_I);
+    QCOMPARE(message(), TooLong);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("stale"));
+    // Vertical art has no length limit.
+    pickFromPopupMenu(Qt::Key_V);
+    QCOMPARE(message(), Copied);
+    QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 7 * 12 - 1);
+}
+
+void WindowTest::savesThePictureInTheFormatOfItsName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<int>("format");
+    QTest::newRow("png") << "art.png" << "art.png" << int(quorvane::Format::Png);
+    QTest::newRow("svg") << "art.svg" << "art.svg" << int(quorvane::Format::Svg);
+    QTest::newRow("no extension") << "art" << "art.png" << int(quorvane::Format::Png);
+}
+
+void WindowTest::savesThePictureInTheFormatOfItsName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(int, format);
+    QTemporaryDir pictures;
+    typeText(control<QLineEdit>("edt1"), QStringLiteral("中A"));
+    saveThroughPopupMenu(pictures.path(), typed);
+    QCOMPARE(message(), QStringLiteral("已保存为图片!"));
+    QFile file(pictures.filePath(saved));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(saved));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.toStdString(),
+             libraryArt(QStringLiteral("中A"), {}, static_cast<quorvane::Format>(format)));
+    QCOMPARE(QDir(pictures.path()).entryList(QDir::Files), QStringList{saved});
 }
 
 QTEST_MAIN(WindowTest)

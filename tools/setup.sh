@@ -2,16 +2,17 @@
 # Debian packages that are missing, then configures and builds with Ninja.
 # Source it; it defines variables and functions only.
 
-# Building the programs; bash-completion tells where its completions go,
-# librsvg2-bin renders the icons.
+# Building the programs (libpng writes PNG art); bash-completion tells where
+# its completions go, librsvg2-bin renders the icons.
 QUORVANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev
-    qt6-base-dev libgl-dev bash-completion librsvg2-bin)
+    libpng-dev qt6-base-dev libgl-dev bash-completion librsvg2-bin)
 # Running the test suite: GoogleTest and Qt Test programs, the bitmap fonts
 # the pixel font is checked against, an ordinary outline font, and a virtual
 # X server for the window's tests; groff, bash and zsh for checking the
-# manual pages and completions; fontTools for making broken fonts.
+# manual pages and completions; fontTools for making broken fonts, libxml2
+# for reading SVG back.
 QUORVANE_TEST_PACKAGES=(libgtest-dev xfonts-wqy xfonts-base fonts-dejavu-core
-    xvfb xauth groff-base zsh python3-fonttools)
+    xvfb xauth groff-base zsh python3-fonttools libxml2-dev)
 # Running the window: a Chinese Hei face for its captions.
 QUORVANE_RUN_PACKAGES=(fonts-wqy-microhei)
 QUORVANE_PACKAGES=("${QUORVANE_BUILD_PACKAGES[@]}" "${QUORVANE_TEST_PACKAGES[@]}"

@@ -2,10 +2,12 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStringList>
 #include <exception>
@@ -18,6 +20,7 @@
 namespace {
 
 const QString CopiedMessage = QStringLiteral("已复制到粘贴板!");
+const QString SavedMessage = QStringLiteral("已保存为图片!");
 constexpr int ArtPixelSize = 10;
 constexpr int ArtMargin = 3;
 
@@ -75,6 +78,9 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     connectHandler(ui->rb1, &QRadioButton::toggled, &TForm1::rb1Click);
     connectHandler(ui->rb2, &QRadioButton::toggled, &TForm1::rb2Click);
     connectHandler(ui->C1, &QAction::triggered, &TForm1::C1Click);
+    connectHandler(ui->C2, &QAction::triggered, &TForm1::C2Click);
+    connectHandler(ui->C3, &QAction::triggered, &TForm1::C3Click);
+    connectHandler(ui->S1, &QAction::triggered, &TForm1::S1Click);
     connect(ui->redt2, &QWidget::customContextMenuRequested, this, &TForm1::showPopupMenu);
 
     runHandler(&TForm1::FormCreate);
@@ -161,6 +167,71 @@ void TForm1::rb2Click()
 void TForm1::C1Click()
 {
     QGuiApplication::clipboard()->setText(ui->redt2->toPlainText());
+    setMessage(CopiedMessage);
+}
+
+void TForm1::C2Click()
+{
+    copyArtOfInput({quorvane::Arrangement::Vertical});
+}
+
+void TForm1::C3Click()
+{
+    copyArtOfInput({quorvane::Arrangement::Line, quorvane::MaxByteLength, true});
+}
+
+// The picture's format follows the name's extension; a name without one
+// becomes a PNG.
+void TForm1::S1Click()
+{
+    QFileDialog dialog(this, QStringLiteral("保存为图片"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("PNG 图片 (*.png)"), QStringLiteral("SVG 图片 (*.svg)")});
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    const bool svg = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+    const std::optional<std::string> picture =
+        artOfInput({}, svg ? quorvane::Format::Svg : quorvane::Format::Png);
+    if (!picture)
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(picture->data(), picture->size()) != qint64(picture->size()) ||
+        !file.commit()) {
+        setMessage(QStringLiteral("保存图片失败：") + file.errorString());
+        return;
+    }
+    setMessage(SavedMessage);
+}
+
+// The current text with the current symbol, through the library's writers;
+// a text it rejects is reported in the message panel instead. Text from a
+// QString is always valid UTF-8: a rejected one is empty or too long.
+std::optional<std::string> TForm1::artOfInput(const quorvane::Layout& layout, quorvane::Format format)
+{
+    quorvane::ArtStyle style;
+    style.symbol = symbolChoice().toStdString();
+    quorvane::Rendering rendering =
+        quorvane::RenderText(generator(), ui->edt1->text().toStdString(), layout, format, style);
+    if (rendering.result == quorvane::TextResult::Generated)
+        return std::move(rendering.bytes);
+    const quorvane::Outcome outcome =
+        rendering.result == quorvane::TextResult::Empty ? quorvane::Outcome::Empty : quorvane::Outcome::TooLong;
+    setMessage(QString::fromUtf8(quorvane::message(outcome)));
+    return std::nullopt;
+}
+
+// Puts the art on the clipboard as Copy does: lines separated by line
+// breaks, no break after the last.
+void TForm1::copyArtOfInput(const quorvane::Layout& layout)
+{
+    std::optional<std::string> art = artOfInput(layout, quorvane::Format::Text);
+    if (!art)
+        return;
+    if (art->ends_with('\n'))
+        art->pop_back();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(*art));
     setMessage(CopiedMessage);
 }
 

@@ -5,8 +5,10 @@
 #include <QUrl>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "font/provision.h"
+#include "generation/art_stream.h"
 #include "generation/generate.h"
 
 namespace Ui {
@@ -37,6 +39,12 @@ private:
     void rb1Click();
     void rb2Click();
     void C1Click();
+    // The popup menu's other ways to take the art: the current text and
+    // symbol drawn vertically or inverted to the clipboard, or saved as a
+    // picture.
+    void C2Click();
+    void C3Click();
+    void S1Click();
 
     template <typename Sender, typename Signal>
     void connectHandler(Sender* sender, Signal signal, void (TForm1::*handler)());
@@ -50,6 +58,8 @@ private:
     QString symbolChoice() const;
     quorvane::Generator& generator();
     void setMessage(const QString& text);
+    std::optional<std::string> artOfInput(const quorvane::Layout& layout, quorvane::Format format);
+    void copyArtOfInput(const quorvane::Layout& layout);
 
     std::unique_ptr<Ui::TForm1> ui;
     QString fontPath_;

@@ -1,0 +1,188 @@
+#include "cli/options.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <cstdio>
+
+#include "cli/messages.h"
+
+namespace quorvane::cli {
+
+const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
+把文字画成 12 × 12 点阵字符画：字体有笔画的点写成符号，没有的写成全角空格。
+文字最多 6 个汉字或 12 个英文字母（按 GBK 编码计 12 个字节）；用 --wrap 或 --vertical 时不限长度。
+给出多个文字参数时，以空格连成一段文字；没有文字参数时，标准输入的每一行是一段文字，逐行生成，
+各段之间空一行。
+
+选项：
+  -s, --symbol 符号   有笔画的点所用的文字（默认 "▇"；可为空或多个字符）
+      --blank 文字    没有笔画的点所用的文字（默认全角空格 "　"）
+      --font 文件     改用这个 TrueType 字体文件绘制（默认用内置点阵字体）
+      --vertical      竖排：每个字符一块，自上而下排列（适合手机聊天窗口）
+      --wrap N        每 N 个字节（2 到 12，按 GBK 计）换一行横幅，横幅之间空一行
+      --invert        反色：有笔画的点写成空白，没有的写成符号
+      --format 格式   text：聊天可用的文字行；ansi：终端显示（每个点两列宽，任何终端都对齐）；
+                      svg、png：图片。标准输出是终端且没给 -s、--blank 时默认 ansi，否则 text
+  -o, --output 文件   写到这个文件（先写临时文件，完成后改名，不留半个文件）
+      --cell 像素     图片中每个点的边长（1 到 100，默认 10）
+      --fg #RRGGBB    图片中笔画的颜色（默认 #000000）
+      --bg #RRGGBB    图片的底色（默认 #FFFFFF）
+  -h, --help          显示本帮助并退出
+      --version       显示版本、版权和许可并退出
+  --                  其后的参数都是文字
+
+在终端里默认显示 ansi 格式；要把聊天可用的文字行放到剪贴板：
+  quorvane-cli 点阵 | xclip -selection clipboard     （X11）
+  quorvane-cli 点阵 | wl-copy                        （Wayland）
+PNG 图片不写到终端：用 -o 文件.png 或重定向标准输出。
+
+字体里没有的字符画成字体的 .notdef 字形（内置字体中是一个方框），每段文字在标准错误上列出一次
+这些字符；字符画照常输出，退出状态仍为 0。
+
+退出状态：0 全部生成；1 有文字被拒绝（空的、过长或不是 UTF-8）；2 用法错误、选项的值不对、
+字体无法加载或 -o 文件无法写入；3 读取标准输入或写入输出失败（如磁盘已满、管道已断开）。
+)";
+
+namespace {
+
+// A whole decimal number from first to last, or nothing.
+std::optional<int> numberIn(std::string_view text, int first, int last)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < first || value > last)
+        return std::nullopt;
+    return value;
+}
+
+// The option getopt_long just refused, as the user wrote it. A short option
+// may sit inside a group such as -xh, where the argument getopt is at is
+// not the option; getopt names it in optopt. A long one is named by its
+// whole argument, up to any "=value".
+std::string offendingOption(char* argv[])
+{
+    const std::string_view argument = argv[optind - 1];
+    if (optopt != 0 && !argument.starts_with("--"))
+        return {'-', static_cast<char>(optopt)};
+    return std::string(argument.substr(0, argument.find('=')));
+}
+
+enum {
+    BlankOption = 1000,
+    FontOption,
+    VersionOption,
+    VerticalOption,
+    WrapOption,
+    InvertOption,
+    FormatOption,
+    CellOption,
+    FgOption,
+    BgOption,
+};
+
+// Reads one option's value into the options; false (with the reason told)
+// when the value is wrong.
+bool takeValue(int option, std::string_view value, Options& options)
+{
+    switch (option) {
+    case WrapOption:
+        if (const std::optional<int> bytes = numberIn(value, MinWrapBytes, MaxByteLength)) {
+            options.layout = {Arrangement::Wrapped, *bytes, options.layout.invert};
+            return true;
+        }
+        fail("--wrap 的值须是 2 到 12 之间的整数，而不是 \"" + std::string(value) + "\"");
+        return false;
+    case FormatOption:
+        if ((options.format = parseFormat(value)))
+            return true;
+        fail("未知的输出格式 \"" + std::string(value) + "\"（可用 text、ansi、svg、png）");
+        return false;
+    case CellOption:
+        if (const std::optional<int> pixels = numberIn(value, 1, MaxCellPixels)) {
+            options.style.picture.cellPixels = *pixels;
+            return true;
+        }
+        fail("--cell 的值须是 1 到 100 之间的整数（像素），而不是 \"" + std::string(value) + "\"");
+        return false;
+    case FgOption:
+    case BgOption:
+        if (const std::optional<Rgb> colour = parseColour(value)) {
+            (option == FgOption ? options.style.picture.ink : options.style.picture.paper) = *colour;
+            return true;
+        }
+        fail(std::string(option == FgOption ? "--fg" : "--bg") + " 的颜色须写成 #RRGGBB，而不是 \"" +
+             std::string(value) + "\"");
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(int argc, char* argv[])
+{
+    static const option longOptions[] = {
+        {"symbol", required_argument, nullptr, 's'},
+        {"blank", required_argument, nullptr, BlankOption},
+        {"font", required_argument, nullptr, FontOption},
+        {"vertical", no_argument, nullptr, VerticalOption},
+        {"wrap", required_argument, nullptr, WrapOption},
+        {"invert", no_argument, nullptr, InvertOption},
+        {"format", required_argument, nullptr, FormatOption},
+        {"output", required_argument, nullptr, 'o'},
+        {"cell", required_argument, nullptr, CellOption},
+        {"fg", required_argument, nullptr, FgOption},
+        {"bg", required_argument, nullptr, BgOption},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, VersionOption},
+        {nullptr, 0, nullptr, 0},
+    };
+    Options options;
+    bool vertical = false;
+    opterr = 0;
+    for (int option; (option = getopt_long(argc, argv, ":s:o:h", longOptions, nullptr)) != -1;) {
+        switch (option) {
+        case 's': options.style.symbol = optarg, options.symbolChosen = true; break;
+        case BlankOption: options.style.blank = optarg, options.symbolChosen = true; break;
+        case FontOption: options.fontFile = optarg; break;
+        case 'o': options.outputFile = optarg; break;
+        case VerticalOption: vertical = true; break;
+        case InvertOption: options.layout.invert = true; break;
+        case 'h': options.help = true; break;
+        case VersionOption: options.version = true; break;
+        case ':':
+            fail("选项 " + offendingOption(argv) + " 需要一个参数");
+            return std::nullopt;
+        case '?':
+            fail("未知选项 " + offendingOption(argv));
+            return std::nullopt;
+        default:
+            if (!takeValue(option, optarg, options))
+                return std::nullopt;
+        }
+    }
+    if (vertical) {
+        if (options.layout.arrangement == Arrangement::Wrapped) {
+            fail("--vertical 与 --wrap 不能同时使用");
+            return std::nullopt;
+        }
+        options.layout.arrangement = Arrangement::Vertical;
+    }
+    if (options.outputFile && options.outputFile->empty()) {
+        fail("-o 需要一个文件名");
+        return std::nullopt;
+    }
+    for (int i = optind; i < argc; ++i)
+        options.texts.emplace_back(argv[i]);
+    return options;
+}
+
+Format chosenFormat(const Options& options, bool outputIsTerminal)
+{
+    if (options.format)
+        return *options.format;
+    return outputIsTerminal && !options.outputFile && !options.symbolChosen ? Format::Ansi : Format::Text;
+}
+
+}  // namespace quorvane::cli

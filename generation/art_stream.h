@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string_view>
+
+#include "generation/banners.h"
+#include "generation/generate.h"
+#include "generation/utf8.h"
+#include "generation/writers.h"
+
+namespace quorvane {
+
+enum class Arrangement {
+    Line,      // the whole text in one banner of at most MaxByteLength bytes
+    Wrapped,   // banners of at most wrapBytes bytes, an empty row between them
+    Vertical,  // one block a character, stacked without a gap
+};
+
+inline constexpr int MinWrapBytes = 2;  // one full-width character
+
+struct Layout {
+    Arrangement arrangement = Arrangement::Line;
+    int wrapBytes = MaxByteLength;
+    bool invert = false;
+};
+
+enum class TextResult { Generated, Empty, TooLong, NotUtf8 };
+
+// Draws texts in a layout and writes their blocks, texts separated by an
+// empty row. A text arrives as UTF-8 in pieces of any size; wrapped and
+// vertical texts are drawn and written banner by banner as they arrive, so a
+// text of any length takes the same memory. A one-line text is written when
+// it ends, and only if it fits.
+class ArtStream {
+public:
+    ArtStream(Generator& generator, const Layout& layout, ArtWriter& writer);
+    ArtStream(const ArtStream&) = delete;
+    ArtStream& operator=(const ArtStream&) = delete;
+
+    // Adds the next piece of the current text.
+    void feed(std::string_view utf8);
+    // Ends the current text, writing what is left of it; the next feed
+    // starts a new text. Blocks of a text found invalid part-way stay written.
+    TextResult endText();
+    // The characters of the text just ended that the font lacks (drawn as
+    // its .notdef box), each once, in the order they first appear.
+    const std::u32string& missingCharacters() const { return endedMissing_; }
+
+private:
+    void add(char32_t character);
+    void drawBanner();
+    void drawEachCharacter(std::u32string_view characters);
+    void put(const CellBlock& block, bool afterGap);
+
+    Generator& generator_;
+    Layout layout_;
+    ArtWriter& writer_;
+    BannerCutter cutter_;
+    Utf8PieceDecoder decoder_;
+    DotGrid inverted_;
+    std::u32string missing_, endedMissing_;
+    bool tooLong_ = false;
+    bool notUtf8_ = false;
+    bool textStarted_ = false;  // some block of the current text is written
+    bool wroteAny_ = false;
+};
+
+struct Rendering {
+    TextResult result;
+    std::string bytes;  // empty unless generated
+};
+
+// The art of one whole text in one format, measured first when it is a
+// picture: for callers that hold the text and want the result at once.
+// Throws std::runtime_error when the picture cannot be made.
+Rendering RenderText(Generator& generator, std::string_view utf8, const Layout& layout, Format format,
+                     const ArtStyle& style);
+
+}  // namespace quorvane

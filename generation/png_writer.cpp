@@ -1,0 +1,123 @@
+#include <png.h>
+
+#include <csetjmp>
+#include <stdexcept>
+#include <vector>
+
+#include "generation/writers.h"
+
+namespace quorvane {
+
+// The libpng write structures and one row of pixels. libpng reports an error
+// by jumping back to the setjmp of the call that failed; each call below
+// turns that into an exception once it is outside libpng.
+class PngWriter::Encoder {
+public:
+    Encoder(ByteSink& sink, const PictureSize& size, const PictureStyle& style)
+        : sink_(sink), style_(style), width_(size.columns * style.cellPixels), pixels_(3 * width_)
+    {
+        png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, &Encoder::onError, &Encoder::onWarning);
+        if (!png_)
+            throw std::runtime_error("libpng: out of memory");
+        info_ = png_create_info_struct(png_);
+        if (!info_) {
+            png_destroy_write_struct(&png_, nullptr);
+            throw std::runtime_error("libpng: out of memory");
+        }
+        if (setjmp(png_jmpbuf(png_))) {
+            png_destroy_write_struct(&png_, &info_);  // the destructor does not run for a constructor that throws
+            fail();
+        }
+        // The default limits stop at a million rows; a long vertical text
+        // goes past that well within PNG's own 31 bits.
+        png_set_user_limits(png_, 0x7FFFFFFF, 0x7FFFFFFF);
+        png_set_write_fn(png_, this, &Encoder::onWrite, nullptr);
+        png_set_IHDR(png_, info_, width_, static_cast<png_uint_32>(size.rows * style.cellPixels), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png_, info_);
+    }
+
+    ~Encoder() { png_destroy_write_struct(&png_, &info_); }
+
+    // Writes one row of cells, each `cellPixels` pixels high; the picture's
+    // columns past the row's are paper.
+    void writeCellRow(const std::int32_t* cells, int columns)
+    {
+        std::size_t x = 0;
+        for (int column = 0; column < columns; ++column)
+            x = paint(x, cells[column] ? style_.ink : style_.paper);
+        while (x < pixels_.size())
+            x = paint(x, style_.paper);
+        if (setjmp(png_jmpbuf(png_)))
+            fail();
+        for (int line = 0; line < style_.cellPixels; ++line)
+            png_write_row(png_, pixels_.data());
+    }
+
+    void end()
+    {
+        if (setjmp(png_jmpbuf(png_)))
+            fail();
+        png_write_end(png_, nullptr);
+    }
+
+private:
+    // Paints one cell's width of pixels from x on; gives the x after it.
+    std::size_t paint(std::size_t x, const Rgb& colour)
+    {
+        for (int i = 0; i < style_.cellPixels; ++i) {
+            pixels_[x++] = colour.red;
+            pixels_[x++] = colour.green;
+            pixels_[x++] = colour.blue;
+        }
+        return x;
+    }
+
+    [[noreturn]] void fail() { throw std::runtime_error("libpng: " + error_); }
+
+    static void onError(png_structp png, png_const_charp message)
+    {
+        static_cast<Encoder*>(png_get_error_ptr(png))->error_ = message;
+        png_longjmp(png, 1);
+    }
+
+    static void onWarning(png_structp, png_const_charp) {}
+
+    static void onWrite(png_structp png, png_bytep bytes, png_size_t size)
+    {
+        static_cast<Encoder*>(png_get_io_ptr(png))->sink_.write({reinterpret_cast<const char*>(bytes), size});
+    }
+
+    ByteSink& sink_;
+    PictureStyle style_;
+    int width_;
+    std::vector<png_byte> pixels_;
+    std::string error_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+PngWriter::PngWriter(ByteSink& sink, const PictureSize& size, const PictureStyle& style)
+    : encoder_(std::make_unique<Encoder>(sink, size, style))
+{
+}
+
+PngWriter::~PngWriter() = default;
+
+void PngWriter::writeBlock(const CellBlock& block)
+{
+    for (int row = 0; row < GridRows; ++row)
+        encoder_->writeCellRow(block.row(row), block.columns);
+}
+
+void PngWriter::writeGap()
+{
+    encoder_->writeCellRow(nullptr, 0);
+}
+
+void PngWriter::finish()
+{
+    encoder_->end();
+}
+
+}  // namespace quorvane

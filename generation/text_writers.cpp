@@ -1,0 +1,53 @@
+#include "generation/writers.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::string_view ReverseVideo = "\x1b[7m";
+constexpr std::string_view NormalVideo = "\x1b[27m";
+constexpr std::string_view CellSpaces = "  ";
+
+}  // namespace
+
+TextWriter::TextWriter(ByteSink& sink, std::string symbol, std::string blank)
+    : BufferedWriter(sink), symbol_(std::move(symbol)), blank_(std::move(blank))
+{
+}
+
+void TextWriter::writeBlock(const CellBlock& block)
+{
+    AppendComposedLines(block, symbol_, blank_, buffer());
+    spillWhenFull();
+}
+
+void TextWriter::writeGap()
+{
+    buffer() += '\n';
+}
+
+void AnsiWriter::writeBlock(const CellBlock& block)
+{
+    std::string& out = buffer();
+    for (int row = 0; row < GridRows; ++row) {
+        bool reversed = false;
+        for (int column = 0; column < block.columns; ++column) {
+            if (block.inked(row, column) != reversed) {
+                reversed = !reversed;
+                out += reversed ? ReverseVideo : NormalVideo;
+            }
+            out += CellSpaces;
+        }
+        if (reversed)
+            out += NormalVideo;
+        out += '\n';
+    }
+    spillWhenFull();
+}
+
+void AnsiWriter::writeGap()
+{
+    buffer() += '\n';
+}
+
+}  // namespace quorvane

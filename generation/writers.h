@@ -1,0 +1,173 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "generation/cell_block.h"
+#include "generation/compose.h"
+
+namespace quorvane {
+
+// Where a writer's bytes go. The owner checks and reports the writes.
+class ByteSink {
+public:
+    virtual void write(std::string_view bytes) = 0;
+
+protected:
+    ~ByteSink() = default;
+};
+
+// Keeps the bytes: for callers that want the whole art at once.
+class StringSink final : public ByteSink {
+public:
+    void write(std::string_view bytes) override { bytes_ += bytes; }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+enum class Format { Text, Ansi, Svg, Png };
+
+// "text", "ansi", "svg" or "png".
+std::optional<Format> parseFormat(std::string_view name);
+// Pictures carry their size at the start of the file, so it has to be known
+// before the first block is written.
+inline bool isPicture(Format format) { return format == Format::Svg || format == Format::Png; }
+
+struct Rgb {
+    std::uint8_t red = 0, green = 0, blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// A colour written #RRGGBB (hex digits of either case).
+std::optional<Rgb> parseColour(std::string_view text);
+
+inline constexpr int DefaultCellPixels = 10;
+inline constexpr int MaxCellPixels = 100;
+
+struct PictureStyle {
+    int cellPixels = DefaultCellPixels;  // side of a cell's square
+    Rgb ink{0, 0, 0};
+    Rgb paper{255, 255, 255};
+};
+
+// The extent of a whole picture in cells: its widest block, and every row of
+// every block and gap.
+struct PictureSize {
+    int columns = 0;
+    std::int64_t rows = 0;
+};
+
+// Why a picture of this size cannot be made (too large for PNG's 31-bit
+// sides, say), or nothing when it can.
+std::optional<std::string> pictureProblem(const PictureSize& size, const PictureStyle& style);
+
+// Writes blocks of cells one under the other in one format and hands the
+// bytes to a sink.
+class ArtWriter {
+public:
+    virtual ~ArtWriter() = default;
+    virtual void writeBlock(const CellBlock& block) = 0;
+    // One empty row: between the banners of a wrapped text and between texts.
+    virtual void writeGap() = 0;
+    // Ends the document and hands every remaining byte to the sink.
+    virtual void finish() = 0;
+};
+
+// What the writers draw with: the text formats' symbol and blank, the
+// pictures' cells and colours.
+struct ArtStyle {
+    std::string symbol = "\u2587";
+    std::string blank{BlankCell};
+    PictureStyle picture;
+};
+
+// A writer of the format. Pictures need their size (see PictureCounter).
+std::unique_ptr<ArtWriter> makeWriter(Format format, ByteSink& sink, const ArtStyle& style,
+                                      const PictureSize& size = {});
+
+// Writes nothing; adds up the size a picture of the blocks would have.
+class PictureCounter final : public ArtWriter {
+public:
+    void writeBlock(const CellBlock& block) override;
+    void writeGap() override { ++size_.rows; }
+    void finish() override {}
+    const PictureSize& size() const { return size_; }
+
+private:
+    PictureSize size_;
+};
+
+// Gathers bytes and hands them to the sink in large pieces.
+class BufferedWriter : public ArtWriter {
+public:
+    void finish() override { spill(); }
+
+protected:
+    explicit BufferedWriter(ByteSink& sink) : sink_(sink) {}
+    std::string& buffer() { return buffer_; }
+    void spillWhenFull();
+    void spill();
+
+private:
+    ByteSink& sink_;
+    std::string buffer_;
+};
+
+// The lines of text art: the symbol for ink, the blank elsewhere, each row
+// ended by a line feed; a gap is an empty line.
+class TextWriter final : public BufferedWriter {
+public:
+    TextWriter(ByteSink& sink, std::string symbol, std::string blank);
+    void writeBlock(const CellBlock& block) override;
+    void writeGap() override;
+
+private:
+    std::string symbol_, blank_;
+};
+
+// Art for terminals: every cell two spaces, in reverse video for ink. Spaces
+// are one column in every terminal, whatever it does with characters of
+// ambiguous width such as the block symbols, so the columns line up.
+class AnsiWriter final : public BufferedWriter {
+public:
+    explicit AnsiWriter(ByteSink& sink) : BufferedWriter(sink) {}
+    void writeBlock(const CellBlock& block) override;
+    void writeGap() override;
+};
+
+// An SVG document: the paper as one rectangle, one square per ink cell.
+class SvgWriter final : public BufferedWriter {
+public:
+    SvgWriter(ByteSink& sink, const PictureSize& size, const PictureStyle& style);
+    void writeBlock(const CellBlock& block) override;
+    void writeGap() override { ++row_; }
+    void finish() override;
+
+private:
+    void appendNumber(std::int64_t number);
+
+    int cell_;
+    std::int64_t row_ = 0;
+};
+
+// An 8-bit RGB PNG through libpng, written row by row: every cell a square
+// of cellPixels × cellPixels pixels, the picture as wide as its widest block.
+class PngWriter final : public ArtWriter {
+public:
+    PngWriter(ByteSink& sink, const PictureSize& size, const PictureStyle& style);
+    ~PngWriter() override;
+    void writeBlock(const CellBlock& block) override;
+    void writeGap() override;
+    void finish() override;
+
+private:
+    class Encoder;
+    std::unique_ptr<Encoder> encoder_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,203 @@
+// Texts cut into banners and blocks, drawn vertically, wrapped and inverted:
+// each compared with art made one piece at a time.
+#include <gtest/gtest.h>
+
+#include "generation/art_stream.h"
+
+namespace quorvane {
+namespace {
+
+std::string linesOf(const TextArt& art)
+{
+    std::string text;
+    for (const std::string& line : art)
+        text += line + '\n';
+    return text;
+}
+
+class LayoutTest : public testing::Test {
+protected:
+    // What generate gives for one piece, as the text writer prints it.
+    std::string artOf(std::u32string_view piece, std::string_view symbol = "#", std::string_view blank = ".")
+    {
+        const Generation generation = reference.generate(piece, symbol, blank);
+        EXPECT_EQ(generation.outcome, Outcome::Generated) << encodeUtf8(piece);
+        return linesOf(generation.lines);
+    }
+
+    // The texts through an art stream in the layout, fed in pieces of at
+    // most `pieceSize` bytes, as text with "#" for ink and "." for blank.
+    std::string stream(const std::vector<std::string>& texts, const Layout& layout, std::size_t pieceSize = 4096,
+                       std::vector<TextResult>* results = nullptr)
+    {
+        StringSink sink;
+        TextWriter writer(sink, "#", ".");
+        ArtStream art(generator, layout, writer);
+        for (const std::string& text : texts) {
+            for (std::size_t at = 0; at < text.size(); at += pieceSize)
+                art.feed(std::string_view(text).substr(at, pieceSize));
+            const TextResult result = art.endText();
+            if (results)
+                results->push_back(result);
+        }
+        writer.finish();
+        return sink.bytes();
+    }
+
+    Generator reference;
+    Generator generator;
+};
+
+TEST(SplitBanners, CutsBetweenCharactersWithinTheByteLimit)
+{
+    struct Case {
+        std::u32string text;
+        int maxBytes;
+        std::vector<std::u32string> banners;
+    };
+    const Case cases[] = {
+        {U"中文AB字", 4, {U"中文", U"AB字"}},
+        {U"中文AB字", 3, {U"中", U"文A", U"B字"}},  // a full-width character never straddles a cut
+        {U"ABCDE", 2, {U"AB", U"CD", U"E"}},
+        {U"点阵文字生成", 12, {U"点阵文字生成"}},
+        {U"中中中", 2, {U"中", U"中", U"中"}},
+        {U"A中", 2, {U"A", U"中"}},
+        {U"", 4, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(splitBanners(c.text, c.maxBytes), c.banners) << encodeUtf8(c.text) << " / " << c.maxBytes;
+}
+
+TEST_F(LayoutTest, VerticalStacksTheArtOfEachCharacter)
+{
+    for (const std::u32string text : {U"点阵文字", U"中A", U"Quorvane 点阵文字生成器!"}) {
+        std::string expected;
+        for (char32_t character : text)
+            expected += artOf({&character, 1});
+        EXPECT_EQ(stream({encodeUtf8(text)}, {Arrangement::Vertical}), expected) << encodeUtf8(text);
+    }
+}
+
+// Glyphs of an ordinary outline font are off the pixel grid and may reach
+// into their neighbours' cells; a vertical block still shows the character
+// as it is drawn alone.
+TEST_F(LayoutTest, VerticalDrawsEachCharacterAloneWithAFontOffTheGrid)
+{
+    Generator otherReference(FontFace::fromFile(QUORVANE_OTHER_FONT));
+    Generator other(FontFace::fromFile(QUORVANE_OTHER_FONT));
+    const std::u32string text = U"Wavy fjord";
+    std::string expected;
+    for (char32_t character : text)
+        expected += linesOf(otherReference.generate({&character, 1}, "#", ".").lines);
+    StringSink sink;
+    TextWriter writer(sink, "#", ".");
+    ArtStream art(other, {Arrangement::Vertical}, writer);
+    art.feed(encodeUtf8(text));
+    EXPECT_EQ(art.endText(), TextResult::Generated);
+    writer.finish();
+    EXPECT_EQ(sink.bytes(), expected);
+}
+
+TEST_F(LayoutTest, WrapPrintsBannersWithAnEmptyLineBetween)
+{
+    struct Case {
+        std::u32string text;
+        int wrapBytes;
+    };
+    const Case cases[] = {
+        {U"点阵文字生成器可以换行", 4},
+        {U"中文AB字", 3},
+        {U"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 12},
+        {U"ABC", 12},  // fits: one banner
+        {U"中中", 2},
+    };
+    for (const Case& c : cases) {
+        std::string expected;
+        for (const std::u32string& banner : splitBanners(c.text, c.wrapBytes))
+            expected += (expected.empty() ? "" : "\n") + artOf(banner);
+        EXPECT_EQ(stream({encodeUtf8(c.text)}, {Arrangement::Wrapped, c.wrapBytes}), expected)
+            << encodeUtf8(c.text) << " / " << c.wrapBytes;
+    }
+}
+
+TEST_F(LayoutTest, InvertExchangesSymbolAndBlank)
+{
+    for (const Arrangement arrangement : {Arrangement::Line, Arrangement::Vertical, Arrangement::Wrapped}) {
+        const std::string plain = stream({"中A", "点阵文"}, {arrangement, 4});
+        std::string swapped;
+        for (char c : plain)
+            swapped += c == '#' ? '.' : c == '.' ? '#' : c;
+        EXPECT_EQ(stream({"中A", "点阵文"}, {arrangement, 4, true}), swapped) << static_cast<int>(arrangement);
+    }
+}
+
+// However the bytes arrive, even a character split between pieces, the art
+// is the same; and texts are separated by one empty line.
+TEST_F(LayoutTest, PiecesOfAnySizeGiveTheSameArt)
+{
+    const std::vector<std::string> texts = {"点阵文字 Quorvane 生成器", "中A"};
+    for (const Layout& layout : {Layout{Arrangement::Vertical}, Layout{Arrangement::Wrapped, 5}}) {
+        const std::string whole = stream(texts, layout);
+        for (std::size_t pieceSize : {1, 2, 5})
+            EXPECT_EQ(stream(texts, layout, pieceSize), whole) << pieceSize;
+    }
+    for (const Arrangement arrangement : {Arrangement::Line, Arrangement::Vertical, Arrangement::Wrapped})
+        EXPECT_EQ(stream({"中", "A"}, {arrangement, 2}), artOf(U"中") + "\n" + artOf(U"A"));
+}
+
+TEST_F(LayoutTest, RejectsTextsAsTheLineLayoutDoes)
+{
+    struct Case {
+        std::string text;
+        Layout layout;
+        TextResult result;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKL", {}, TextResult::Generated},
+        {"ABCDEFGHIJKLM", {}, TextResult::TooLong},
+        {"点阵文字生成器", {}, TextResult::TooLong},
+        {"ABCDEFGHIJKLM", {Arrangement::Wrapped, 12}, TextResult::Generated},
+        {"点阵文字生成器", {Arrangement::Vertical}, TextResult::Generated},
+        {"", {}, TextResult::Empty},
+        {"", {Arrangement::Vertical}, TextResult::Empty},
+        {"", {Arrangement::Wrapped, 2}, TextResult::Empty},
+        {"A\xff", {Arrangement::Vertical}, TextResult::NotUtf8},
+        {"ABCDEFGHIJKLM\xff", {}, TextResult::NotUtf8},
+        {"中\xe6\x96", {Arrangement::Wrapped, 4}, TextResult::NotUtf8},  // ends inside a character
+        {"\xc0\x80", {Arrangement::Vertical}, TextResult::NotUtf8},      // overlong
+    };
+    for (const Case& c : cases) {
+        std::vector<TextResult> results;
+        const std::string art = stream({c.text}, c.layout, 1, &results);
+        EXPECT_EQ(results, std::vector<TextResult>{c.result}) << c.text;
+        if (c.layout.arrangement == Arrangement::Line && c.result != TextResult::Generated) {
+            EXPECT_EQ(art, "") << c.text;
+        }
+    }
+}
+
+// Characters the font lacks are named once per text, across its banners.
+TEST_F(LayoutTest, NamesMissingCharactersOncePerText)
+{
+    StringSink sink;
+    TextWriter writer(sink, "#", ".");
+    ArtStream art(generator, {Arrangement::Wrapped, 2}, writer);
+    art.feed(encodeUtf8(U"한A\U0001F600한B"));
+    EXPECT_EQ(art.endText(), TextResult::Generated);
+    EXPECT_EQ(art.missingCharacters(), U"한\U0001F600");
+    art.feed("AB");
+    EXPECT_EQ(art.endText(), TextResult::Generated);
+    EXPECT_EQ(art.missingCharacters(), U"");
+}
+
+// A rejected text writes nothing, not even the empty line before it.
+TEST_F(LayoutTest, RejectedTextLeavesNoGap)
+{
+    std::vector<TextResult> results;
+    EXPECT_EQ(stream({"A", "", "ABCDEFGHIJKLMN", "B"}, {}, 4096, &results), artOf(U"A") + "\n" + artOf(U"B"));
+    EXPECT_EQ(results, (std::vector<TextResult>{TextResult::Generated, TextResult::Empty, TextResult::TooLong,
+                                                 TextResult::Generated}));
+}
+
+}  // namespace
+}  // namespace quorvane

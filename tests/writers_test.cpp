@@ -1,0 +1,268 @@
+// The writers read back as a terminal, an image viewer and an SVG reader
+// would take them.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <png.h>
+
+#include <cstdio>
+#include <set>
+
+#include "generation/art_stream.h"
+
+namespace quorvane {
+namespace {
+
+// Ink of a whole picture, row by row, as wide as its widest block; padding
+// and gap rows are blank.
+using CellMap = std::vector<std::vector<bool>>;
+
+// The cells each block of the text shows, made one block at a time from
+// generate: the reference the writers are checked against.
+CellMap expectedCells(std::u32string_view text, const Layout& layout)
+{
+    std::vector<std::u32string> blocks;
+    if (layout.arrangement == Arrangement::Vertical) {
+        for (char32_t character : text)
+            blocks.emplace_back(1, character);
+    } else {
+        blocks = splitBanners(text, layout.arrangement == Arrangement::Wrapped ? layout.wrapBytes : MaxByteLength);
+    }
+    Generator generator;
+    CellMap map;
+    std::size_t width = 0;
+    for (const std::u32string& block : blocks) {
+        if (!map.empty() && layout.arrangement != Arrangement::Vertical)
+            map.emplace_back();
+        generator.sample(block);
+        const CellBlock cells = generator.cells();
+        for (int row = 0; row < GridRows; ++row) {
+            std::vector<bool>& line = map.emplace_back();
+            for (int column = 0; column < cells.columns; ++column)
+                line.push_back(cells.inked(row, column) != layout.invert);
+        }
+        width = std::max<std::size_t>(width, cells.columns);
+    }
+    for (std::vector<bool>& line : map)
+        line.resize(width, false);
+    return map;
+}
+
+std::string rendered(std::u32string_view text, const Layout& layout, Format format, const ArtStyle& style = {})
+{
+    Generator generator;
+    const Rendering rendering = RenderText(generator, encodeUtf8(text), layout, format, style);
+    EXPECT_EQ(rendering.result, TextResult::Generated);
+    return rendering.bytes;
+}
+
+// Display columns of a character in a terminal that gives characters of
+// East Asian Width "Ambiguous" `ambiguousWidth` columns. Covers what art
+// may hold: ASCII, the block and star symbols, CJK and U+3000.
+int columnsOf(char32_t c, int ambiguousWidth)
+{
+    if ((c >= 0x2580 && c <= 0x259F) || (c >= 0x25A0 && c <= 0x25FF) || c == 0x2605 || c == 0x2606)
+        return ambiguousWidth;
+    if (c == 0x3000 || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF60))
+        return 2;
+    return 1;
+}
+
+struct TerminalLine {
+    int columns = 0;
+    std::vector<bool> reversedCells;  // per cell of two spaces: shown in reverse video
+};
+
+// Reads a line as a terminal shows it: escape sequences take no columns,
+// SGR 7 and 27 switch reverse video on and off.
+TerminalLine showLine(const std::string& line, int ambiguousWidth)
+{
+    TerminalLine shown;
+    bool reversed = false;
+    const std::u32string text = *decodeUtf8(line);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\x1b') {
+            const std::size_t end = text.find(U'm', i);
+            const std::u32string parameter = text.substr(i + 2, end - i - 2);
+            reversed = parameter == U"7" ? true : parameter == U"27" ? false : reversed;
+            i = end;
+            continue;
+        }
+        if (text[i] == U' ' && shown.columns % 2 == 0)
+            shown.reversedCells.push_back(reversed);
+        shown.columns += columnsOf(text[i], ambiguousWidth);
+    }
+    return shown;
+}
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "the last line has no line feed";
+    return lines;
+}
+
+TEST(AnsiWriter, LinesUpUnderBothAmbiguousWidthsAndShowsInk)
+{
+    struct Case {
+        std::u32string text;
+        Layout layout;
+    };
+    const Case cases[] = {
+        {U"中A", {}},
+        {U"点阵", {Arrangement::Vertical, 12, true}},
+        {U"ABCDEFGHIJKL", {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = splitLines(rendered(c.text, c.layout, Format::Ansi));
+        const CellMap expected = expectedCells(c.text, c.layout);
+        ASSERT_EQ(lines.size(), expected.size()) << encodeUtf8(c.text);
+        for (int ambiguousWidth : {1, 2}) {
+            for (std::size_t row = 0; row < lines.size(); ++row) {
+                const TerminalLine shown = showLine(lines[row], ambiguousWidth);
+                EXPECT_EQ(shown.columns, 2 * static_cast<int>(expected[row].size()))
+                    << encodeUtf8(c.text) << " row " << row << ", ambiguous " << ambiguousWidth;
+                EXPECT_EQ(shown.reversedCells, expected[row]) << encodeUtf8(c.text) << " row " << row;
+            }
+        }
+    }
+}
+
+TEST(AnsiWriter, EveryLineEndsInNormalVideo)
+{
+    // A cell of ink at the end of a row must not colour the rest of the
+    // terminal line. Inverted, the font's empty top row is all ink.
+    const std::vector<std::string> lines = splitLines(rendered(U"A", {Arrangement::Line, 12, true}, Format::Ansi));
+    ASSERT_EQ(lines[0], "\x1b[7m" + std::string(12, ' ') + "\x1b[27m");
+    for (const std::string& line : lines) {
+        const std::size_t lastReverse = line.rfind("\x1b[7m");
+        EXPECT_TRUE(lastReverse == std::string::npos || line.find("\x1b[27m", lastReverse) != std::string::npos)
+            << line;
+    }
+}
+
+struct PictureCase {
+    std::u32string text;
+    Layout layout;
+    PictureStyle style;
+};
+
+const PictureCase PictureCases[] = {
+    {U"中A", {}, {1, {0, 0, 0}, {255, 255, 255}}},
+    {U"点阵文字AB", {Arrangement::Wrapped, 4}, {3, {0x12, 0x34, 0x56}, {0xFE, 0xDC, 0xBA}}},  // gaps, a narrow last banner
+    {U"A中", {Arrangement::Vertical, 12, true}, {2, {255, 0, 0}, {0, 0, 255}}},                // padding stays paper
+};
+
+TEST(PngWriter, ReadsBackAsTheCellsInExactSquares)
+{
+    for (const PictureCase& c : PictureCases) {
+        const std::string png = rendered(c.text, c.layout, Format::Png, {"", "", c.style});
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
+        EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB)) << "8-bit RGB";
+        std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+
+        const CellMap cells = expectedCells(c.text, c.layout);
+        const int cell = c.style.cellPixels;
+        ASSERT_EQ(image.width, cells[0].size() * cell) << encodeUtf8(c.text);
+        ASSERT_EQ(image.height, cells.size() * cell) << encodeUtf8(c.text);
+        int wrong = 0;
+        for (png_uint_32 y = 0; y < image.height; ++y) {
+            for (png_uint_32 x = 0; x < image.width; ++x) {
+                const png_byte* pixel = &pixels[3 * (y * image.width + x)];
+                const Rgb expected = cells[y / cell][x / cell] ? c.style.ink : c.style.paper;
+                wrong += Rgb{pixel[0], pixel[1], pixel[2]} != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << encodeUtf8(c.text);
+    }
+}
+
+std::string attribute(xmlNode* node, const char* name)
+{
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    std::string text = value ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    return text;
+}
+
+std::string hex(const Rgb& colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.red, colour.green, colour.blue);
+    return text;
+}
+
+bool named(xmlNode* node, std::string_view name)
+{
+    return node->type == XML_ELEMENT_NODE && reinterpret_cast<const char*>(node->name) == name;
+}
+
+TEST(SvgWriter, ParsesWithOneSquarePerInkCell)
+{
+    for (const PictureCase& c : PictureCases) {
+        const std::string svg = rendered(c.text, c.layout, Format::Svg, {"", "", c.style});
+        const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
+            xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "art.svg", nullptr, XML_PARSE_NONET), xmlFreeDoc);
+        ASSERT_TRUE(document) << svg.substr(0, 300);
+        xmlNode* root = xmlDocGetRootElement(document.get());
+        ASSERT_TRUE(named(root, "svg"));
+        EXPECT_STREQ(reinterpret_cast<const char*>(root->ns->href), "http://www.w3.org/2000/svg");
+
+        const CellMap cells = expectedCells(c.text, c.layout);
+        const int cell = c.style.cellPixels;
+        EXPECT_EQ(attribute(root, "width"), std::to_string(cells[0].size() * cell));
+        EXPECT_EQ(attribute(root, "height"), std::to_string(cells.size() * cell));
+
+        std::set<std::pair<int, int>> inkSquares;
+        int squares = 0;
+        for (xmlNode* child = root->children; child; child = child->next) {
+            if (named(child, "rect")) {
+                EXPECT_EQ(attribute(child, "fill"), hex(c.style.paper)) << "the paper";
+            }
+            if (named(child, "g")) {
+                EXPECT_EQ(attribute(child, "fill"), hex(c.style.ink));
+                for (xmlNode* square = child->children; square; square = square->next) {
+                    if (!named(square, "rect"))
+                        continue;
+                    ++squares;
+                    EXPECT_EQ(attribute(square, "width"), std::to_string(cell));
+                    EXPECT_EQ(attribute(square, "height"), std::to_string(cell));
+                    inkSquares.emplace(std::stoi(attribute(square, "y")) / cell,
+                                       std::stoi(attribute(square, "x")) / cell);
+                }
+            }
+        }
+        std::set<std::pair<int, int>> inkCells;
+        for (std::size_t row = 0; row < cells.size(); ++row)
+            for (std::size_t column = 0; column < cells[row].size(); ++column)
+                if (cells[row][column])
+                    inkCells.emplace(row, column);
+        EXPECT_EQ(squares, static_cast<int>(inkCells.size())) << encodeUtf8(c.text);
+        EXPECT_EQ(inkSquares, inkCells) << encodeUtf8(c.text);
+    }
+}
+
+TEST(PictureProblem, RefusesEmptyAndOverTallPictures)
+{
+    EXPECT_EQ(pictureProblem({72, 12}, {}), std::nullopt);
+    EXPECT_EQ(pictureProblem({12, 0x7FFFFFFF / 10}, {}), std::nullopt);
+    EXPECT_NE(pictureProblem({12, 0x7FFFFFFF / 10 + 1}, {}), std::nullopt);
+    EXPECT_NE(pictureProblem({0, 0}, {}), std::nullopt);
+}
+
+TEST(ParseColour, TakesHashAndSixHexDigits)
+{
+    EXPECT_EQ(parseColour("#00ff7F"), (Rgb{0x00, 0xFF, 0x7F}));
+    EXPECT_EQ(parseColour("#FFFFFF"), (Rgb{255, 255, 255}));
+    for (const char* bad : {"", "00ff7f", "#00ff7", "#00ff7f0", "#00ff7g", "#+0ff7f", "red", "#-1ff7f"})
+        EXPECT_EQ(parseColour(bad), std::nullopt) << bad;
+}
+
+}  // namespace
+}  // namespace quorvane
