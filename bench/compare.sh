@@ -4,7 +4,7 @@
 #   batch     20,000 lines of 12 random ASCII letters on standard input,
 #             also drawn --vertical (the same characters, one block each)
 #   one-shot  quorvane-cli 点阵文字 against figlet Hello, process time and
-#             peak resident memory
+#             peak resident memory and page faults (perf stat)
 #   memory    peak resident memory for one 50 MB line on standard input, and
 #             for every code point, one a line; and for all 240,000 batch
 #             letters as one line drawn --vertical and --wrap 12
@@ -13,8 +13,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source tools/setup.sh
 
-quorvane_install_missing "${QUORVANE_PACKAGES[@]}" libbenchmark-dev figlet toilet hyperfine time
-quorvane_build build-release -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF -DQUORVANE_WINDOW=OFF >/dev/null
+quorvane_install_missing "${QUORVANE_PACKAGES[@]}" libbenchmark-dev figlet toilet hyperfine time linux-perf
+quorvane_build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUORVANE_WINDOW=OFF >/dev/null
 cli=$PWD/build-release/cli/quorvane-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -47,6 +47,8 @@ hyperfine --warmup 20 --runs 300 -N --style basic --export-csv "$work/once.csv" 
 peak_kb() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
 # peak_kb_reading FILE [OPTION...]: quorvane-cli with the options, reading FILE.
 peak_kb_reading() { /usr/bin/time -f '%M' "$cli" "${@:2}" <"$1" 2>&1 >/dev/null | tail -n 1; }
+# Page faults of one run, the mean of 50; perf prints CSV with -x.
+page_faults() { perf stat -x, -r 50 -e page-faults "$@" 2>&1 >/dev/null | awk -F, '{ printf "%d", $1 }'; }
 
 # CSV columns: command,mean,stddev,median,user,system,min,max
 mean() { awk -F, -v name="$2" '$1 == name { print $2 }' "$1"; }
@@ -71,6 +73,8 @@ printf '%-46s %s\n' \
     "one-shot process time, figlet Hello" "$(ms "$figlet_once") (goal: quorvane-cli no more)" \
     "peak resident memory, quorvane-cli 点阵文字" "$(peak_kb "$cli" 点阵文字) KB (goal <= 8192 KB)" \
     "peak resident memory, figlet Hello" "$(peak_kb figlet Hello) KB" \
+    "page faults, quorvane-cli 点阵文字" "$(page_faults "$cli" 点阵文字)" \
+    "page faults, figlet Hello" "$(page_faults figlet Hello)" \
     "peak resident memory, a 50 MB line" "$(peak_kb_reading "$work/long-line.txt") KB (goal < 16384 KB)" \
     "peak resident memory, every code point" "$(peak_kb_reading "$work/every-character.txt") KB" \
     "peak resident memory, one 240,000-letter line, --vertical" "$(peak_kb_reading "$work/one-line.txt" --vertical) KB" \

@@ -18,8 +18,8 @@ runs=${1:-15}
 if [ -z "${QUORVANE_ON_VIRTUAL_SCREEN:-}" ]; then
     source tools/setup.sh
     quorvane_install_missing "${QUORVANE_PACKAGES[@]}" libxcb1-dev libxcb-damage0-dev
-    quorvane_build build-startup -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF >/dev/null
-    cmake -S bench/startup -B build-startup/helpers -DCMAKE_BUILD_TYPE=Release >/dev/null
+    quorvane_build build-startup -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    cmake -S bench/startup -B build-startup/helpers -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build-startup/helpers --parallel "$(nproc)" >/dev/null
     exec env QUORVANE_ON_VIRTUAL_SCREEN=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$runs"
 fi

@@ -9,6 +9,7 @@
 #include "cli/output.h"
 #include "cli/output_file.h"
 #include "cli/render.h"
+#include "version.h"
 
 namespace cli = quorvane::cli;
 
@@ -38,7 +39,8 @@ int run(const cli::Options& options, cli::Output& out)
         return cli::ExitGenerated;
     }
     if (options.version) {
-        out.write("quorvane-cli " QUORVANE_VERSION "\n");
+        out.write("quorvane-cli");
+        out.write(QuorvaneVersionNotice);
         return cli::ExitGenerated;
     }
     const bool toTerminal = !options.outputFile && ::isatty(STDOUT_FILENO);

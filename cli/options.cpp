@@ -29,7 +29,7 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
       --fg #RRGGBB    图片中笔画的颜色（默认 #000000）
       --bg #RRGGBB    图片的底色（默认 #FFFFFF）
   -h, --help          显示本帮助并退出
-      --version       显示版本并退出
+      --version       显示版本、版权和许可并退出
   --                  其后的参数都是文字
 
 在终端里默认显示 ansi 格式；要把聊天可用的文字行放到剪贴板：

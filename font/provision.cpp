@@ -1,6 +1,5 @@
 #include "font/provision.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -80,9 +79,8 @@ ProvisionedFont openFontFile(const QString& path)
 
 }  // namespace
 
-ProvisionedFont provisionPixelFont(const QString& folder)
+ProvisionedFont provisionPixelFont(const QString& path)
 {
-    const QString path = QDir(folder).filePath(QString::fromLatin1(PixelFontFileName));
     // A symbolic link is a file in the place even when it leads nowhere:
     // writing through it would put the font wherever it points.
     const QFileInfo place(path);

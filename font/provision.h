@@ -9,9 +9,6 @@
 
 namespace quorvane {
 
-// The name of the pixel font file in the program folder.
-inline constexpr char PixelFontFileName[] = "FZfixel12.ttf";
-
 // Withdraws a font registered with Qt's application font database when it
 // goes, so that the font is registered exactly as long as its owner lives.
 class FontRegistration {
@@ -46,12 +43,12 @@ struct ProvisionedFont {
     QString notice;                 // one line for standard error, or empty
 };
 
-// Makes the pixel font usable: writes the built-in font to `folder` +
-// PixelFontFileName unless a file is already there, registers that file with
+// Makes the pixel font usable: writes the built-in font to `path` unless a
+// file is already there, registers that file with
 // Qt and opens it for drawing. A file that is there is taken as it is, so a
 // user may put another pixel font in its place. Whenever the file cannot be
 // used or written, the built-in font is registered and drawn with instead —
 // never some substitute font. Needs a QGuiApplication.
-ProvisionedFont provisionPixelFont(const QString& folder);
+ProvisionedFont provisionPixelFont(const QString& path);
 
 }  // namespace quorvane

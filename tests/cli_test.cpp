@@ -290,7 +290,7 @@ TEST(Cli, HelpAndVersion)
     EXPECT_NE(help.out.find("用法：quorvane-cli"), std::string::npos);
     const CliRun version = runCli({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "quorvane-cli 1.0.0\n");
+    EXPECT_TRUE(version.out.starts_with("quorvane-cli 1.0.0\n")) << version.out;
 }
 
 // Every write to standard output and every read of standard input is

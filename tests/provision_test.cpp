@@ -83,7 +83,7 @@ private slots:
 
     void firstStartWritesTheBuiltInFont()
     {
-        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        ProvisionedFont font = quorvane::provisionPixelFont(path());
         QCOMPARE(font.origin, FontOrigin::File);
         QCOMPARE(font.path, path());
         QCOMPARE(contentsOf(path()), embeddedBytes());
@@ -96,11 +96,11 @@ private slots:
 
     void laterStartsLeaveTheFileAlone()
     {
-        quorvane::provisionPixelFont(folder());
+        quorvane::provisionPixelFont(path());
         QVERIFY(backdate(path()));
         const QDateTime written = QFileInfo(path()).lastModified();
 
-        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        ProvisionedFont font = quorvane::provisionPixelFont(path());
         QCOMPARE(font.origin, FontOrigin::File);
         QCOMPARE(QFileInfo(path()).lastModified(), written);
         QCOMPARE(contentsOf(path()), embeddedBytes());
@@ -109,7 +109,7 @@ private slots:
     void anotherFontInThePlaceIsDrawnWith()
     {
         QVERIFY(QFile::copy(QStringLiteral(QUORVANE_OTHER_FONT), path()));
-        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        ProvisionedFont font = quorvane::provisionPixelFont(path());
         QCOMPARE(font.origin, FontOrigin::File);
         QCOMPARE(font.registration.families(), QStringList{"DejaVu Sans"});
         QCOMPARE(contentsOf(path()), contentsOf(QStringLiteral(QUORVANE_OTHER_FONT)));
@@ -139,7 +139,7 @@ private slots:
         QVERIFY(backdate(path()));
         const QDateTime written = QFileInfo(path()).lastModified();
 
-        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        ProvisionedFont font = quorvane::provisionPixelFont(path());
         QCOMPARE(font.origin, FontOrigin::EmbeddedBesideFile);
         QCOMPARE(QString::fromStdString(font.face.familyName()), embeddedFamily());
         QCOMPARE(font.registration.families(), QStringList{embeddedFamily()});
@@ -154,7 +154,7 @@ private slots:
     void unwritableFolderFallsBackToMemory()
     {
         QVERIFY(writeFile(folder_->filePath(QStringLiteral("plain-file")), "x"));
-        const QString unwritable = folder_->filePath(QStringLiteral("plain-file/bin"));
+        const QString unwritable = folder_->filePath(QStringLiteral("plain-file/bin/FZfixel12.ttf"));
 
         ProvisionedFont font = quorvane::provisionPixelFont(unwritable);
         QCOMPARE(font.origin, FontOrigin::EmbeddedInMemory);
@@ -176,7 +176,7 @@ private slots:
         rlimit limited = saved;
         limited.rlim_cur = 64 * 1024;
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        ProvisionedFont font = quorvane::provisionPixelFont(path());
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, savedSignal);
 
@@ -211,7 +211,7 @@ private slots:
             else
                 QVERIFY(QFile::link(c.linkTarget, path()));
 
-            ProvisionedFont font = quorvane::provisionPixelFont(folder());
+            ProvisionedFont font = quorvane::provisionPixelFont(path());
             QVERIFY2(font.origin == c.origin, c.name);
             if (c.origin == FontOrigin::File) {
                 QCOMPARE(font.registration.families(), QStringList{"DejaVu Sans"});
@@ -231,7 +231,7 @@ private slots:
     void releaseWithdrawsTheRegistration()
     {
         QVERIFY(!QFontDatabase::families().contains(embeddedFamily()));
-        ProvisionedFont font = quorvane::provisionPixelFont(folder());
+        ProvisionedFont font = quorvane::provisionPixelFont(path());
         QVERIFY(QFontDatabase::families().contains(embeddedFamily()));
 
         quorvane::FontRegistration moved = std::move(font.registration);

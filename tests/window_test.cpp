@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -102,7 +103,7 @@ private:
     // new window but the window itself.
     void openWindow(const QString& fontFolder)
     {
-        form_ = std::make_unique<TForm1>(fontFolder);
+        form_ = std::make_unique<TForm1>(QDir(fontFolder).filePath(QStringLiteral("FZfixel12.ttf")));
         form_->show();
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Draws the 128 × 128 window icon: the character 点 ("dot") as a 12 × 12
-dot matrix on a rounded tile, in the style of the art the tool makes.
+"""Draws the program's icon as SVG: the character 点 ("dot") as a 12 × 12 dot
+matrix on a rounded tile, in the style of the art the tool makes. The build
+renders it to the PNG sizes of the icon theme with rsvg-convert.
 
 Standard library only, so that the icon can be remade on any machine:
-    python3 tools/make_icon.py resources/icons/quorvane.png
+    python3 tools/make_icon.py [resources/icons/quorvane.svg]
+The window carries a 128-pixel rendering of it in its resources:
+    rsvg-convert -w 128 -h 128 resources/icons/quorvane.svg -o resources/icons/quorvane.png
 """
-import struct
 import sys
-import zlib
+from pathlib import Path
 
+DEFAULT_OUTPUT = Path(__file__).resolve().parent.parent / "resources" / "icons" / "quorvane.svg"
 SIZE = 128
 GLYPH = [  # 点 at 12 × 12, "#" marks ink
     "....#.......",
@@ -24,70 +27,41 @@ GLYPH = [  # 点 at 12 × 12, "#" marks ink
     "#...#...#..#",
     "............",
 ]
-CELL = 9            # pitch of the matrix in pixels
+CELL = 9            # pitch of the matrix
 DOT = 7             # side of one dot
 ORIGIN = (SIZE - 12 * CELL) // 2 + 1
 CORNER = 22         # radius of the tile's corners
-TILE_TOP = (52, 101, 164)
-TILE_BOTTOM = (24, 56, 105)
-INK = (255, 255, 255, 255)
-NO_INK = (255, 255, 255, 40)
+TILE_TOP = "#3465a4"
+TILE_BOTTOM = "#183869"
 
 
-def inside_tile(x, y):
-    """Coverage of pixel (x, y) by the rounded tile, 0.0 to 1.0, sampled 4 × 4."""
-    hits = 0
-    for sy in range(4):
-        for sx in range(4):
-            px, py = x + (sx + 0.5) / 4, y + (sy + 0.5) / 4
-            cx = min(max(px, CORNER), SIZE - CORNER)
-            cy = min(max(py, CORNER), SIZE - CORNER)
-            hits += (px - cx) ** 2 + (py - cy) ** 2 <= CORNER ** 2
-    return hits / 16
+def dots(ink):
+    """One path of the dots that are (or are not) inked, as unit squares."""
+    return "".join(f"M{ORIGIN + col * CELL} {ORIGIN + row * CELL}h{DOT}v{DOT}h-{DOT}z"
+                   for row, line in enumerate(GLYPH)
+                   for col, mark in enumerate(line) if (mark == "#") == ink)
 
 
-def dot_at(x, y):
-    """The dot colour covering pixel (x, y), or None between dots."""
-    col, dx = divmod(x - ORIGIN, CELL)
-    row, dy = divmod(y - ORIGIN, CELL)
-    if not (0 <= row < 12 and 0 <= col < 12 and dx < DOT and dy < DOT):
-        return None
-    return INK if GLYPH[row][col] == "#" else NO_INK
-
-
-def blend(under, over):
-    alpha = over[3] / 255
-    return tuple(round(u * (1 - alpha) + o * alpha) for u, o in zip(under, over[:3]))
-
-
-def pixel(x, y):
-    coverage = inside_tile(x, y)
-    if coverage == 0:
-        return (0, 0, 0, 0)
-    t = y / (SIZE - 1)
-    colour = tuple(round(a * (1 - t) + b * t) for a, b in zip(TILE_TOP, TILE_BOTTOM))
-    dot = dot_at(x, y)
-    if dot:
-        colour = blend(colour, dot)
-    return colour + (round(255 * coverage),)
-
-
-def png(width, height, rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-    raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in rows)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+def svg():
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" viewBox="0 0 {SIZE} {SIZE}">
+  <defs>
+    <linearGradient id="tile" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="{TILE_TOP}"/>
+      <stop offset="1" stop-color="{TILE_BOTTOM}"/>
+    </linearGradient>
+  </defs>
+  <rect width="{SIZE}" height="{SIZE}" rx="{CORNER}" fill="url(#tile)"/>
+  <path fill="#fff" fill-opacity="0.16" d="{dots(False)}"/>
+  <path fill="#fff" d="{dots(True)}"/>
+</svg>
+"""
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make_icon.py OUTPUT.png")
-    rows = [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]
-    with open(sys.argv[1], "wb") as out:
-        out.write(png(SIZE, SIZE, rows))
+    if len(sys.argv) > 2:
+        sys.exit("usage: make_icon.py [OUTPUT.svg]")
+    output = Path(sys.argv[1]) if len(sys.argv) == 2 else DEFAULT_OUTPUT
+    output.write_text(svg(), encoding="utf-8")
 
 
 if __name__ == "__main__":

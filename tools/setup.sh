@@ -1,23 +1,36 @@
-# Shared by ./run, ./test and the CI script: installs the Debian packages the
-# build needs when they are missing, then configures and builds.
-# Source it; it defines functions only.
+# Shared by ./run, ./test and the CI and packaging scripts: installs the
+# Debian packages that are missing, then configures and builds with Ninja.
+# Source it; it defines variables and functions only.
 
-# Packages for building the programs and running the test suite. The window
-# needs Qt 6 Widgets (qt6-base-dev brings the OpenGL headers its CMake files
-# ask for) and a Chinese Hei face; its tests run on a virtual X server.
-# The tests make broken fonts with fontTools and read SVG back with libxml2.
-QUORVANE_PACKAGES=(cmake g++ make pkg-config libfreetype-dev libpng-dev libgtest-dev libxml2-dev python3-fonttools
-    xfonts-wqy xfonts-base fonts-dejavu-core
-    qt6-base-dev libgl-dev fonts-wqy-microhei xvfb xauth)
+# Building the programs (libpng writes PNG art); bash-completion tells where
+# its completions go, librsvg2-bin renders the icons.
+QUORVANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev
+    libpng-dev qt6-base-dev libgl-dev bash-completion librsvg2-bin)
+# Running the test suite: GoogleTest and Qt Test programs, the bitmap fonts
+# the pixel font is checked against, an ordinary outline font, and a virtual
+# X server for the window's tests; groff, bash and zsh for checking the
+# manual pages and completions; fontTools for making broken fonts, libxml2
+# for reading SVG back.
+QUORVANE_TEST_PACKAGES=(libgtest-dev xfonts-wqy xfonts-base fonts-dejavu-core
+    xvfb xauth groff-base zsh python3-fonttools libxml2-dev)
+# Running the window: a Chinese Hei face for its captions.
+QUORVANE_RUN_PACKAGES=(fonts-wqy-microhei)
+QUORVANE_PACKAGES=("${QUORVANE_BUILD_PACKAGES[@]}" "${QUORVANE_TEST_PACKAGES[@]}"
+    "${QUORVANE_RUN_PACKAGES[@]}")
 # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
 QUORVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
+# quorvane_install_missing PACKAGE...
+# One dpkg-query call when everything is there; apt-get for what is not.
 quorvane_install_missing() {
+    local -A installed=()
+    local status package
+    while read -r status package; do
+        [ "$status" = ii ] && installed[${package%:*}]=1
+    done < <(dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' "$@" 2>/dev/null)
     local missing=()
-    local package
     for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            missing+=("$package")
+        [ -n "${installed[$package]:-}" ] || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing ${missing[*]}" >&2
@@ -27,10 +40,20 @@ quorvane_install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# quorvane_build BUILD_DIR [CMAKE_ARGS...]
-quorvane_build() {
+# quorvane_configure BUILD_DIR [CMAKE_ARGS...]
+# A folder that another generator configured starts afresh with Ninja.
+quorvane_configure() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" --parallel "$(nproc)"
+    if [ -f "$dir/CMakeCache.txt" ] && [ ! -f "$dir/build.ninja" ]; then
+        rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+# quorvane_build BUILD_DIR [CMAKE_ARGS...]
+# Configures and builds everything.
+quorvane_build() {
+    quorvane_configure "$@"
+    cmake --build "$1" --parallel "$(nproc)"
 }

@@ -1,15 +1,65 @@
 // quorvane: the window program.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ui/Unit1.h"
+#include "version.h"
+
+namespace {
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Where the window keeps its pixel font file: the setting, taken from the
+// program's folder when it is relative.
+QString pixelFontPath()
+{
+    return QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QUORVANE_PIXEL_FONT_PATH)));
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("把一段短文字画成 12 × 12 点阵字符画的窗口。"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示本帮助并退出。"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("显示版本、版权和许可并退出。"));
+    parser.addOptions({help, version});
+
+    // --help and --version are answered before the application object is
+    // made, which needs a display. Qt's own options (-platform, -display…)
+    // are unknown here; QApplication takes them out of the arguments, and
+    // only what is left over then counts as an error.
+    parser.parse(argumentsOf(argc, argv));
+    if (parser.isSet(help)) {
+        // Without an application object Qt cannot know the program's name.
+        const QString text = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("quorvane"));
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return EXIT_SUCCESS;
+    }
+    if (parser.isSet(version)) {
+        std::fputs("quorvane", stdout);
+        std::fputs(QuorvaneVersionNotice, stdout);
+        return EXIT_SUCCESS;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvane"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));
-    TForm1 Form1;
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
+    parser.process(application);
+    TForm1 Form1(pixelFontPath());
     Form1.show();
     return application.exec();
 }

@@ -51,10 +51,10 @@ QString joinLines(const quorvane::TextArt& lines)
 
 }  // namespace
 
-TForm1::TForm1(const QString& fontFolder, QWidget* parent)
+TForm1::TForm1(const QString& fontPath, QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
-      fontFolder_(fontFolder),
+      fontPath_(fontPath),
       helpAddress_(quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS),
                                                 QCoreApplication::applicationDirPath()))
 {
@@ -111,7 +111,7 @@ void TForm1::runHandler(void (TForm1::*handler)())
 
 void TForm1::FormCreate()
 {
-    quorvane::ProvisionedFont font = quorvane::provisionPixelFont(fontFolder_);
+    quorvane::ProvisionedFont font = quorvane::provisionPixelFont(fontPath_);
     if (!font.notice.isEmpty())
         std::cerr << "quorvane: " << font.notice.toStdString() << '\n';
     fontRegistration_ = std::move(font.registration);

@@ -21,10 +21,9 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `fontFolder` is where the pixel font file is kept: the program folder
-    // unless a caller (a test) chooses another.
-    explicit TForm1(const QString& fontFolder = QCoreApplication::applicationDirPath(),
-                    QWidget* parent = nullptr);
+    // `fontPath` is the pixel font file the window draws with, written there
+    // from the built-in font when it is missing.
+    explicit TForm1(const QString& fontPath, QWidget* parent = nullptr);
     ~TForm1() override;
 
     const QUrl& helpAddress() const { return helpAddress_; }
@@ -63,7 +62,7 @@ private:
     void copyArtOfInput(const quorvane::Layout& layout);
 
     std::unique_ptr<Ui::TForm1> ui;
-    QString fontFolder_;
+    QString fontPath_;
     QUrl helpAddress_;
     quorvane::FontRegistration fontRegistration_;
     std::optional<quorvane::Generator> generator_;

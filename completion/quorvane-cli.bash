@@ -1,0 +1,43 @@
+# bash completion for quorvane-cli                         -*- shell-script -*-
+
+_quorvane_cli()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+        --font)
+            _filedir '@(ttf|otf|ttc)'
+            return
+            ;;
+        -o | --output)
+            _filedir
+            return
+            ;;
+        --format)
+            COMPREPLY=($(compgen -W 'text ansi svg png' -- "$cur"))
+            return
+            ;;
+        --wrap)
+            COMPREPLY=($(compgen -W '2 3 4 5 6 7 8 9 10 11 12' -- "$cur"))
+            return
+            ;;
+        -s | --symbol | --blank | --cell | --fg | --bg)
+            return
+            ;;
+        -h | --help | --version)
+            return
+            ;;
+    esac
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '-s --symbol= --blank= --font= --vertical
+            --wrap= --invert --format= -o --output= --cell= --fg= --bg=
+            -h --help --version' -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+    fi
+} &&
+    complete -F _quorvane_cli quorvane-cli
+
+# ex: filetype=sh
