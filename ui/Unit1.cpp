@@ -247,9 +247,10 @@ void TForm1::applyFonts()
 // The art lines up only in a face that draws every symbol exactly as wide as
 // the ideographic space. WenQuanYi Micro Hei, the Hei face of a Debian
 // desktop, draws ▇, ▲, ◆ and the like 0.6 em wide; the pixel font gives
-// every double-byte character of code page 936 one em. At 10 pixels a line of 72 cells is 720 pixels: the view is
-// 730 wide, and a document margin of 3 leaves room for a frame of up to 2
-// pixels a side before a line would wrap.
+// every double-byte character of code page 936 one em. At 10 pixels a line
+// of 72 cells is 720 pixels: the view is 730 wide, and a document margin of
+// 3 leaves room for a frame of up to 2 pixels a side before a line would
+// wrap.
 void TForm1::showArtInPixelFont()
 {
     ui->redt2->setFont(fontOf(fontRegistration_.families(), ArtPixelSize));
