@@ -1,7 +1,9 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <exception>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "generation/writers.h"
@@ -73,7 +75,13 @@ private:
         return x;
     }
 
-    [[noreturn]] void fail() { throw std::runtime_error("libpng: " + error_); }
+    // A failure of the sink is rethrown as it was; any other is libpng's.
+    [[noreturn]] void fail()
+    {
+        if (sinkFailure_)
+            std::rethrow_exception(std::exchange(sinkFailure_, nullptr));
+        throw std::runtime_error("libpng: " + error_);
+    }
 
     static void onError(png_structp png, png_const_charp message)
     {
@@ -83,9 +91,19 @@ private:
 
     static void onWarning(png_structp, png_const_charp) {}
 
+    // An exception must not unwind through libpng's C frames: the sink's is
+    // kept, libpng is left through its own error path, and fail() rethrows
+    // it once libpng has returned.
     static void onWrite(png_structp png, png_bytep bytes, png_size_t size)
     {
-        static_cast<Encoder*>(png_get_io_ptr(png))->sink_.write({reinterpret_cast<const char*>(bytes), size});
+        auto* encoder = static_cast<Encoder*>(png_get_io_ptr(png));
+        try {
+            encoder->sink_.write({reinterpret_cast<const char*>(bytes), size});
+        } catch (...) {
+            encoder->sinkFailure_ = std::current_exception();
+        }
+        if (encoder->sinkFailure_)
+            png_error(png, "the picture's bytes could not be written");
     }
 
     ByteSink& sink_;
@@ -93,6 +111,7 @@ private:
     int width_;
     std::vector<png_byte> pixels_;
     std::string error_;
+    std::exception_ptr sinkFailure_;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
 };

@@ -17,6 +17,7 @@
 
 #include "generation/art_stream.h"
 #include "generation/generate.h"
+#include "generation/utf8.h"
 
 namespace quorvane {
 namespace {
@@ -318,7 +319,17 @@ TEST(Cli, ReportsReadAndWriteFailures)
         std::vector<std::string> arguments;
         std::string Fault::*error;
     };
-    const Mode modes[] = {{{"A"}, &Fault::textError}, {{}, &Fault::batchError}, {{"--help"}, &Fault::helpError}};
+    // A picture of 2,000 different characters, stacked, is larger than the
+    // output's buffer: its write fails while libpng is still encoding it.
+    std::u32string characters;
+    for (char32_t i = 0; i < 2000; ++i)
+        characters += U'\u4E00' + i * 7;
+    const std::vector<std::string> largePicture = {"--format", "png", "--cell", "1", "--vertical",
+                                                   encodeUtf8(characters)};
+    const Mode modes[] = {{{"A"}, &Fault::textError},
+                          {{}, &Fault::batchError},
+                          {{"--help"}, &Fault::helpError},
+                          {largePicture, &Fault::textError}};
     for (const Fault& fault : faults) {
         for (const Mode& mode : modes) {
             const std::string& error = fault.*mode.error;
