@@ -135,6 +135,7 @@ void checkMetrics(FT_Face face)
 class FileDescriptor {
 public:
     explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor()
@@ -151,8 +152,8 @@ private:
 
 }  // namespace
 
-FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes)
-    : mapping_(std::move(mapping))
+FontFace::FontFace(Storage storage, std::span<const std::byte> bytes)
+    : storage_(std::move(storage))
 {
     FT_Library library = nullptr;
     if (FT_Error error = FT_Init_FreeType(&library))
@@ -187,7 +188,7 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
     if (this != &other) {
         face_.reset();
         library_ = std::move(other.library_);
-        mapping_ = std::move(other.mapping_);
+        storage_ = std::move(other.storage_);
         face_ = std::move(other.face_);
     }
     return *this;
@@ -200,7 +201,7 @@ FontFace FontFace::embedded()
 
 FontFace FontFace::fromMemory(std::span<const std::byte> bytes)
 {
-    return FontFace(Mapping(), bytes);
+    return FontFace(Storage(), bytes);
 }
 
 void FontFace::Unmapper::operator()(const std::byte* address) const
@@ -208,11 +209,14 @@ void FontFace::Unmapper::operator()(const std::byte* address) const
     ::munmap(const_cast<std::byte*>(address), size);
 }
 
-FontFace FontFace::fromFile(const std::filesystem::path& path)
+namespace {
+
+// A regular font file of at most MaxFontFileBytes, opened for reading, and
+// its size.
+std::pair<FileDescriptor, std::size_t> openFontFile(const std::string& name)
 {
-    const std::string name = path.string();
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
         throw systemFailure("无法打开字体文件 ", name);
     struct stat status {};
@@ -225,13 +229,43 @@ FontFace FontFace::fromFile(const std::filesystem::path& path)
     const auto size = static_cast<std::size_t>(status.st_size);
     if (size > MaxFontFileBytes)
         throw FontError("字体文件 " + name + " 超过 " + std::to_string(MaxFontFileBytes >> 20) + " MiB，不是可用的字体");
+    return {std::move(file), size};
+}
 
+}  // namespace
+
+FontFace FontFace::fromFile(const std::filesystem::path& path)
+{
+    const std::string name = path.string();
+    const auto [file, size] = openFontFile(name);
+    // The size it had when opened: a file that grows meanwhile is read that
+    // far, one that shrinks is cut short and refused as such.
+    auto copy = std::make_unique_for_overwrite<std::byte[]>(size);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t read = ::read(file.get(), copy.get() + got, size - got);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            throw systemFailure("无法读取字体文件 ", name);
+        if (read == 0)
+            throw FontError("字体文件 " + name + " 在读取时变短了");
+        got += static_cast<std::size_t>(read);
+    }
+    const std::span<const std::byte> bytes(copy.get(), size);
+    return FontFace(Storage{Mapping(), std::move(copy)}, bytes);
+}
+
+FontFace FontFace::mapFile(const std::filesystem::path& path)
+{
+    const std::string name = path.string();
+    const auto [file, size] = openFontFile(name);
     void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
     if (address == MAP_FAILED)
         throw systemFailure("无法读取字体文件 ", name);
     Mapping mapping(static_cast<const std::byte*>(address), Unmapper{size});
     const std::span<const std::byte> bytes(mapping.get(), size);
-    return FontFace(std::move(mapping), bytes);
+    return FontFace(Storage{std::move(mapping), nullptr}, bytes);
 }
 
 void FontFace::loadOutline(FT_UInt glyph) const

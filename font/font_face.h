@@ -41,9 +41,15 @@ public:
     static FontFace embedded();
     // A font in memory that outlives the face (no copy is made).
     static FontFace fromMemory(std::span<const std::byte> bytes);
-    // A regular font file of at most MaxFontFileBytes, mapped read-only into
-    // memory for as long as the face lives (pages are read as they are used).
+    // A regular font file of at most MaxFontFileBytes, read into memory:
+    // another program rewriting the file meanwhile changes nothing.
     static FontFace fromFile(const std::filesystem::path& path);
+    // The same file mapped read-only into memory for as long as the face
+    // lives, pages read as they are used: for a file that others map anyway
+    // (the window's font, which Qt maps too), where reading it whole would
+    // cost start-up time and save nothing. A file cut short meanwhile ends
+    // the program with SIGBUS.
+    static FontFace mapFile(const std::filesystem::path& path);
 
     FontFace(FontFace&& other) noexcept = default;
     FontFace& operator=(FontFace&& other) noexcept;
@@ -78,14 +84,20 @@ private:
         void operator()(const std::byte* address) const;
     };
     using Mapping = std::unique_ptr<const std::byte, Unmapper>;
+    // What holds a file's bytes: its mapping or a copy (neither for a font
+    // in memory that outlives the face).
+    struct Storage {
+        Mapping mapping;
+        std::unique_ptr<std::byte[]> copy;
+    };
 
-    // Reads the font from `bytes`, which `mapping` holds when it is set.
-    FontFace(Mapping mapping, std::span<const std::byte> bytes);
+    // Reads the font from `bytes`, which `storage` holds for a file.
+    FontFace(Storage storage, std::span<const std::byte> bytes);
 
     // Declared in this order so that the face goes before its library and
     // the bytes it reads from.
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
-    Mapping mapping_;
+    Storage storage_;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
 };
 

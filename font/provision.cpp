@@ -70,7 +70,7 @@ ProvisionedFont embeddedFallback(FontOrigin origin, const QString& path, const Q
 // FreeType or Qt cannot take it as a font.
 ProvisionedFont openFontFile(const QString& path)
 {
-    FontFace face = FontFace::fromFile(QFile::encodeName(path).toStdString());
+    FontFace face = FontFace::mapFile(QFile::encodeName(path).toStdString());
     FontRegistration registration(QFontDatabase::addApplicationFont(path));
     if (!registration.registered())
         throw FontError("Qt 的字体数据库不接受这个文件");

@@ -152,19 +152,23 @@ TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
     EXPECT_THROW(SampleFromCells(cache, U"AB", grid), FontError);
 }
 
-// The file is read in place, not copied, for as long as the face lives.
-TEST(FontFaceFromFile, MapsTheFileWhileTheFaceLives)
+// mapFile reads the file in place for as long as the face lives; fromFile
+// draws from a copy of its own, which nothing done to the file can reach.
+TEST(FontFaceFromFile, MapsTheFileOnlyWhenAsked)
 {
     const TemporaryFolder folder;
     const std::filesystem::path path = folder / "other.ttf";
     std::filesystem::copy_file(QUORVANE_OTHER_FONT, path);
-    const void* bytes = nullptr;
-    {
-        const FontFace font = FontFace::fromFile(path);
-        bytes = font.face()->stream->base;
-        EXPECT_TRUE(mappedFrom(path, bytes));
+    for (const auto& [open, mapped] : {std::pair{&FontFace::mapFile, true}, std::pair{&FontFace::fromFile, false}}) {
+        SCOPED_TRACE(mapped ? "mapFile" : "fromFile");
+        const void* bytes = nullptr;
+        {
+            const FontFace font = open(path);
+            bytes = font.face()->stream->base;
+            EXPECT_EQ(mappedFrom(path, bytes), mapped);
+        }
+        EXPECT_FALSE(mappedFrom(path, bytes));
     }
-    EXPECT_FALSE(mappedFrom(path, bytes));
 }
 
 }  // namespace
