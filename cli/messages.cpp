@@ -1,8 +1,31 @@
 #include "cli/messages.h"
 
-#include <string>
+#include <algorithm>
+#include <cstdint>
+
+#include "generation/utf8.h"
 
 namespace quorvane::cli {
+
+namespace {
+
+void appendEscaped(std::string& out, std::string_view bytes)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    for (const char byte : bytes) {
+        const auto value = static_cast<std::uint8_t>(byte);
+        out += "\\x";
+        out += Hex[value >> 4];
+        out += Hex[value & 0xF];
+    }
+}
+
+bool isControl(char32_t character)
+{
+    return character < 0x20 || (character >= 0x7F && character <= 0x9F);
+}
+
+}  // namespace
 
 void printLine(std::FILE* stream, std::string_view text)
 {
@@ -12,7 +35,27 @@ void printLine(std::FILE* stream, std::string_view text)
 
 void fail(std::string_view message)
 {
-    printLine(stderr, "quorvane-cli: " + std::string(message));
+    printLine(stderr, "quorvane-cli: " + terminalSafe(message));
+}
+
+std::string terminalSafe(std::string_view text)
+{
+    std::string safe;
+    safe.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t length = std::max<std::size_t>(1, utf8SequenceLength(text.front()));
+        const std::string_view sequence = text.substr(0, length);
+        const std::optional<std::u32string> character = decodeUtf8(sequence);
+        // A byte that starts no whole character is escaped alone; what
+        // follows it is looked at afresh.
+        const std::string_view taken = character ? sequence : sequence.substr(0, 1);
+        if (!character || isControl(character->front()))
+            appendEscaped(safe, taken);
+        else
+            safe += taken;
+        text.remove_prefix(taken.size());
+    }
+    return safe;
 }
 
 }  // namespace quorvane::cli

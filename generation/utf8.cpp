@@ -8,9 +8,9 @@ namespace {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The bytes of a character that starts with the byte; 0 for a byte that
-// cannot start one.
-std::size_t sequenceLength(unsigned char lead)
+}  // namespace
+
+std::size_t utf8SequenceLength(unsigned char lead)
 {
     if (lead < 0x80)
         return 1;
@@ -22,8 +22,6 @@ std::size_t sequenceLength(unsigned char lead)
         return 4;
     return 0;
 }
-
-}  // namespace
 
 std::optional<std::u32string> decodeUtf8(std::string_view bytes)
 {
@@ -90,7 +88,7 @@ std::size_t withoutCutSequence(std::string_view bytes)
     for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
         const unsigned char byte = bytes[bytes.size() - back];
         if (!isContinuation(byte))  // the lead of the last sequence
-            return sequenceLength(byte) > back ? bytes.size() - back : bytes.size();
+            return utf8SequenceLength(byte) > back ? bytes.size() - back : bytes.size();
     }
     return bytes.size();
 }
@@ -99,7 +97,7 @@ std::optional<std::u32string> Utf8PieceDecoder::decode(std::string_view piece)
 {
     std::u32string text;
     if (heldSize_ > 0) {
-        const std::size_t wanted = sequenceLength(held_[0]) - heldSize_;
+        const std::size_t wanted = utf8SequenceLength(held_[0]) - heldSize_;
         const std::size_t taken = std::min(wanted, piece.size());
         for (std::size_t i = 0; i < taken; ++i)
             held_[heldSize_++] = piece[i];

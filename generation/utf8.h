@@ -13,6 +13,10 @@ std::optional<std::u32string> decodeUtf8(std::string_view bytes);
 
 std::string encodeUtf8(std::u32string_view text);
 
+// The bytes of a character that starts with the byte; 0 for a byte that
+// cannot start one.
+std::size_t utf8SequenceLength(unsigned char lead);
+
 // How many of the bytes come before a UTF-8 sequence cut off at their end:
 // all of them when the last sequence is whole (or is no valid sequence at
 // all, which decoding then rejects).

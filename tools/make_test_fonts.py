@@ -10,6 +10,9 @@ Fixtures:
   broken-glyph.ttf   a TrueType font whose glyph for "B" has contour ends
                      out of order, so it alone fails to load, and only
                      when drawn
+  escape-tag.ttf     a TrueType font listing a table named ESC [ 2 J that
+                     runs past its end, so that the message refusing it
+                     quotes a terminal's clear-screen sequence
 Seeds:
   pixel.ttf          the pixel font cut down to a few characters
   dejavu.ttf         DejaVu Sans cut down to a few characters
@@ -29,7 +32,7 @@ from fontTools.misc import eexec
 from fontTools.misc.psCharStrings import T2CharString, T1CharString
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.subset import Options, Subsetter
-from fontTools.ttLib import TTFont
+from fontTools.ttLib import TTFont, newTable
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 PIXEL_FONT = ROOT / "resources" / "FZfixel12.ttf"
@@ -127,6 +130,23 @@ def broken_glyph_truetype():
     return data
 
 
+def escape_tag_truetype():
+    """A font whose table directory names a table ESC [ 2 J (the terminal's
+    clear-screen sequence) that runs past the end of the file: the message
+    refusing it quotes the tag."""
+    font = truetype_font("Quorvane Escape Tag")
+    extra = newTable("ZZZZ")
+    extra.data = bytes(16)
+    font["ZZZZ"] = extra
+    data = saved(font)
+    count = struct.unpack_from(">H", data, 4)[0]
+    for record in range(12, 12 + 16 * count, 16):
+        if data[record:record + 4] == b"ZZZZ":
+            data[record:record + 4] = b"\x1b[2J"
+            struct.pack_into(">I", data, record + 12, len(data))
+    return data
+
+
 def type1_font():
     """A PFA: clear text, then the private dictionary and charstrings
     encrypted as Type 1 requires (eexec, charstrings with 4 lead bytes)."""
@@ -175,7 +195,8 @@ def main():
     folder = pathlib.Path(sys.argv[2])
     folder.mkdir(parents=True, exist_ok=True)
     if sys.argv[1] == "fixtures":
-        files = {"no-head.otf": no_head_cff(), "broken-glyph.ttf": broken_glyph_truetype()}
+        files = {"no-head.otf": no_head_cff(), "broken-glyph.ttf": broken_glyph_truetype(),
+                 "escape-tag.ttf": escape_tag_truetype()}
     else:
         files = {"pixel.ttf": subset(PIXEL_FONT, "中A点阵g"), "dejavu.ttf": subset(DEJAVU, "Ag中"),
                  "cff.otf": saved(cff_font("Quorvane CFF")), "type1.pfa": type1_font()}
