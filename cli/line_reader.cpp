@@ -16,6 +16,8 @@ bool LineReader::nextLine()
 {
     while (!nextPiece().empty()) {
     }
+    if (lineNumber_ == 0)
+        skipByteOrderMark();
     fill(1);
     if (buffered().empty())
         return false;
@@ -47,6 +49,14 @@ std::string_view LineReader::nextPiece(std::size_t maxBytes)
     if (piece.ends_with('\r'))
         piece.remove_suffix(1);
     return piece;
+}
+
+void LineReader::skipByteOrderMark()
+{
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    fill(ByteOrderMark.size());
+    if (buffered().starts_with(ByteOrderMark))
+        take(ByteOrderMark.size());
 }
 
 void LineReader::fill(std::size_t wanted)

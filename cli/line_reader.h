@@ -19,8 +19,9 @@ namespace quorvane::cli {
 //             use(piece);
 //
 // A piece never splits a UTF-8 sequence (unless the sequence is cut short
-// by the line's end), so each can be decoded on its own. A read failure
-// throws IoFailure.
+// by the line's end), so each can be decoded on its own. A UTF-8 byte order
+// mark at the start of input (which some editors write) is not part of the
+// first line. A read failure throws IoFailure.
 class LineReader {
 public:
     static constexpr std::size_t BlockSize = 1 << 16;
@@ -48,6 +49,7 @@ private:
     // or `wanted` bytes, or all that is left of the input.
     void fill(std::size_t wanted);
     void take(std::size_t bytes) { begin_ += bytes; }
+    void skipByteOrderMark();
 
     int descriptor_;
     std::unique_ptr<char[]> block_;

@@ -1,6 +1,9 @@
 // quorvane-cli: dot-matrix text art from the command line.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -15,7 +18,24 @@ namespace cli = quorvane::cli;
 
 namespace {
 
-// Draws into the -o file, which is put in place only when complete.
+// A standard descriptor the command was started without is opened on
+// /dev/null, so that no file the command opens takes its number (the -o
+// file read as standard input, say). It is opened the other way round, as
+// GNU tools do, so that reading a closed standard input or writing a closed
+// standard output still fails as it did.
+void openClosedStandardDescriptors()
+{
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (opened != descriptor)  // the lowest free number: it is
+            ::_exit(cli::ExitIoFailure);
+    }
+}
+
+// Draws into the -o file, which is put in place only when complete and
+// holding art: when no text was generated the earlier file stays.
 int renderToFile(const cli::Options& options, quorvane::Format format, quorvane::Generator& generator)
 {
     std::string problem;
@@ -26,8 +46,8 @@ int renderToFile(const cli::Options& options, quorvane::Format format, quorvane:
     }
     cli::Output out(file->descriptor(), "写入 " + *options.outputFile);
     const cli::Rendered rendered = cli::renderAll(options, format, generator, out);
-    out.close();
-    if (rendered.wroteDocument && rendered.status != cli::ExitUsage)
+    out.flush();
+    if (rendered.wroteArt)
         file->commit();
     return rendered.status;
 }
@@ -44,11 +64,14 @@ int run(const cli::Options& options, cli::Output& out)
         return cli::ExitGenerated;
     }
     const bool toTerminal = !options.outputFile && ::isatty(STDOUT_FILENO);
-    const quorvane::Format format = cli::chosenFormat(options, toTerminal);
+    const quorvane::Format format = cli::chosenFormat(
+        options, toTerminal && cli::terminalTakesEscapes(std::getenv("TERM"), std::getenv("NO_COLOR")));
     if (format == quorvane::Format::Png && toTerminal) {
         cli::fail("PNG 图片不能写到终端：请用 -o 文件.png，或把标准输出重定向到文件");
         return cli::ExitUsage;
     }
+    if (format == quorvane::Format::Ansi && options.symbolChosen)
+        cli::fail("ansi 格式用反显的格子画点，不用 -s 和 --blank 给的文字");
     try {
         quorvane::Generator generator(options.fontFile ? quorvane::FontFace::fromFile(*options.fontFile)
                                                        : quorvane::FontFace::embedded());
@@ -66,6 +89,7 @@ int run(const cli::Options& options, cli::Output& out)
 
 int main(int argc, char* argv[])
 {
+    openClosedStandardDescriptors();
     const std::optional<cli::Options> options = cli::parseOptions(argc, argv);
     if (!options) {
         cli::printLine(stderr, "用 quorvane-cli --help 查看用法。");

@@ -2,10 +2,13 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 
 #include "cli/messages.h"
+#include "generation/utf8.h"
 
 namespace quorvane::cli {
 
@@ -66,6 +69,18 @@ std::string offendingOption(char* argv[])
     if (optopt != 0 && !argument.starts_with("--"))
         return {'-', static_cast<char>(optopt)};
     return std::string(argument.substr(0, argument.find('=')));
+}
+
+// The text of a cell, which is written as it is into art that should be
+// UTF-8 throughout.
+bool takeCellText(std::string_view option, std::string_view value, std::string& cell)
+{
+    if (!decodeUtf8(value)) {
+        fail(std::string(option) + " 的值不是有效的 UTF-8 编码：\"" + std::string(value) + "\"");
+        return false;
+    }
+    cell = value;
+    return true;
 }
 
 enum {
@@ -143,8 +158,13 @@ std::optional<Options> parseOptions(int argc, char* argv[])
     opterr = 0;
     for (int option; (option = getopt_long(argc, argv, ":s:o:h", longOptions, nullptr)) != -1;) {
         switch (option) {
-        case 's': options.style.symbol = optarg, options.symbolChosen = true; break;
-        case BlankOption: options.style.blank = optarg, options.symbolChosen = true; break;
+        case 's':
+        case BlankOption:
+            if (!takeCellText(option == 's' ? "-s" : "--blank", optarg,
+                              option == 's' ? options.style.symbol : options.style.blank))
+                return std::nullopt;
+            options.symbolChosen = true;
+            break;
         case FontOption: options.fontFile = optarg; break;
         case 'o': options.outputFile = optarg; break;
         case VerticalOption: vertical = true; break;
@@ -178,11 +198,34 @@ std::optional<Options> parseOptions(int argc, char* argv[])
     return options;
 }
 
-Format chosenFormat(const Options& options, bool outputIsTerminal)
+namespace {
+
+bool endsWithNoCase(std::string_view name, std::string_view ending)
+{
+    return name.size() >= ending.size() &&
+           std::equal(ending.begin(), ending.end(), name.end() - ending.size(),
+                      [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
+}
+
+}  // namespace
+
+bool terminalTakesEscapes(const char* term, const char* noColor)
+{
+    return term && *term && std::string_view(term) != "dumb" && !(noColor && *noColor);
+}
+
+Format chosenFormat(const Options& options, bool escapesShown)
 {
     if (options.format)
         return *options.format;
-    return outputIsTerminal && !options.outputFile && !options.symbolChosen ? Format::Ansi : Format::Text;
+    if (options.outputFile) {
+        if (endsWithNoCase(*options.outputFile, ".png"))
+            return Format::Png;
+        if (endsWithNoCase(*options.outputFile, ".svg"))
+            return Format::Svg;
+        return Format::Text;
+    }
+    return escapesShown && !options.symbolChosen ? Format::Ansi : Format::Text;
 }
 
 }  // namespace quorvane::cli

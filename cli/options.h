@@ -28,9 +28,16 @@ struct Options {
 // error and gives nothing.
 std::optional<Options> parseOptions(int argc, char* argv[]);
 
-// The format asked for, or else the one that suits where the art goes:
-// lines for terminals when standard output is one and the user chose no
-// symbols, the text lines otherwise.
-Format chosenFormat(const Options& options, bool outputIsTerminal);
+// Whether a terminal of this TERM shows the escapes of terminal art, and the
+// user has not asked for none with NO_COLOR (set and not empty): TERM must
+// be set, and not "dumb" (Emacs's shell, many logs).
+bool terminalTakesEscapes(const char* term, const char* noColor);
+
+// The format asked for, or else the one that suits where the art goes: for
+// the -o file, the one its extension names (.png, .svg; text otherwise);
+// on standard output, lines for terminals when escapesShown (standard
+// output is a terminal that takes them) and the user chose no symbols, the
+// text lines otherwise.
+Format chosenFormat(const Options& options, bool escapesShown);
 
 }  // namespace quorvane::cli

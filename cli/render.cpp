@@ -78,26 +78,40 @@ void takeLine(LineReader& lines, const Layout& layout, Use use)
         use(piece);
 }
 
+// Standard input without a single line: nothing was given to draw.
+Rendered nothingInInput()
+{
+    fail("标准输入中没有文字。");
+    return {ExitRejected, false};
+}
+
 // Text and terminal art: written text by text, banner by banner, as the
 // input arrives.
-int streamAll(const Options& options, Format format, Generator& generator, Output& out)
+Rendered streamAll(const Options& options, Format format, Generator& generator, Output& out)
 {
     OutputSink sink(out);
     const std::unique_ptr<ArtWriter> writer = makeWriter(format, sink, options.style);
     ArtStream stream(generator, options.layout, *writer);
-    bool allGenerated = true;
+    bool allGenerated = true, anyGenerated = false;
+    const auto tell = [&](TextResult result, std::uintmax_t lineNumber) {
+        const bool generated = report(result, stream, lineNumber);
+        allGenerated = allGenerated && generated;
+        anyGenerated = anyGenerated || generated;
+    };
     if (!options.texts.empty()) {
         stream.feed(joined(options.texts));
-        allGenerated = report(stream.endText(), stream, 0);
+        tell(stream.endText(), 0);
     } else {
         LineReader lines(STDIN_FILENO);
         while (lines.nextLine()) {
             takeLine(lines, options.layout, [&](std::string_view piece) { stream.feed(piece); });
-            allGenerated = report(stream.endText(), stream, lines.lineNumber()) && allGenerated;
+            tell(stream.endText(), lines.lineNumber());
         }
+        if (lines.lineNumber() == 0)
+            return nothingInInput();
     }
     writer->finish();
-    return allGenerated ? ExitGenerated : ExitRejected;
+    return {allGenerated ? ExitGenerated : ExitRejected, anyGenerated};
 }
 
 struct Text {
@@ -123,6 +137,8 @@ std::vector<Text> readTexts(const Options& options)
 Rendered drawPicture(const Options& options, Format format, Generator& generator, Output& out)
 {
     const std::vector<Text> texts = readTexts(options);
+    if (texts.empty())
+        return nothingInInput();
     PictureCounter counter;
     ArtStream measuring(generator, options.layout, counter);
     bool allGenerated = true;
@@ -153,7 +169,7 @@ Rendered renderAll(const Options& options, Format format, Generator& generator, 
 {
     if (isPicture(format))
         return drawPicture(options, format, generator, out);
-    return {streamAll(options, format, generator, out), true};
+    return streamAll(options, format, generator, out);
 }
 
 }  // namespace quorvane::cli

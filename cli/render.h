@@ -13,12 +13,13 @@ inline constexpr int ExitIoFailure = 3;
 
 struct Rendered {
     int status;
-    bool wroteDocument;  // false when a picture had nothing to show and nothing was written
+    bool wroteArt;  // false when no text was generated: then the art holds nothing
 };
 
 // Writes the art of the texts, from the arguments or else from the lines of
 // standard input, in the options' layout and format; tells each rejected
-// text on standard error.
+// text on standard error. Standard input without a single line is told
+// too, and counts as a rejected text.
 Rendered renderAll(const Options& options, Format format, Generator& generator, Output& out);
 
 }  // namespace quorvane::cli

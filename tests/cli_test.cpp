@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "generation/art_stream.h"
@@ -37,12 +40,33 @@ enum class StandardOutput {
     Terminal,    // a pseudo-terminal, read back with its CR LF line ends made LF
 };
 
+enum class StandardInput {
+    File,    // the input given, from a file
+    Folder,  // opened on a folder: every read fails with EISDIR
+    Closed,  // no descriptor 0 at all
+};
+
 struct Streams {
     StandardOutput out = StandardOutput::File;
-    bool inputIsDirectory = false;  // standard input opened on a folder
+    StandardInput in = StandardInput::File;
     rlim_t addressSpace = RLIM_INFINITY;  // the most memory the command may map
     rlim_t fileSize = RLIM_INFINITY;      // the largest file it may write, with SIGXFSZ ignored: EFBIG
+    const char* term = "xterm";           // TERM; unset when null
+    const char* noColor = nullptr;        // NO_COLOR; unset when null
+    uid_t user = 0;                       // run as this user (and group) when not 0; needs root
 };
+
+// The environment and the user the command runs with, set in the child.
+bool setUpEnvironment(const Streams& streams)
+{
+    const auto set = [](const char* name, const char* value) {
+        return value ? ::setenv(name, value, 1) == 0 : ::unsetenv(name) == 0;
+    };
+    if (!set("TERM", streams.term) || !set("NO_COLOR", streams.noColor))
+        return false;
+    return streams.user == 0 || (::setgroups(0, nullptr) == 0 && ::setgid(streams.user) == 0 &&
+                                 ::setuid(streams.user) == 0);
+}
 
 std::string readFile(const std::filesystem::path& path)
 {
@@ -86,7 +110,7 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& inpu
                         ("quorvane-cli-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "in", std::ios::binary) << input;
-    const std::filesystem::path in = streams.inputIsDirectory ? folder : folder / "in";
+    const std::filesystem::path in = streams.in == StandardInput::Folder ? folder : folder / "in";
 
     std::vector<std::string> words{QUORVANE_CLI};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -104,8 +128,10 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& inpu
         const int errDescriptor = ::open((folder / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (inDescriptor < 0 || errDescriptor < 0 || ::dup2(inDescriptor, STDIN_FILENO) < 0 ||
             ::dup2(errDescriptor, STDERR_FILENO) < 0 ||
-            !redirectOutput(streams.out, folder / "out", terminal))
+            !redirectOutput(streams.out, folder / "out", terminal) || !setUpEnvironment(streams))
             ::_exit(127);
+        if (streams.in == StandardInput::Closed)
+            ::close(STDIN_FILENO);
         const rlimit limit{streams.addressSpace, streams.addressSpace};
         const rlimit fileSize{streams.fileSize, streams.fileSize};
         std::signal(SIGXFSZ, SIG_IGN);
@@ -234,6 +260,50 @@ TEST(Cli, NamesCharactersTheFontLacks)
     EXPECT_EQ(batch.err, "quorvane-cli: 第 2 行：" + note);
 }
 
+// Messages quote file names, texts and what a font says of itself: a
+// terminal must get none of their control characters to act on.
+TEST(Cli, MessagesEscapeControlCharacters)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string quoted;  // as the message shows it
+    };
+    const Case cases[] = {
+        {{"--font", QUORVANE_TEST_FONTS "/escape-tag.ttf", "A"}, 2, "“\\x1b[2J”表超出文件末尾"},
+        {{"-o", "/nonexistent\x1b[2J/art.txt", "A"}, 2, "/nonexistent\\x1b[2J/art.txt"},
+        {{"--format", "\x1b[2J"}, 2, "\"\\x1b[2J\""},
+        // U+009B: CSI in a single character, which some terminals obey.
+        {{"-o", "/nonexistent\xC2\x9B/art.txt", "A"}, 2, "/nonexistent\\xc2\\x9b/art.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.quoted), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+        EXPECT_EQ(run.err.find("\xC2\x9B"), std::string::npos);
+    }
+}
+
+// What standard input may hold besides lines of text.
+TEST(Cli, TakesStandardInputAsEditorsAndPipesLeaveIt)
+{
+    // A byte order mark, as some editors write at the start of a file.
+    const CliRun marked = runCli({}, "\xEF\xBB\xBF中\nAB\n");
+    EXPECT_EQ(marked.status, 0);
+    EXPECT_EQ(marked.out, artOf(U"中") + "\n" + artOf(U"AB"));
+    EXPECT_EQ(marked.err, "");
+    // No line at all: the same message and status in every format.
+    for (const char* format : {"text", "ansi", "svg", "png"}) {
+        SCOPED_TRACE(format);
+        const CliRun empty = runCli({"--format", format}, "");
+        EXPECT_EQ(empty.status, 1);
+        EXPECT_EQ(empty.out, "");
+        EXPECT_EQ(empty.err, "quorvane-cli: 标准输入中没有文字。\n");
+    }
+}
+
 TEST(Cli, EmptyArgumentIsRejected)
 {
     const CliRun run = runCli({""});
@@ -260,6 +330,9 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {{"--font", "/dev/zero", "A"}, ""},
         {{"--font", QUORVANE_TEST_FONTS "/no-head.otf", "A"}, ""},
         {{"--font", QUORVANE_TEST_FONTS "/broken-glyph.ttf", "AB"}, ""},
+        // A cell's text goes into the art as it is: it must be UTF-8.
+        {{"-s", "\xFF", "A"}, "quorvane-cli: -s 的值不是有效的 UTF-8 编码：\"\\xff\""},
+        {{"--blank=\xE4\xB8", "A"}, "quorvane-cli: --blank 的值不是有效的 UTF-8 编码：\"\\xe4\\xb8\""},
     };
     for (const Case& c : usageErrors) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -313,7 +386,9 @@ TEST(Cli, ReportsReadAndWriteFailures)
          writeFailure + std::strerror(EBADF)},
         {"broken pipe", {StandardOutput::BrokenPipe}, writeFailure + std::strerror(EPIPE), writeFailure + std::strerror(EPIPE),
          writeFailure + std::strerror(EPIPE)},
-        {"input a folder", {StandardOutput::File, true}, "", readFailure + std::strerror(EISDIR), ""},
+        {"input a folder", {.in = StandardInput::Folder}, "", readFailure + std::strerror(EISDIR), ""},
+        // No file the command opens may take its place and be read instead.
+        {"closed input", {.in = StandardInput::Closed}, "", readFailure + std::strerror(EBADF), ""},
     };
     struct Mode {
         std::vector<std::string> arguments;
@@ -389,6 +464,16 @@ TEST(CliLayouts, WriteWhatTheLibraryDraws)
     }
 }
 
+// Terminal art draws cells, not texts: a symbol given with it is said to
+// be unused.
+TEST(CliLayouts, SaysTerminalArtLeavesTheSymbolOut)
+{
+    const CliRun run = runCli({"--format", "ansi", "-s", "#", "中A"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, rendered("中A", {}, Format::Ansi));
+    EXPECT_EQ(run.err, "quorvane-cli: ansi 格式用反显的格子画点，不用 -s 和 --blank 给的文字\n");
+}
+
 TEST(CliLayouts, LongTextsAreAcceptedOnlyWithWrapOrVertical)
 {
     const std::string text = "点阵文字生成器";
@@ -403,27 +488,39 @@ TEST(CliLayouts, LongTextsAreAcceptedOnlyWithWrapOrVertical)
     }
 }
 
-// In a terminal the art is drawn for terminals unless the user chose
-// symbols or a format; a picture never goes to one.
+// In a terminal that shows escapes the art is drawn for terminals unless
+// the user chose symbols or a format, or asked for no colours; a picture
+// never goes to a terminal.
 TEST(CliLayouts, DefaultFormatFollowsWhereTheArtGoes)
 {
     struct Case {
         std::vector<std::string> arguments;
         StandardOutput out;
         std::string expected;
+        const char* term = "xterm";
+        const char* noColor = nullptr;
     };
+    const std::string ansi = rendered("中A", {}, Format::Ansi), text = artOf(U"中A");
     const Case cases[] = {
-        {{"中A"}, StandardOutput::Terminal, rendered("中A", {}, Format::Ansi)},
-        {{"中A"}, StandardOutput::File, artOf(U"中A")},
-        {{"-s", "▇", "中A"}, StandardOutput::Terminal, artOf(U"中A")},
-        {{"--blank", "\u3000", "中A"}, StandardOutput::Terminal, artOf(U"中A")},
-        {{"--format", "text", "中A"}, StandardOutput::Terminal, artOf(U"中A")},
+        {{"中A"}, StandardOutput::Terminal, ansi},
+        {{"中A"}, StandardOutput::File, text},
+        {{"-s", "▇", "中A"}, StandardOutput::Terminal, text},
+        {{"--blank", "\u3000", "中A"}, StandardOutput::Terminal, text},
+        {{"--format", "text", "中A"}, StandardOutput::Terminal, text},
+        {{"中A"}, StandardOutput::Terminal, text, "dumb"},
+        {{"中A"}, StandardOutput::Terminal, text, nullptr},
+        {{"中A"}, StandardOutput::Terminal, text, "", nullptr},
+        {{"中A"}, StandardOutput::Terminal, text, "xterm", "1"},
+        {{"中A"}, StandardOutput::Terminal, ansi, "xterm", ""},
+        {{"--format", "ansi", "中A"}, StandardOutput::Terminal, ansi, "dumb", "1"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.arguments));
-        const CliRun run = runCli(c.arguments, "", {c.out});
+        SCOPED_TRACE(testing::PrintToString(c.arguments) + " TERM=" + (c.term ? c.term : "(unset)") +
+                     " NO_COLOR=" + (c.noColor ? c.noColor : "(unset)"));
+        const CliRun run = runCli(c.arguments, "", {.out = c.out, .term = c.term, .noColor = c.noColor});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, c.expected);
+        EXPECT_EQ(run.err, "");
     }
     const CliRun png = runCli({"--format", "png", "中A"}, "", {StandardOutput::Terminal});
     EXPECT_EQ(png.status, 2);
@@ -506,6 +603,97 @@ TEST_F(CliOutputFile, BadValuesStopTheRunBeforeAnythingIsWritten)
     }
 }
 
+// -o saves as a careful editor does: the file is replaced only by art, keeps
+// its permissions, is refused up front where the user could not write it,
+// and a link to it stays a link.
+TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
+{
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t Nobody = 65534, Daemon = 1;
+    const std::string earlier = "precious\n";
+    const std::string longName(250, 'n');
+    struct Case {
+        std::string name;
+        std::string file;  // the -o argument, inside the case's folder
+        std::vector<std::string> arguments;
+        std::string input;
+        int status;
+        std::string content;  // of the file afterwards; "" for the earlier content
+        mode_t mode;          // of the file afterwards
+        mode_t earlierMode = 0644;  // 0: no earlier file
+        Streams streams = {};
+        std::string error = "";  // the start of standard error, when it matters
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"rejected text", "k.txt", {""}, "", 1, "", 0644},
+        {"too long a text", "k.txt", {"点阵文字生成器"}, "", 1, "", 0644},
+        {"only blank lines", "k.txt", {}, "\n\n", 1, "", 0644},
+        {"empty input, png", "k.png", {}, "", 1, "", 0644},
+        {"empty input, text", "k.txt", {}, "", 1, "", 0644},
+        {"some lines rejected", "k.txt", {}, "A\n\n", 1, artOf(U"A"), 0644},
+        {"closed input", "k.txt", {}, "", 3, "", 0644, 0644, {.in = StandardInput::Closed}},
+        {"private file", "k.txt", {"A"}, "", 0, artOf(U"A"), 0600, 0600},
+        {"new file", "k.txt", {"A"}, "", 0, artOf(U"A"), 0644, 0},
+        {"read-only file", "k.txt", {"A"}, "", 2, "", 0444, 0444, {.user = root ? Nobody : 0},
+         "quorvane-cli: 无法写入 "},
+        {"another user's file in a sticky folder", "k.txt", {"A"}, "", 2, "", 0666, 0666, {.user = Nobody},
+         "quorvane-cli: 无法写入 ", true},
+        {"longest legal name", longName, {"A"}, "", 0, artOf(U"A"), 0644},
+        {"named .png", "k.png", {"中A"}, "", 0, rendered("中A", {}, Format::Png), 0644},
+        {"named .SVG", "k.SVG", {"中A"}, "", 0, rendered("中A", {}, Format::Svg), 0644},
+        {"named .png, text asked for", "k.png", {"--format", "text", "A"}, "", 0, artOf(U"A"), 0644},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root) {
+            std::cout << "Skipped \"" << c.name << "\": needs root to make another user's file\n";
+            continue;
+        }
+        const std::filesystem::path place = folder / std::to_string(i), file = place / c.file;
+        std::filesystem::create_directory(place);
+        // Writable by the other user the case runs as; sticky where it is
+        // about another user's file.
+        ::chmod(place.c_str(), c.streams.user == 0 ? 0755 : c.needsRoot ? 01777 : 0777);
+        if (c.earlierMode != 0) {
+            std::ofstream(file) << earlier;
+            ::chmod(file.c_str(), c.earlierMode);
+            if (c.needsRoot) {
+                ASSERT_EQ(::chown(file.c_str(), Daemon, Daemon), 0);
+            }
+        }
+        std::vector<std::string> arguments{"-o", file};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CliRun run = runCli(arguments, c.input, c.streams);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.substr(0, c.error.size()), c.error);
+        EXPECT_EQ(readFile(file), c.content.empty() ? earlier : c.content);
+        struct stat status {};
+        EXPECT_EQ(::stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.mode);
+        // Nothing else: no temporary file left behind.
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(place))
+            left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{c.file});
+    }
+}
+
+// A symbolic link is followed: its target gets the art, the link stays.
+TEST_F(CliOutputFile, ReplacesTheTargetOfALink)
+{
+    std::filesystem::create_directory(folder / "real");
+    std::ofstream(folder / "real" / "art.txt") << "earlier";
+    std::filesystem::create_symlink("real/art.txt", folder / "link.txt");
+    const CliRun run = runCli({"-o", folder / "link.txt", "A"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
+    EXPECT_EQ(readFile(folder / "real" / "art.txt"), artOf(U"A"));
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"link.txt", "real"}));
+}
+
 // A write that fails part-way leaves the earlier file whole and no
 // temporary file behind.
 TEST_F(CliOutputFile, FailedWriteKeepsTheEarlierFile)
@@ -518,6 +706,145 @@ TEST_F(CliOutputFile, FailedWriteKeepsTheEarlierFile)
     EXPECT_EQ(run.err, "quorvane-cli: 写入 " + (folder / "art.txt").string() + "失败：" + std::strerror(EFBIG) + "\n");
     EXPECT_EQ(readFile(folder / "art.txt"), "earlier");
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"art.txt"});
+}
+
+// A run of the command that goes on while the test acts on it: standard
+// input is a pipe the test writes, standard output and error go to files.
+class RunningCli {
+public:
+    RunningCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
+        : out_(folder / "running.out"), err_(folder / "running.err")
+    {
+        std::vector<std::string> words{QUORVANE_CLI};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || err < 0 || ::dup2(ends[0], STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+                ::dup2(err, STDERR_FILENO) < 0 || ::close(ends[1]) != 0)
+                ::_exit(127);
+            // As a command started from an interactive shell has them,
+            // whatever the test runner was started with.
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(signal, SIG_DFL);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(ends[0]);
+        input_ = ends[1];
+    }
+    ~RunningCli()
+    {
+        if (input_ >= 0)
+            ::close(input_);
+        if (child_ > 0 && !waited_) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+    }
+
+    void write(std::string_view bytes) { ASSERT_EQ(::write(input_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    // Waits (a bounded time) until the command reads its standard input.
+    bool waitUntilReading() const
+    {
+        return eventually([this] {
+            std::ifstream syscall("/proc/" + std::to_string(child_) + "/syscall");
+            std::string number, descriptor;
+            syscall >> number >> descriptor;
+            return number == "0" && descriptor == "0x0";  // read(0, …)
+        });
+    }
+    void signal(int number) const { ::kill(child_, number); }
+    // Ends the input and waits for the command; its wait status.
+    int finish()
+    {
+        ::close(input_);
+        input_ = -1;
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+        waited_ = true;
+        return status;
+    }
+    std::string out() const { return readFile(out_); }
+    std::string err() const { return readFile(err_); }
+
+    // Whether the condition comes true within ten seconds.
+    template <typename Condition>
+    static bool eventually(Condition condition)
+    {
+        for (int tries = 0; tries < 1000; ++tries, ::usleep(10'000))
+            if (condition())
+                return true;
+        return false;
+    }
+
+private:
+    std::filesystem::path out_, err_;
+    pid_t child_ = -1;
+    int input_ = -1;
+    bool waited_ = false;
+};
+
+// SIGINT, SIGTERM and SIGHUP while the art is being written: the command
+// dies of the signal, the earlier file stays and no temporary file is left.
+TEST_F(CliOutputFile, SignalLeavesNoTemporaryFile)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::filesystem::path place = folder / std::to_string(signal);
+        std::filesystem::create_directory(place);
+        std::ofstream(place / "art.txt") << "earlier";
+        RunningCli run({"-o", place / "art.txt"}, folder);
+        run.write("A\n");
+        ASSERT_TRUE(run.waitUntilReading());
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(place))
+            ++entries;
+        EXPECT_EQ(entries, 2u);  // the file and its temporary replacement
+        run.signal(signal);
+        const int status = run.finish();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(readFile(place / "art.txt"), "earlier");
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(place))
+            left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{"art.txt"});
+    }
+}
+
+// Another program may rewrite a font file while a batch draws with it (an
+// editor saving it, cp over it): the run goes on with the font it read.
+TEST_F(CliOutputFile, FontFileRewrittenDuringARun)
+{
+    const std::filesystem::path font = folder / "font.ttf";
+    std::filesystem::copy_file(QUORVANE_OTHER_FONT, font);
+    RunningCli run({"--font", font, "-s#", "--blank=."}, folder);
+    run.write("A\n");
+    ASSERT_TRUE(run.waitUntilReading());
+    // Cut short and filled anew in place, as cp does.
+    std::filesystem::resize_file(font, 0);
+    std::filesystem::copy_file(QUORVANE_TEST_FONTS "/broken-glyph.ttf", font,
+                               std::filesystem::copy_options::overwrite_existing);
+    run.write("Bg\n");
+    const int status = run.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << run.err();
+    Generator other(FontFace::fromFile(QUORVANE_OTHER_FONT));
+    std::string expected;
+    for (const char32_t* text : {U"A", U"Bg"}) {
+        if (!expected.empty())
+            expected += "\n";
+        for (const std::string& line : other.generate(text, "#", ".").lines)
+            expected += line + "\n";
+    }
+    EXPECT_EQ(run.out(), expected);
 }
 
 }  // namespace
