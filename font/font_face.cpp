@@ -152,8 +152,8 @@ private:
 
 }  // namespace
 
-FontFace::FontFace(Storage storage, std::span<const std::byte> bytes)
-    : storage_(std::move(storage))
+FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes)
+    : mapping_(std::move(mapping))
 {
     FT_Library library = nullptr;
     if (FT_Error error = FT_Init_FreeType(&library))
@@ -188,7 +188,7 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
     if (this != &other) {
         face_.reset();
         library_ = std::move(other.library_);
-        storage_ = std::move(other.storage_);
+        mapping_ = std::move(other.mapping_);
         face_ = std::move(other.face_);
     }
     return *this;
@@ -201,7 +201,7 @@ FontFace FontFace::embedded()
 
 FontFace FontFace::fromMemory(std::span<const std::byte> bytes)
 {
-    return FontFace(Storage(), bytes);
+    return FontFace(Mapping(), bytes);
 }
 
 void FontFace::Unmapper::operator()(const std::byte* address) const
@@ -238,12 +238,18 @@ FontFace FontFace::fromFile(const std::filesystem::path& path)
 {
     const std::string name = path.string();
     const auto [file, size] = openFontFile(name);
-    // The size it had when opened: a file that grows meanwhile is read that
-    // far, one that shrinks is cut short and refused as such.
-    auto copy = std::make_unique_for_overwrite<std::byte[]>(size);
+    // Into anonymous memory made present in one call: faulted in page by
+    // page as the read fills it, a 2 MB font cost twice the time. The file
+    // is read as far as the size it had when opened; one that shrinks
+    // meanwhile is refused as cut short.
+    void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (address == MAP_FAILED)
+        throw systemFailure("无法读取字体文件 ", name);
+    Mapping copy(static_cast<const std::byte*>(address), Unmapper{size});
+    auto* into = static_cast<std::byte*>(address);
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t read = ::read(file.get(), copy.get() + got, size - got);
+        const ssize_t read = ::read(file.get(), into + got, size - got);
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
@@ -253,7 +259,7 @@ FontFace FontFace::fromFile(const std::filesystem::path& path)
         got += static_cast<std::size_t>(read);
     }
     const std::span<const std::byte> bytes(copy.get(), size);
-    return FontFace(Storage{Mapping(), std::move(copy)}, bytes);
+    return FontFace(std::move(copy), bytes);
 }
 
 FontFace FontFace::mapFile(const std::filesystem::path& path)
@@ -265,7 +271,7 @@ FontFace FontFace::mapFile(const std::filesystem::path& path)
         throw systemFailure("无法读取字体文件 ", name);
     Mapping mapping(static_cast<const std::byte*>(address), Unmapper{size});
     const std::span<const std::byte> bytes(mapping.get(), size);
-    return FontFace(Storage{std::move(mapping), nullptr}, bytes);
+    return FontFace(std::move(mapping), bytes);
 }
 
 void FontFace::loadOutline(FT_UInt glyph) const

@@ -83,21 +83,18 @@ private:
         std::size_t size;
         void operator()(const std::byte* address) const;
     };
+    // The memory that holds a file's bytes: the file mapped, or a copy of
+    // it in anonymous memory (none for a font in memory that outlives the
+    // face).
     using Mapping = std::unique_ptr<const std::byte, Unmapper>;
-    // What holds a file's bytes: its mapping or a copy (neither for a font
-    // in memory that outlives the face).
-    struct Storage {
-        Mapping mapping;
-        std::unique_ptr<std::byte[]> copy;
-    };
 
-    // Reads the font from `bytes`, which `storage` holds for a file.
-    FontFace(Storage storage, std::span<const std::byte> bytes);
+    // Reads the font from `bytes`, which `mapping` holds for a file.
+    FontFace(Mapping mapping, std::span<const std::byte> bytes);
 
     // Declared in this order so that the face goes before its library and
     // the bytes it reads from.
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
-    Storage storage_;
+    Mapping mapping_;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
 };
 
