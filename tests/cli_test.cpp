@@ -557,7 +557,8 @@ TEST_F(CliOutputFile, WritesTheFileAndNothingElse)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(readFile(path), rendered("中A", {}, Format::Png));
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"art.png"});
-    // Written through -o, the art is text unless a format is asked for.
+    // Written through -o to a name that names no picture format, the art is
+    // text unless a format is asked for.
     const CliRun text = runCli({"--output", folder / "art.txt", "中A"}, "", {StandardOutput::Terminal});
     EXPECT_EQ(readFile(folder / "art.txt"), artOf(U"中A"));
 }
