@@ -103,6 +103,18 @@ bool redirectOutput(StandardOutput out, const std::filesystem::path& file, int t
     return false;
 }
 
+// In a child process: becomes quorvane-cli with the arguments.
+[[noreturn]] void execCli(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), QUORVANE_CLI);
+    std::vector<char*> argv;
+    for (std::string& word : arguments)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
 // Runs quorvane-cli with the arguments and the standard input given.
 CliRun runCli(const std::vector<std::string>& arguments, const std::string& input = "", Streams streams = {})
 {
@@ -111,13 +123,6 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& inpu
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "in", std::ios::binary) << input;
     const std::filesystem::path in = streams.in == StandardInput::Folder ? folder : folder / "in";
-
-    std::vector<std::string> words{QUORVANE_CLI};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
 
     int terminal = -1, terminalReader = -1;
     if (streams.out == StandardOutput::Terminal && ::openpty(&terminalReader, &terminal, nullptr, nullptr, nullptr) != 0)
@@ -137,8 +142,7 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& inpu
         std::signal(SIGXFSZ, SIG_IGN);
         if (::setrlimit(RLIMIT_AS, &limit) != 0 || ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
             ::_exit(127);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        execCli(arguments);
     }
     std::string shown;
     if (terminal >= 0) {
@@ -716,12 +720,6 @@ public:
     RunningCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
         : out_(folder / "running.out"), err_(folder / "running.err")
     {
-        std::vector<std::string> words{QUORVANE_CLI};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
         int ends[2];
         if (::pipe(ends) != 0)
             return;
@@ -736,8 +734,7 @@ public:
             // whatever the test runner was started with.
             for (const int signal : {SIGINT, SIGTERM, SIGHUP})
                 std::signal(signal, SIG_DFL);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
+            execCli(arguments);
         }
         ::close(ends[0]);
         input_ = ends[1];
