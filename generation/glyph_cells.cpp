@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include FT_OUTLINE_H
@@ -75,14 +76,14 @@ public:
     {
         points_.insert(points_.end(), outline.points + first, outline.points + last + 1);
         tags_.insert(tags_.end(), outline.tags + first, outline.tags + last + 1);
-        ends_.push_back(static_cast<short>(points_.size() - 1));
+        ends_.push_back(static_cast<ContourEnd>(points_.size() - 1));
     }
 
     FT_Outline outline(int flags)
     {
         FT_Outline subset{};
-        subset.n_contours = static_cast<short>(ends_.size());
-        subset.n_points = static_cast<short>(points_.size());
+        subset.n_contours = static_cast<decltype(subset.n_contours)>(ends_.size());
+        subset.n_points = static_cast<decltype(subset.n_points)>(points_.size());
         subset.points = points_.data();
         subset.tags = tags_.data();
         subset.contours = ends_.data();
@@ -91,9 +92,13 @@ public:
     }
 
 private:
+    // As FT_Outline declares them: FreeType 2.13.3 made them unsigned.
+    using Tag = std::remove_pointer_t<decltype(FT_Outline::tags)>;
+    using ContourEnd = std::remove_pointer_t<decltype(FT_Outline::contours)>;
+
     std::vector<FT_Vector> points_;
-    std::vector<char> tags_;
-    std::vector<short> ends_;
+    std::vector<Tag> tags_;
+    std::vector<ContourEnd> ends_;
 };
 
 // Renders the sample rows of a placed outline into the cells. The coverage
