@@ -77,7 +77,7 @@ void ArtStream::drawBanner()
             missing_ += character;
     if (layout_.arrangement != Arrangement::Vertical) {
         put(generator_.cells(), true);
-    } else if (generator_.sampledFromCells()) {
+    } else if (generator_.sampledFromCells() && generator_.advancesMatchBytes(banner)) {
         const CellBlock line = generator_.cells();
         int first = 0;
         for (char32_t character : banner) {
@@ -91,8 +91,9 @@ void ArtStream::drawBanner()
     cutter_.clear();
 }
 
-// Glyphs off the font-pixel grid may reach into their neighbours' cells:
-// each character is drawn alone, as its own art would be.
+// Glyphs off the font-pixel grid may reach into their neighbours' cells,
+// and glyphs whose advances are not their byte widths stand elsewhere in
+// the line than their own art: each character is drawn alone.
 void ArtStream::drawEachCharacter(std::u32string_view characters)
 {
     for (std::size_t i = 0; i < characters.size(); ++i) {

@@ -75,6 +75,16 @@ Outcome Generator::sample(std::u32string_view text)
     return Outcome::Generated;
 }
 
+bool Generator::advancesMatchBytes(std::u32string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const GlyphCells& cells = glyphCells_.cellsOf(text[i]);
+        if (!cells.onGrid || cells.columns != ColumnsPerByte * byteLength(text.substr(i, 1)))
+            return false;
+    }
+    return true;
+}
+
 std::u32string Generator::missingCharacters(std::u32string_view text)
 {
     std::u32string missing;

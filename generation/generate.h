@@ -60,9 +60,15 @@ public:
     // the art: the columns of the text are then cells() of the grid.
     Outcome sample(std::u32string_view text);
     CellBlock cells() const { return {&grid_, 0, columns_}; }
-    // Whether the last text came from kept glyph cells; each character's
-    // columns then hold exactly what that character gives alone.
+    // Whether the last text came from kept glyph cells.
     bool sampledFromCells() const { return fromCells_; }
+    // Whether every character's glyph is on the grid and advances exactly
+    // the columns its CP936 bytes give it. A line of such characters
+    // sampled from kept cells splits, at those columns, into what each
+    // character gives alone; with other advances (a font whose letters are
+    // a full em wide, a .notdef box narrower than a Chinese character) the
+    // columns of one character would hold part of another.
+    bool advancesMatchBytes(std::u32string_view text);
 
     const FontFace& font() const { return font_; }
     const DotGrid& grid() const { return grid_; }

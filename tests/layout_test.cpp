@@ -2,6 +2,9 @@
 // each compared with art made one piece at a time.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "generation/art_stream.h"
 
 namespace quorvane {
@@ -78,24 +81,50 @@ TEST_F(LayoutTest, VerticalStacksTheArtOfEachCharacter)
     }
 }
 
-// Glyphs of an ordinary outline font are off the pixel grid and may reach
-// into their neighbours' cells; a vertical block still shows the character
-// as it is drawn alone.
-TEST_F(LayoutTest, VerticalDrawsEachCharacterAloneWithAFontOffTheGrid)
+// Vertical blocks and wrapped banners show each piece as it is drawn alone,
+// whatever the font: glyphs off the pixel grid reach into their neighbours'
+// cells (DejaVu Sans), glyphs on it may advance other than their byte widths
+// (letters a full em wide, a narrow .notdef box for characters the font
+// lacks).
+TEST(LayoutFonts, VerticalAndWrappedArtEqualsEachPieceDrawnAlone)
 {
-    Generator otherReference(FontFace::fromFile(QUORVANE_OTHER_FONT));
-    Generator other(FontFace::fromFile(QUORVANE_OTHER_FONT));
-    const std::u32string text = U"Wavy fjord";
-    std::string expected;
-    for (char32_t character : text)
-        expected += linesOf(otherReference.generate({&character, 1}, "#", ".").lines);
-    StringSink sink;
-    TextWriter writer(sink, "#", ".");
-    ArtStream art(other, {Arrangement::Vertical}, writer);
-    art.feed(encodeUtf8(text));
-    EXPECT_EQ(art.endText(), TextResult::Generated);
-    writer.finish();
-    EXPECT_EQ(sink.bytes(), expected);
+    const std::pair<const char*, std::optional<std::string>> fonts[] = {
+        {"built-in", std::nullopt},
+        {"DejaVu Sans", QUORVANE_OTHER_FONT},
+        {"wide ASCII", QUORVANE_TEST_FONTS "/wide-ascii.ttf"},
+    };
+    const std::u32string texts[] = {U"AB中", U"中A한B", U"Wavy fjord_1", U"点阵AB文字"};
+    const auto open = [](const std::optional<std::string>& file) {
+        return file ? FontFace::fromFile(*file) : FontFace::embedded();
+    };
+    for (const auto& [name, file] : fonts) {
+        Generator reference(open(file)), generator(open(file));
+        const auto alone = [&](std::u32string_view piece) {
+            std::string art;
+            for (const std::string& line : reference.generate(piece, "#", ".").lines)
+                art += line + '\n';
+            return art;
+        };
+        const auto streamed = [&](std::u32string_view text, const Layout& layout) {
+            StringSink sink;
+            TextWriter writer(sink, "#", ".");
+            ArtStream art(generator, layout, writer);
+            art.feed(encodeUtf8(text));
+            EXPECT_EQ(art.endText(), TextResult::Generated);
+            writer.finish();
+            return sink.bytes();
+        };
+        for (const std::u32string& text : texts) {
+            SCOPED_TRACE(std::string(name) + ": " + encodeUtf8(text));
+            std::string stacked, wrapped;
+            for (char32_t character : text)
+                stacked += alone({&character, 1});
+            for (const std::u32string& banner : splitBanners(text, 4))
+                wrapped += (wrapped.empty() ? "" : "\n") + alone(banner);
+            EXPECT_EQ(streamed(text, {Arrangement::Vertical}), stacked);
+            EXPECT_EQ(streamed(text, {Arrangement::Wrapped, 4}), wrapped);
+        }
+    }
 }
 
 TEST_F(LayoutTest, WrapPrintsBannersWithAnEmptyLineBetween)

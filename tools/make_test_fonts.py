@@ -13,6 +13,9 @@ Fixtures:
   escape-tag.ttf     a TrueType font listing a table named ESC [ 2 J that
                      runs past its end, so that the message refusing it
                      quotes a terminal's clear-screen sequence
+  wide-ascii.ttf     a TrueType font on the pixel grid whose letters A and B
+                     are a full em wide and whose .notdef is half an em: its
+                     advances are not the widths CP936 gives the characters
 Seeds:
   pixel.ttf          the pixel font cut down to a few characters
   dejavu.ttf         DejaVu Sans cut down to a few characters
@@ -45,12 +48,17 @@ ASCENT, DESCENT = 1032, -168
 # is opened: its fault shows only when it is drawn.
 GLYPHS = [(".notdef", 600, None), ("B", 600, (100, 100, 400, 600)), ("A", 600, (100, 0, 500, 700)),
           ("C", 1200, (100, 0, 1100, 1000))]
-CMAP = {ord(name): name for name in "ABC"}
+# On the pixel grid, but wider than CP936 counts them: letters a full em wide
+# (12 font pixels for one byte, which the art gives 6 columns), and a
+# .notdef box half an em wide for the characters the font lacks (中 among
+# them, two bytes: 12 columns).
+WIDE_GLYPHS = [(".notdef", 600, (100, 100, 500, 900)), ("A", 1200, (100, 0, 1100, 1000)),
+               ("B", 1200, (100, 100, 1100, 600))]
 
 
-def finish(builder, family):
-    builder.setupCharacterMap(CMAP)
-    builder.setupHorizontalMetrics({name: (advance, box[0] if box else 0) for name, advance, box in GLYPHS})
+def finish(builder, family, glyphs):
+    builder.setupCharacterMap({ord(name): name for name, _, _ in glyphs if len(name) == 1})
+    builder.setupHorizontalMetrics({name: (advance, box[0] if box else 0) for name, advance, box in glyphs})
     builder.setupHorizontalHeader(ascent=ASCENT, descent=DESCENT)
     builder.setupOS2(sTypoAscender=ASCENT, sTypoDescender=DESCENT, usWinAscent=ASCENT, usWinDescent=-DESCENT)
     builder.setupNameTable({"familyName": family, "styleName": "Regular"})
@@ -68,15 +76,15 @@ def cff_font(family):
             program += [x0, y0, "rmoveto", x1 - x0, 0, 0, y1 - y0, x0 - x1, 0, "rlineto"]
         charstrings[name] = T2CharString(program=program + ["endchar"])
     builder.setupCFF(family.replace(" ", ""), {"FullName": family}, charstrings, {})
-    finish(builder, family)
+    finish(builder, family, GLYPHS)
     return builder.font
 
 
-def truetype_font(family):
+def truetype_font(family, glyph_boxes=GLYPHS):
     builder = FontBuilder(EM, isTTF=True)
-    builder.setupGlyphOrder([name for name, _, _ in GLYPHS])
+    builder.setupGlyphOrder([name for name, _, _ in glyph_boxes])
     glyphs = {}
-    for name, _, box in GLYPHS:
+    for name, _, box in glyph_boxes:
         pen = TTGlyphPen(None)
         if box:
             x0, y0, x1, y1 = box
@@ -89,7 +97,7 @@ def truetype_font(family):
                 pen.closePath()
         glyphs[name] = pen.glyph()
     builder.setupGlyf(glyphs)
-    finish(builder, family)
+    finish(builder, family, glyph_boxes)
     return builder.font
 
 
@@ -196,7 +204,8 @@ def main():
     folder.mkdir(parents=True, exist_ok=True)
     if sys.argv[1] == "fixtures":
         files = {"no-head.otf": no_head_cff(), "broken-glyph.ttf": broken_glyph_truetype(),
-                 "escape-tag.ttf": escape_tag_truetype()}
+                 "escape-tag.ttf": escape_tag_truetype(),
+                 "wide-ascii.ttf": saved(truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS))}
     else:
         files = {"pixel.ttf": subset(PIXEL_FONT, "中A点阵g"), "dejavu.ttf": subset(DEJAVU, "Ag中"),
                  "cff.otf": saved(cff_font("Quorvane CFF")), "type1.pfa": type1_font()}
