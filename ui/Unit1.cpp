@@ -78,9 +78,9 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     connectHandler(ui->rb1, &QRadioButton::toggled, &TForm1::rb1Click);
     connectHandler(ui->rb2, &QRadioButton::toggled, &TForm1::rb2Click);
     connectHandler(ui->C1, &QAction::triggered, &TForm1::C1Click);
-    connectHandler(ui->C2, &QAction::triggered, &TForm1::C2Click);
-    connectHandler(ui->C3, &QAction::triggered, &TForm1::C3Click);
-    connectHandler(ui->S1, &QAction::triggered, &TForm1::S1Click);
+    connectHandler(ui->C2, &QAction::triggered, &TForm1::copyVertical);
+    connectHandler(ui->C3, &QAction::triggered, &TForm1::copyInverted);
+    connectHandler(ui->S1, &QAction::triggered, &TForm1::saveAsPicture);
     connect(ui->redt2, &QWidget::customContextMenuRequested, this, &TForm1::showPopupMenu);
 
     runHandler(&TForm1::FormCreate);
@@ -170,19 +170,19 @@ void TForm1::C1Click()
     setMessage(CopiedMessage);
 }
 
-void TForm1::C2Click()
+void TForm1::copyVertical()
 {
     copyArtOfInput({quorvane::Arrangement::Vertical});
 }
 
-void TForm1::C3Click()
+void TForm1::copyInverted()
 {
     copyArtOfInput({quorvane::Arrangement::Line, quorvane::MaxByteLength, true});
 }
 
 // The picture's format follows the name's extension; a name without one
 // becomes a PNG.
-void TForm1::S1Click()
+void TForm1::saveAsPicture()
 {
     QFileDialog dialog(this, QStringLiteral("保存为图片"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -42,9 +42,9 @@ private:
     // The popup menu's other ways to take the art: the current text and
     // symbol drawn vertically or inverted to the clipboard, or saved as a
     // picture.
-    void C2Click();
-    void C3Click();
-    void S1Click();
+    void copyVertical();
+    void copyInverted();
+    void saveAsPicture();
 
     template <typename Sender, typename Signal>
     void connectHandler(Sender* sender, Signal signal, void (TForm1::*handler)());
