@@ -134,8 +134,8 @@ private:
         QTRY_VERIFY(!menu->isVisible());
     }
     void copyThroughPopupMenu() { pickFromPopupMenu(Qt::Key_C); }
-    // Picks 保存为图片… and, once its file dialog opens in the folder,
-    // types the file's name and Enter.
+    // Picks 保存为图片… and, once its file dialog opens, goes to the
+    // folder, types the file's name over the one offered and presses Enter.
     void saveThroughPopupMenu(const QString& folder, const QString& fileName)
     {
         QTimer answer;
@@ -147,6 +147,7 @@ private:
                 return;
             answered = true;
             dialog->setDirectory(folder);
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(name, fileName);
             // The completer's list of matching names would take the key.
             if (QWidget* completions = QApplication::activePopupWidget())
@@ -199,8 +200,9 @@ private slots:
     void drawsWithTheFontFileFoundInTheFolder();
     void closingTheWindowWithdrawsTheFont();
 
-    void copiesTheInputVerticalOrInverted();
-    void copyingALayoutReportsRejections();
+    void menuItemsDrawingAnewWaitForArt();
+    void menuItemsTakeTheArtShown_data();
+    void menuItemsTakeTheArtShown();
     void savesThePictureInTheFormatOfItsName_data();
     void savesThePictureInTheFormatOfItsName();
 };
@@ -624,7 +626,7 @@ void WindowTest::closingTheWindowWithdrawsTheFont()
 }
 
 // The popup menu's vertical, inverted and picture items: each draws the
-// current text and symbol through the library.
+// art shown through the library.
 
 namespace {
 
@@ -640,50 +642,93 @@ std::string libraryArt(const QString& text, const quorvane::Layout& layout, quor
 
 }  // namespace
 
-void WindowTest::copiesTheInputVerticalOrInverted()
+// 复制 takes the view's text, whatever it is; the other items draw the art
+// of a generated text, which there is none of before the first Generate.
+void WindowTest::menuItemsDrawingAnewWaitForArt()
 {
-    struct Case {
-        Qt::Key accessKey;
-        QString expected;
+    const auto enabledItems = [this] {
+        QStringList enabled;
+        for (const QAction* action : control<QMenu>("pm1")->actions())
+            if (action->isEnabled())
+                enabled << action->text();
+        return enabled;
     };
-    // Vertical: the art of each character, stacked. Inverted: the plain art
-    // with symbol and blank exchanged. Lines apart as 复制 gives them.
-    const QString vertical = embeddedArtOf(U"点", QStringLiteral("★")) + QLatin1Char('\n') +
-                             embeddedArtOf(U"阵", QStringLiteral("★")) + QLatin1Char('\n') +
-                             embeddedArtOf(U"A", QStringLiteral("★"));
-    quorvane::Generator generator;
-    QStringList inverted;
-    for (const std::string& line : generator.generate(U"点阵A", "\u3000", "★").lines)
-        inverted << QString::fromStdString(line);
-    const Case cases[] = {{Qt::Key_V, vertical}, {Qt::Key_I, inverted.join(QLatin1Char('\n'))}};
-
-    auto* cbb1 = control<QComboBox>("cbb1");
-    cbb1->setCurrentIndex(cbb1->findText(QStringLiteral("★")));
-    QVERIFY(cbb1->currentText() == QStringLiteral("★"));
-    typeText(control<QLineEdit>("edt1"), QStringLiteral("点阵A"));
-    for (const Case& c : cases) {
-        QApplication::clipboard()->setText(QStringLiteral("stale"));
-        pickFromPopupMenu(c.accessKey);
-        QCOMPARE(QApplication::clipboard()->text(), c.expected);
-        QCOMPARE(message(), Copied);
-        QCOMPARE(result(), QString());  // the result view is the Generate button's
-    }
+    const QStringList all = {QStringLiteral("复制&C"), QStringLiteral("复制竖排&V"), QStringLiteral("复制反色&I"),
+                             QStringLiteral("保存为图片&S…")};
+    QCOMPARE(enabledItems(), QStringList{all.first()});
+    generate(QString());
+    QCOMPARE(enabledItems(), QStringList{all.first()});
+    generate(QStringLiteral("中A"));
+    QCOMPARE(enabledItems(), all);
+    generate(QStringLiteral("点阵文字生成器"));
+    QCOMPARE(enabledItems(), all);
 }
 
-void WindowTest::copyingALayoutReportsRejections()
+// After a Generate, the user may type another text or pick another symbol,
+// or try a text that is refused: the view still shows the earlier art, and
+// the popup menu hands over that art, not what the boxes hold now.
+void WindowTest::menuItemsTakeTheArtShown_data()
 {
-    auto* edt1 = control<QLineEdit>("edt1");
+    QTest::addColumn<QString>("afterwards");
+    QTest::addColumn<int>("accessKey");
+    QTest::addColumn<QByteArray>("expected");
+
+    // The art of 中A with ▇, as each item hands it over: on the clipboard
+    // without a line break after the last line, in the picture file whole.
+    const auto clipboardArt = [](const quorvane::Layout& layout) {
+        QByteArray art = QByteArray::fromStdString(libraryArt(QStringLiteral("中A"), layout, quorvane::Format::Text));
+        art.chop(1);
+        return art;
+    };
+    const struct {
+        const char* name;
+        Qt::Key accessKey;
+        QByteArray expected;
+    } items[] = {
+        {"复制竖排", Qt::Key_V, clipboardArt({quorvane::Arrangement::Vertical})},
+        {"复制反色", Qt::Key_I, clipboardArt({quorvane::Arrangement::Line, quorvane::MaxByteLength, true})},
+        {"保存为图片", Qt::Key_S,
+         QByteArray::fromStdString(libraryArt(QStringLiteral("中A"), {}, quorvane::Format::Png))},
+    };
+    for (const char* afterwards : {"edited", "rejected"})
+        for (const auto& item : items)
+            QTest::addRow("%s, %s", item.name, afterwards) << QString::fromLatin1(afterwards) << int(item.accessKey)
+                                                            << item.expected;
+}
+
+void WindowTest::menuItemsTakeTheArtShown()
+{
+    QFETCH(QString, afterwards);
+    QFETCH(int, accessKey);
+    QFETCH(QByteArray, expected);
+    generate(QStringLiteral("中A"));
+    const QString shown = result();
+    if (afterwards == QStringLiteral("edited")) {
+        typeText(control<QLineEdit>("edt1"), QStringLiteral("XYZ"));
+        auto* cbb1 = control<QComboBox>("cbb1");
+        cbb1->setCurrentIndex(cbb1->findText(QStringLiteral("★")));
+    } else {
+        generate(QStringLiteral("点阵文字生成器"));
+        QCOMPARE(message(), TooLong);
+    }
+    QCOMPARE(result(), shown);
+
     QApplication::clipboard()->setText(QStringLiteral("stale"));
-    pickFromPopupMenu(Qt::Key_V);
-    QCOMPARE(message(), EmptyInput);
-    typeText(edt1, QStringLiteral("点阵文字生成器"));
-    pickFromPopupMenu(Qt::Key_I);
-    QCOMPARE(message(), TooLong);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("stale"));
-    // Vertical art has no length limit.
-    pickFromPopupMenu(Qt::Key_V);
-    QCOMPARE(message(), Copied);
-    QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 7 * 12 - 1);
+    QByteArray handedOver;
+    if (accessKey == Qt::Key_S) {
+        QTemporaryDir pictures;
+        saveThroughPopupMenu(pictures.path(), QStringLiteral("art.png"));
+        QFile file(pictures.filePath(QStringLiteral("art.png")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        handedOver = file.readAll();
+        QCOMPARE(message(), QStringLiteral("已保存为图片!"));
+    } else {
+        pickFromPopupMenu(Qt::Key(accessKey));
+        handedOver = QApplication::clipboard()->text().toUtf8();
+        QCOMPARE(message(), Copied);
+    }
+    QCOMPARE(handedOver, expected);
+    QCOMPARE(result(), shown);
 }
 
 void WindowTest::savesThePictureInTheFormatOfItsName_data()
@@ -702,7 +747,7 @@ void WindowTest::savesThePictureInTheFormatOfItsName()
     QFETCH(QString, saved);
     QFETCH(int, format);
     QTemporaryDir pictures;
-    typeText(control<QLineEdit>("edt1"), QStringLiteral("中A"));
+    generate(QStringLiteral("中A"));
     saveThroughPopupMenu(pictures.path(), typed);
     QCOMPARE(message(), QStringLiteral("已保存为图片!"));
     QFile file(pictures.filePath(saved));

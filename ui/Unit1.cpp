@@ -129,10 +129,12 @@ void TForm1::FormDestroy()
 
 void TForm1::btn1Click()
 {
-    const quorvane::Generation generation =
-        generator().generate(ui->edt1->text().toStdU32String(), symbolChoice().toStdString());
+    const QString text = ui->edt1->text();
+    const QString symbol = symbolChoice();
+    const quorvane::Generation generation = generator().generate(text.toStdU32String(), symbol.toStdString());
     if (generation.outcome == quorvane::Outcome::Generated) {
         ui->redt2->setPlainText(joinLines(generation.lines));
+        keepShownArt(text, symbol);
     } else {
         ui->edt1->clear();
         ui->edt1->setFocus();
@@ -172,12 +174,12 @@ void TForm1::C1Click()
 
 void TForm1::copyVertical()
 {
-    copyArtOfInput({quorvane::Arrangement::Vertical});
+    copyArtShown({quorvane::Arrangement::Vertical});
 }
 
 void TForm1::copyInverted()
 {
-    copyArtOfInput({quorvane::Arrangement::Line, quorvane::MaxByteLength, true});
+    copyArtShown({quorvane::Arrangement::Line, quorvane::MaxByteLength, true});
 }
 
 // The picture's format follows the name's extension; a name without one
@@ -192,12 +194,9 @@ void TForm1::saveAsPicture()
         return;
     const QString path = dialog.selectedFiles().first();
     const bool svg = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-    const std::optional<std::string> picture =
-        artOfInput({}, svg ? quorvane::Format::Svg : quorvane::Format::Png);
-    if (!picture)
-        return;
+    const std::string picture = artShown({}, svg ? quorvane::Format::Svg : quorvane::Format::Png);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(picture->data(), picture->size()) != qint64(picture->size()) ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(picture.data(), picture.size()) != qint64(picture.size()) ||
         !file.commit()) {
         setMessage(QStringLiteral("保存图片失败：") + file.errorString());
         return;
@@ -205,33 +204,33 @@ void TForm1::saveAsPicture()
     setMessage(SavedMessage);
 }
 
-// The current text with the current symbol, through the library's writers;
-// a text it rejects is reported in the message panel instead. Text from a
-// QString is always valid UTF-8: a rejected one is empty or too long.
-std::optional<std::string> TForm1::artOfInput(const quorvane::Layout& layout, quorvane::Format format)
+// The menu items that draw the art shown anew have nothing to draw until
+// the first Generate succeeds.
+void TForm1::keepShownArt(const QString& text, const QString& symbol)
 {
     quorvane::ArtStyle style;
-    style.symbol = symbolChoice().toStdString();
-    quorvane::Rendering rendering =
-        quorvane::RenderText(generator(), ui->edt1->text().toStdString(), layout, format, style);
-    if (rendering.result == quorvane::TextResult::Generated)
-        return std::move(rendering.bytes);
-    const quorvane::Outcome outcome =
-        rendering.result == quorvane::TextResult::Empty ? quorvane::Outcome::Empty : quorvane::Outcome::TooLong;
-    setMessage(QString::fromUtf8(quorvane::message(outcome)));
-    return std::nullopt;
+    style.symbol = symbol.toStdString();
+    shownArt_ = {text.toStdString(), style};
+    for (QAction* item : {ui->C2, ui->C3, ui->S1})
+        item->setEnabled(true);
+}
+
+// The text was accepted when it was generated, and a vertical or inverted
+// layout accepts whatever a line accepts.
+std::string TForm1::artShown(const quorvane::Layout& layout, quorvane::Format format)
+{
+    const ShownArt& shown = shownArt_.value();
+    return quorvane::RenderText(generator(), shown.text, layout, format, shown.style).bytes;
 }
 
 // Puts the art on the clipboard as Copy does: lines separated by line
 // breaks, no break after the last.
-void TForm1::copyArtOfInput(const quorvane::Layout& layout)
+void TForm1::copyArtShown(const quorvane::Layout& layout)
 {
-    std::optional<std::string> art = artOfInput(layout, quorvane::Format::Text);
-    if (!art)
-        return;
-    if (art->ends_with('\n'))
-        art->pop_back();
-    QGuiApplication::clipboard()->setText(QString::fromStdString(*art));
+    std::string art = artShown(layout, quorvane::Format::Text);
+    if (art.ends_with('\n'))
+        art.pop_back();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(art));
     setMessage(CopiedMessage);
 }
 

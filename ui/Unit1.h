@@ -39,9 +39,8 @@ private:
     void rb1Click();
     void rb2Click();
     void C1Click();
-    // The popup menu's other ways to take the art: the current text and
-    // symbol drawn vertically or inverted to the clipboard, or saved as a
-    // picture.
+    // The popup menu's other ways to take the art shown: drawn vertically or
+    // inverted to the clipboard, or saved as a picture.
     void copyVertical();
     void copyInverted();
     void saveAsPicture();
@@ -58,13 +57,21 @@ private:
     QString symbolChoice() const;
     quorvane::Generator& generator();
     void setMessage(const QString& text);
-    std::optional<std::string> artOfInput(const quorvane::Layout& layout, quorvane::Format format);
-    void copyArtOfInput(const quorvane::Layout& layout);
+    void keepShownArt(const QString& text, const QString& symbol);
+    std::string artShown(const quorvane::Layout& layout, quorvane::Format format);
+    void copyArtShown(const quorvane::Layout& layout);
 
     std::unique_ptr<Ui::TForm1> ui;
     QString fontPath_;
     QUrl helpAddress_;
     quorvane::FontRegistration fontRegistration_;
     std::optional<quorvane::Generator> generator_;
+    // What the last successful Generate drew, which the view shows until
+    // the next one: text and style, as UTF-8.
+    struct ShownArt {
+        std::string text;
+        quorvane::ArtStyle style;
+    };
+    std::optional<ShownArt> shownArt_;
     bool iconRequested_ = false;
 };
