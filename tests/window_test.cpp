@@ -357,6 +357,7 @@ void WindowTest::enterInATextBoxGenerates_data()
     QTest::addColumn<QString>("symbol");
     QTest::newRow("edt1") << QStringLiteral("edt1") << QStringLiteral("▇");
     QTest::newRow("edt4") << QStringLiteral("edt4") << QStringLiteral("★");
+    QTest::newRow("cbb1") << QStringLiteral("cbb1") << QStringLiteral("◆");
 }
 
 void WindowTest::enterInATextBoxGenerates()
@@ -367,6 +368,10 @@ void WindowTest::enterInATextBoxGenerates()
     if (box == QStringLiteral("edt4")) {
         QTest::mouseClick(control("rb2"), Qt::LeftButton);
         typeText(control("edt4"), symbol);
+    } else if (box == QStringLiteral("cbb1")) {
+        auto* cbb1 = control<QComboBox>("cbb1");
+        cbb1->lineEdit()->selectAll();
+        typeText(cbb1->lineEdit(), symbol);
     }
     QCOMPARE(result(), QString());
 

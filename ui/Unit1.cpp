@@ -74,6 +74,7 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     connectHandler(ui->btn1, &QPushButton::clicked, &TForm1::btn1Click);
     connect(ui->edt1, &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
     connect(ui->edt4, &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
+    connect(ui->cbb1->lineEdit(), &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
     connectHandler(ui->btn2, &QPushButton::clicked, &TForm1::btn2Click);
     connectHandler(ui->rb1, &QRadioButton::toggled, &TForm1::rb1Click);
     connectHandler(ui->rb2, &QRadioButton::toggled, &TForm1::rb2Click);
