@@ -193,6 +193,7 @@ private slots:
     void copiesTheWholeResultWhateverIsSelected();
     void copiesWhatTheUserTypedIntoTheResult();
     void helpOpensTheAddressShownInTheStatusBar();
+    void helpWithoutALauncherSaysWhereThePageIs();
     void helpAddressResolvesFromTheProgramFolder_data();
     void helpAddressResolvesFromTheProgramFolder();
     void defaultHelpPageIsBesideTheBuiltProgram();
@@ -566,6 +567,22 @@ void WindowTest::helpOpensTheAddressShownInTheStatusBar()
     QCOMPARE(browser.opened, QList<QUrl>{form_->helpAddress()});
     QCOMPARE(control<QLabel>("stat1Panel1")->toolTip(), form_->helpAddress().toString());
     QCOMPARE(message(), Generated);
+}
+
+// With nothing on the PATH to open a page with (no xdg-open, no browser),
+// 帮助 says so and where the page is, for the user to open it by hand.
+void WindowTest::helpWithoutALauncherSaysWhereThePageIs()
+{
+    QTemporaryDir noPrograms;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(noPrograms.path()));
+    QTest::mouseClick(control("btn2"), Qt::LeftButton);
+    qputenv("PATH", path);
+
+    const auto* panel = control<QLabel>("stat1Panel2");
+    const QString said = panel->toolTip().isEmpty() ? panel->text() : panel->toolTip();
+    QVERIFY2(said.contains(form_->helpAddress().toLocalFile()), qPrintable(said));
+    QVERIFY2(said.startsWith(QStringLiteral("无法打开帮助页")), qPrintable(said));
 }
 
 void WindowTest::helpAddressResolvesFromTheProgramFolder_data()

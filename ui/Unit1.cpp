@@ -146,9 +146,14 @@ void TForm1::btn1Click()
     setMessage(message);
 }
 
+// Opening fails where no program to open pages with is installed (on a
+// Debian desktop, xdg-open from xdg-utils); the page can still be opened by
+// hand.
 void TForm1::btn2Click()
 {
-    QDesktopServices::openUrl(helpAddress_);
+    if (!QDesktopServices::openUrl(helpAddress_))
+        setMessage(QStringLiteral("无法打开帮助页，没有可以打开它的程序。帮助页在 ") +
+                   helpAddress_.toDisplayString(QUrl::PreferLocalFile));
 }
 
 void TForm1::rb1Click()
