@@ -24,12 +24,14 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "generation/art_stream.h"
 #include "generation/generate.h"
 #include "ui/Unit1.h"
 #include "ui/help_address.h"
+#include "ui/qt_translations.h"
 
 namespace {
 
@@ -134,19 +136,34 @@ private:
         QTRY_VERIFY(!menu->isVisible());
     }
     void copyThroughPopupMenu() { pickFromPopupMenu(Qt::Key_C); }
-    // Picks 保存为图片… and, once its file dialog opens, goes to the
-    // folder, types the file's name over the one offered and presses Enter.
-    void saveThroughPopupMenu(const QString& folder, const QString& fileName)
+    // Picks 保存为图片… and hands its file dialog, once open, to `answer`,
+    // which closes it.
+    void answerSaveDialog(const std::function<void(QFileDialog*)>& answer)
     {
-        QTimer answer;
+        QTimer poll;
         bool answered = false;
-        connect(&answer, &QTimer::timeout, [&] {
+        connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-            if (!name || answered)
+            if (!dialog || answered)
                 return;
             answered = true;
+            answer(dialog);
+        });
+        poll.start(20);
+        pickFromPopupMenu(Qt::Key_S);
+        QTRY_VERIFY(answered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+    // Goes to the folder, picks the filter (a down-arrow in the file type
+    // box for each step from the first), types the file's name over the one
+    // offered and presses Enter.
+    void saveThroughPopupMenu(const QString& folder, const QString& fileName, int filter = 0)
+    {
+        answerSaveDialog([&](QFileDialog* dialog) {
             dialog->setDirectory(folder);
+            for (int i = 0; i < filter; ++i)
+                QTest::keyClick(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Qt::Key_Down);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(name, fileName);
             // The completer's list of matching names would take the key.
@@ -154,10 +171,6 @@ private:
                 completions->close();
             QTest::keyClick(name, Qt::Key_Return);
         });
-        answer.start(20);
-        pickFromPopupMenu(Qt::Key_S);
-        QTRY_VERIFY(answered);
-        QTRY_VERIFY(!QApplication::activeModalWidget());
     }
 
 private slots:
@@ -206,6 +219,10 @@ private slots:
     void menuItemsTakeTheArtShown();
     void savesThePictureInTheFormatOfItsName_data();
     void savesThePictureInTheFormatOfItsName();
+    void saveDialogOffersThePicturesFolderAndTheText_data();
+    void saveDialogOffersThePicturesFolderAndTheText();
+    void qtTextsFollowTheLocale_data();
+    void qtTextsFollowTheLocale();
 };
 
 void WindowTest::controlsMatchTheForm_data()
@@ -756,21 +773,26 @@ void WindowTest::menuItemsTakeTheArtShown()
 void WindowTest::savesThePictureInTheFormatOfItsName_data()
 {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");
     QTest::addColumn<QString>("saved");
     QTest::addColumn<int>("format");
-    QTest::newRow("png") << "art.png" << "art.png" << int(quorvane::Format::Png);
-    QTest::newRow("svg") << "art.svg" << "art.svg" << int(quorvane::Format::Svg);
-    QTest::newRow("no extension") << "art" << "art.png" << int(quorvane::Format::Png);
+    const int png = 0, svg = 1;
+    QTest::newRow("png") << "art.png" << png << "art.png" << int(quorvane::Format::Png);
+    QTest::newRow("svg") << "art.svg" << png << "art.svg" << int(quorvane::Format::Svg);
+    QTest::newRow("no extension") << "art" << png << "art.png" << int(quorvane::Format::Png);
+    QTest::newRow("no extension, SVG filter") << "art" << svg << "art.svg" << int(quorvane::Format::Svg);
+    QTest::newRow("png, SVG filter") << "art.png" << svg << "art.png" << int(quorvane::Format::Png);
 }
 
 void WindowTest::savesThePictureInTheFormatOfItsName()
 {
     QFETCH(QString, typed);
+    QFETCH(int, filter);
     QFETCH(QString, saved);
     QFETCH(int, format);
     QTemporaryDir pictures;
     generate(QStringLiteral("中A"));
-    saveThroughPopupMenu(pictures.path(), typed);
+    saveThroughPopupMenu(pictures.path(), typed, filter);
     QCOMPARE(message(), QStringLiteral("已保存为图片!"));
     QFile file(pictures.filePath(saved));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(saved));
@@ -778,6 +800,66 @@ void WindowTest::savesThePictureInTheFormatOfItsName()
     QCOMPARE(bytes.toStdString(),
              libraryArt(QStringLiteral("中A"), {}, static_cast<quorvane::Format>(format)));
     QCOMPARE(QDir(pictures.path()).entryList(QDir::Files), QStringList{saved});
+}
+
+// The dialog opens in the pictures folder of the user's home (the home
+// itself when it has none) and offers the art's text as the file's name.
+void WindowTest::saveDialogOffersThePicturesFolderAndTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hasPictures");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("pictures folder") << "中A" << true << "中A.png";
+    QTest::newRow("no pictures folder") << "中A" << false << "中A.png";
+    QTest::newRow("separators and reserved characters") << "a/b\\c:*?\"<>|" << true << "a_b_c_______.png";
+}
+
+void WindowTest::saveDialogOffersThePicturesFolderAndTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hasPictures);
+    QFETCH(QString, offered);
+    QTemporaryDir home;
+    const QString pictures = home.filePath(QStringLiteral("Pictures"));
+    if (hasPictures)
+        QVERIFY(QDir().mkdir(pictures));
+    const QByteArray realHome = qgetenv("HOME"), configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");  // no user-dirs.dirs: pictures in ~/Pictures
+
+    generate(text);
+    QString folder, name;
+    answerSaveDialog([&](QFileDialog* dialog) {
+        folder = dialog->directory().absolutePath();
+        name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        dialog->reject();
+    });
+    qputenv("HOME", realHome);
+    if (!configHome.isEmpty())
+        qputenv("XDG_CONFIG_HOME", configHome);
+    QCOMPARE(folder, hasPictures ? pictures : home.path());
+    QCOMPARE(name, offered);
+}
+
+// Qt's own texts, such as a text box's context menu, follow the locale;
+// Qt has no texts for the C locale and stays English there.
+void WindowTest::qtTextsFollowTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("undo");
+    QTest::newRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China) << QStringLiteral("撤消(&U)");
+    QTest::newRow("C") << QLocale::c() << QStringLiteral("&Undo");
+}
+
+void WindowTest::qtTextsFollowTheLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, undo);
+    QTranslator translator;
+    quorvane::installQtTranslations(translator, locale);
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QCOMPARE(menu->actions().first()->text().section(QLatin1Char('\t'), 0, 0), undo);
 }
 
 QTEST_MAIN(WindowTest)

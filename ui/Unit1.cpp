@@ -2,19 +2,23 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
 
 #include "ui/help_address.h"
+#include "ui/qt_translations.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -39,6 +43,28 @@ void showInPanel(QLabel* panel, const QString& text, Qt::TextElideMode mode)
     const QString shown = panel->fontMetrics().elidedText(text, mode, panel->contentsRect().width() - 6);
     panel->setText(shown);
     panel->setToolTip(shown == text ? QString() : text);
+}
+
+const QString PngFilter = QStringLiteral("PNG 图片 (*.png)");
+const QString SvgFilter = QStringLiteral("SVG 图片 (*.svg)");
+
+// The user's pictures folder where there is one, else the home folder.
+QString picturesFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
+// The art's text as a file name: the characters that separate folders or
+// that Windows refuses in a name (where the picture may be copied to)
+// become "_".
+QString pictureFileName(QString text)
+{
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : text)
+        if (refused.contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    return text + QStringLiteral(".png");
 }
 
 QString joinLines(const quorvane::TextArt& lines)
@@ -189,13 +215,17 @@ void TForm1::copyInverted()
 }
 
 // The picture's format follows the name's extension; a name without one
-// becomes a PNG.
+// takes that of the chosen filter.
 void TForm1::saveAsPicture()
 {
-    QFileDialog dialog(this, QStringLiteral("保存为图片"));
+    QFileDialog dialog(this, QStringLiteral("保存为图片"), picturesFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("PNG 图片 (*.png)"), QStringLiteral("SVG 图片 (*.svg)")});
+    dialog.selectFile(pictureFileName(QString::fromStdString(shownArt_.value().text)));
+    dialog.setNameFilters({PngFilter, SvgFilter});
     dialog.setDefaultSuffix(QStringLiteral("png"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter == SvgFilter ? QStringLiteral("svg") : QStringLiteral("png"));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().first();
@@ -262,16 +292,22 @@ void TForm1::showArtInPixelFont()
     ui->redt2->document()->setDocumentMargin(ArtMargin);
 }
 
-// Reading the icon loads Qt's image format plugins, which the first sight of
-// the window does not need: the icon follows the window's first drawing.
+// Reading the icon loads Qt's image format plugins, and Qt's translations
+// serve only its dialogs and context menus: the first sight of the window
+// needs neither, so both follow its first drawing.
 void TForm1::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
-    if (!iconRequested_) {
-        iconRequested_ = true;
-        QMetaObject::invokeMethod(
-            this, [this] { setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png"))); }, Qt::QueuedConnection);
+    if (!firstDrawingDone_) {
+        firstDrawingDone_ = true;
+        QMetaObject::invokeMethod(this, &TForm1::afterFirstDrawing, Qt::QueuedConnection);
     }
+}
+
+void TForm1::afterFirstDrawing()
+{
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png")));
+    quorvane::installQtTranslations(qtTranslator_, QLocale::system());
 }
 
 void TForm1::fillStatusBar()

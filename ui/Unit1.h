@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QTranslator>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -49,6 +50,7 @@ private:
     void connectHandler(Sender* sender, Signal signal, void (TForm1::*handler)());
     void runHandler(void (TForm1::*handler)());
 
+    void afterFirstDrawing();
     void applyFonts();
     void showArtInPixelFont();
     void fillStatusBar();
@@ -73,5 +75,6 @@ private:
         quorvane::ArtStyle style;
     };
     std::optional<ShownArt> shownArt_;
-    bool iconRequested_ = false;
+    QTranslator qtTranslator_;
+    bool firstDrawingDone_ = false;
 };
