@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,20 @@ QString artOf(const std::u32string& text, const QString& symbol, quorvane::FontF
 QString embeddedArtOf(const std::u32string& text, const QString& symbol)
 {
     return artOf(text, symbol, quorvane::FontFace::embedded());
+}
+
+// Whether Qt draws the text in the font, falling back to other faces as it
+// does, with no face's .notdef glyph (glyph 0, a box) among its glyphs.
+bool drawnWithOwnGlyphs(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+        if (run.glyphIndexes().contains(0))
+            return false;
+    return true;
 }
 
 const QString Generated = QStringLiteral("已生成!");
@@ -194,8 +209,7 @@ private slots:
     void enterInATextBoxGenerates_data();
     void enterInATextBoxGenerates();
     void typedSymbolIsUsedButNotAddedToThePresets();
-    void resultViewDrawsEverySymbolAsWideAsABlank_data();
-    void resultViewDrawsEverySymbolAsWideAsABlank();
+    void everyPresetIsDrawnAndLinesUp();
     void sixCharactersOfArtFillTwelveUnwrappedLines();
     void namesCharactersTheFontLacks();
     void rejectionsKeepTheEarlierArt_data();
@@ -414,19 +428,24 @@ void WindowTest::typedSymbolIsUsedButNotAddedToThePresets()
     QCOMPARE(result(), embeddedArtOf(U"AB", QStringLiteral("@")));
 }
 
-// ۞ lies outside code page 936 and may be drawn by whatever face has it.
-void WindowTest::resultViewDrawsEverySymbolAsWideAsABlank_data()
+// Every preset, ۞ (outside code page 936) too, is drawn with a glyph of
+// its own, in the list and in the view, rather than as the box of a face
+// that lacks it; and in the view it is exactly as wide as the ideographic
+// space, so the art lines up.
+void WindowTest::everyPresetIsDrawnAndLinesUp()
 {
-    QTest::addColumn<QString>("symbol");
-    for (const QString& symbol : QStringLiteral("▇ ▲ ▼ △ ▽ ㊣ ◎ ○ ⊕ ⊙ ☆ ★ ◇ ◆ ▓ 回").split(QLatin1Char(' ')))
-        QTest::newRow(qPrintable(symbol)) << symbol;
-}
-
-void WindowTest::resultViewDrawsEverySymbolAsWideAsABlank()
-{
-    QFETCH(QString, symbol);
-    const QFontMetricsF metrics(control("redt2")->font());
-    QCOMPARE(metrics.horizontalAdvance(symbol), metrics.horizontalAdvance(QChar(0x3000)));
+    const auto* cbb1 = control<QComboBox>("cbb1");
+    const QFont list = cbb1->font(), view = control("redt2")->font();
+    const QFontMetricsF viewMetrics(view);
+    for (int i = 0; i < cbb1->count(); ++i) {
+        const QString symbol = cbb1->itemText(i);
+        if (symbol.isEmpty())
+            continue;
+        QVERIFY2(drawnWithOwnGlyphs(symbol, list), qPrintable(symbol + QStringLiteral(" in the list")));
+        QVERIFY2(drawnWithOwnGlyphs(symbol, view), qPrintable(symbol + QStringLiteral(" in the view")));
+        QVERIFY2(viewMetrics.horizontalAdvance(symbol) == viewMetrics.horizontalAdvance(QChar(0x3000)),
+                 qPrintable(symbol));
+    }
 }
 
 // The widest art, 72 cells a line, laid out in the view as the user sees it:
