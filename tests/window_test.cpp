@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -688,13 +687,13 @@ void WindowTest::closingTheWindowWithdrawsTheFont()
 
 namespace {
 
-// The library's art of the text, as the window should hand it over.
-std::string libraryArt(const QString& text, const quorvane::Layout& layout, quorvane::Format format,
-                       const QString& symbol = QStringLiteral("▇"))
+// The library's art of the text with the first preset, ▇, as the window
+// should hand it over.
+std::string libraryArt(const QString& text, const quorvane::Layout& layout, quorvane::Format format)
 {
     quorvane::Generator generator;
     quorvane::ArtStyle style;
-    style.symbol = symbol.toStdString();
+    style.symbol = "▇";
     return quorvane::RenderText(generator, text.toStdString(), layout, format, style).bytes;
 }
 
@@ -731,20 +730,22 @@ void WindowTest::menuItemsTakeTheArtShown_data()
     QTest::addColumn<int>("accessKey");
     QTest::addColumn<QByteArray>("expected");
 
-    // The art of 中A with ▇, as each item hands it over: on the clipboard
-    // without a line break after the last line, in the picture file whole.
-    const auto clipboardArt = [](const quorvane::Layout& layout) {
-        QByteArray art = QByteArray::fromStdString(libraryArt(QStringLiteral("中A"), layout, quorvane::Format::Text));
-        art.chop(1);
-        return art;
-    };
+    // The art of 中A with ▇, as each item hands it over. Vertical: the art
+    // of each character, stacked. Inverted: the plain art with symbol and
+    // blank exchanged. On the clipboard, lines apart as 复制 gives them.
+    const QString vertical = embeddedArtOf(U"中", QStringLiteral("▇")) + QLatin1Char('\n') +
+                             embeddedArtOf(U"A", QStringLiteral("▇"));
+    quorvane::Generator generator;
+    QStringList inverted;
+    for (const std::string& line : generator.generate(U"中A", "\u3000", "▇").lines)
+        inverted << QString::fromStdString(line);
     const struct {
         const char* name;
         Qt::Key accessKey;
         QByteArray expected;
     } items[] = {
-        {"复制竖排", Qt::Key_V, clipboardArt({quorvane::Arrangement::Vertical})},
-        {"复制反色", Qt::Key_I, clipboardArt({quorvane::Arrangement::Line, quorvane::MaxByteLength, true})},
+        {"复制竖排", Qt::Key_V, vertical.toUtf8()},
+        {"复制反色", Qt::Key_I, inverted.join(QLatin1Char('\n')).toUtf8()},
         {"保存为图片", Qt::Key_S,
          QByteArray::fromStdString(libraryArt(QStringLiteral("中A"), {}, quorvane::Format::Png))},
     };
