@@ -3,7 +3,9 @@
 // the program's own renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -177,7 +179,10 @@ TEST_F(PixelFontTest, HasTheDesignGrid)
     EXPECT_LE(embeddedFont().size(), 4u << 20);
 }
 
-TEST_F(PixelFontTest, CoversAsciiAndEveryCp936DoubleByteCharacter)
+// ۞ is a preset symbol of the window that CP936 does not encode.
+constexpr char32_t Additions[] = {U'\u06DE'};
+
+TEST_F(PixelFontTest, CoversAsciiEveryCp936DoubleByteCharacterAndTheAdditions)
 {
     const std::vector<char32_t> doubleByte = cp936DoubleByteCharacters();
     ASSERT_EQ(doubleByte.size(), 21791u);
@@ -185,7 +190,9 @@ TEST_F(PixelFontTest, CoversAsciiAndEveryCp936DoubleByteCharacter)
         EXPECT_NE(FT_Get_Char_Index(face(), c), 0u) << hexOf(c);
     for (char32_t c = 0x20; c <= 0x7E; ++c)
         EXPECT_NE(FT_Get_Char_Index(face(), c), 0u) << hexOf(c);
-    EXPECT_EQ(mappedCharacters().size(), 95u + 21791u);  // and nothing else
+    for (char32_t c : Additions)
+        EXPECT_NE(FT_Get_Char_Index(face(), c), 0u) << hexOf(c);
+    EXPECT_EQ(mappedCharacters().size(), 95u + 21791u + std::size(Additions));  // and nothing else
 }
 
 TEST_F(PixelFontTest, AdvancesSixFontPixelsForAsciiAndTwelveOtherwise)
@@ -242,15 +249,16 @@ TEST_F(PixelFontTest, SupplementCoversExactlyWhatTheSourcesLack)
 {
     const BitmapFont wenQuanYi(QUORVANE_WQY_FONT);
     ASSERT_TRUE(wenQuanYi.loaded());
-    std::vector<char32_t> lacking;
+    std::vector<char32_t> lacking(std::begin(Additions), std::end(Additions));
     for (char32_t c : cp936DoubleByteCharacters())
         if (!wenQuanYi.has(c))
             lacking.push_back(c);
+    std::sort(lacking.begin(), lacking.end());
     std::vector<char32_t> supplied;
     for (const auto& [c, glyph] : readSupplement(QUORVANE_SUPPLEMENT))
         supplied.push_back(c);
     EXPECT_EQ(supplied, lacking);
-    EXPECT_EQ(lacking.size(), 20u);
+    EXPECT_EQ(lacking.size(), 20u + std::size(Additions));
 }
 
 // A character the font lacks draws as its .notdef glyph: a hollow box in a

@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,12 +24,14 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "generation/art_stream.h"
 #include "generation/generate.h"
 #include "ui/Unit1.h"
 #include "ui/help_address.h"
+#include "ui/qt_translations.h"
 
 namespace {
 
@@ -72,6 +74,20 @@ QString artOf(const std::u32string& text, const QString& symbol, quorvane::FontF
 QString embeddedArtOf(const std::u32string& text, const QString& symbol)
 {
     return artOf(text, symbol, quorvane::FontFace::embedded());
+}
+
+// Whether Qt draws the text in the font, falling back to other faces as it
+// does, with no face's .notdef glyph (glyph 0, a box) among its glyphs.
+bool drawnWithOwnGlyphs(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+        if (run.glyphIndexes().contains(0))
+            return false;
+    return true;
 }
 
 const QString Generated = QStringLiteral("已生成!");
@@ -134,29 +150,41 @@ private:
         QTRY_VERIFY(!menu->isVisible());
     }
     void copyThroughPopupMenu() { pickFromPopupMenu(Qt::Key_C); }
-    // Picks 保存为图片… and, once its file dialog opens in the folder,
-    // types the file's name and Enter.
-    void saveThroughPopupMenu(const QString& folder, const QString& fileName)
+    // Picks 保存为图片… and hands its file dialog, once open, to `answer`,
+    // which closes it.
+    void answerSaveDialog(const std::function<void(QFileDialog*)>& answer)
     {
-        QTimer answer;
+        QTimer poll;
         bool answered = false;
-        connect(&answer, &QTimer::timeout, [&] {
+        connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-            if (!name || answered)
+            if (!dialog || answered)
                 return;
             answered = true;
+            answer(dialog);
+        });
+        poll.start(20);
+        pickFromPopupMenu(Qt::Key_S);
+        QTRY_VERIFY(answered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+    // Goes to the folder, picks the filter (a down-arrow in the file type
+    // box for each step from the first), types the file's name over the one
+    // offered and presses Enter.
+    void saveThroughPopupMenu(const QString& folder, const QString& fileName, int filter = 0)
+    {
+        answerSaveDialog([&](QFileDialog* dialog) {
             dialog->setDirectory(folder);
+            for (int i = 0; i < filter; ++i)
+                QTest::keyClick(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Qt::Key_Down);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(name, fileName);
             // The completer's list of matching names would take the key.
             if (QWidget* completions = QApplication::activePopupWidget())
                 completions->close();
             QTest::keyClick(name, Qt::Key_Return);
         });
-        answer.start(20);
-        pickFromPopupMenu(Qt::Key_S);
-        QTRY_VERIFY(answered);
-        QTRY_VERIFY(!QApplication::activeModalWidget());
     }
 
 private slots:
@@ -180,8 +208,7 @@ private slots:
     void enterInATextBoxGenerates_data();
     void enterInATextBoxGenerates();
     void typedSymbolIsUsedButNotAddedToThePresets();
-    void resultViewDrawsEverySymbolAsWideAsABlank_data();
-    void resultViewDrawsEverySymbolAsWideAsABlank();
+    void everyPresetIsDrawnAndLinesUp();
     void sixCharactersOfArtFillTwelveUnwrappedLines();
     void namesCharactersTheFontLacks();
     void rejectionsKeepTheEarlierArt_data();
@@ -192,6 +219,7 @@ private slots:
     void copiesTheWholeResultWhateverIsSelected();
     void copiesWhatTheUserTypedIntoTheResult();
     void helpOpensTheAddressShownInTheStatusBar();
+    void helpWithoutALauncherSaysWhereThePageIs();
     void helpAddressResolvesFromTheProgramFolder_data();
     void helpAddressResolvesFromTheProgramFolder();
     void defaultHelpPageIsBesideTheBuiltProgram();
@@ -199,10 +227,15 @@ private slots:
     void drawsWithTheFontFileFoundInTheFolder();
     void closingTheWindowWithdrawsTheFont();
 
-    void copiesTheInputVerticalOrInverted();
-    void copyingALayoutReportsRejections();
+    void menuItemsDrawingAnewWaitForArt();
+    void menuItemsTakeTheArtShown_data();
+    void menuItemsTakeTheArtShown();
     void savesThePictureInTheFormatOfItsName_data();
     void savesThePictureInTheFormatOfItsName();
+    void saveDialogOffersThePicturesFolderAndTheText_data();
+    void saveDialogOffersThePicturesFolderAndTheText();
+    void qtTextsFollowTheLocale_data();
+    void qtTextsFollowTheLocale();
 };
 
 void WindowTest::controlsMatchTheForm_data()
@@ -355,6 +388,7 @@ void WindowTest::enterInATextBoxGenerates_data()
     QTest::addColumn<QString>("symbol");
     QTest::newRow("edt1") << QStringLiteral("edt1") << QStringLiteral("▇");
     QTest::newRow("edt4") << QStringLiteral("edt4") << QStringLiteral("★");
+    QTest::newRow("cbb1") << QStringLiteral("cbb1") << QStringLiteral("◆");
 }
 
 void WindowTest::enterInATextBoxGenerates()
@@ -365,6 +399,10 @@ void WindowTest::enterInATextBoxGenerates()
     if (box == QStringLiteral("edt4")) {
         QTest::mouseClick(control("rb2"), Qt::LeftButton);
         typeText(control("edt4"), symbol);
+    } else if (box == QStringLiteral("cbb1")) {
+        auto* cbb1 = control<QComboBox>("cbb1");
+        cbb1->lineEdit()->selectAll();
+        typeText(cbb1->lineEdit(), symbol);
     }
     QCOMPARE(result(), QString());
 
@@ -389,19 +427,24 @@ void WindowTest::typedSymbolIsUsedButNotAddedToThePresets()
     QCOMPARE(result(), embeddedArtOf(U"AB", QStringLiteral("@")));
 }
 
-// ۞ lies outside code page 936 and may be drawn by whatever face has it.
-void WindowTest::resultViewDrawsEverySymbolAsWideAsABlank_data()
+// Every preset, ۞ (outside code page 936) too, is drawn with a glyph of
+// its own, in the list and in the view, rather than as the box of a face
+// that lacks it; and in the view it is exactly as wide as the ideographic
+// space, so the art lines up.
+void WindowTest::everyPresetIsDrawnAndLinesUp()
 {
-    QTest::addColumn<QString>("symbol");
-    for (const QString& symbol : QStringLiteral("▇ ▲ ▼ △ ▽ ㊣ ◎ ○ ⊕ ⊙ ☆ ★ ◇ ◆ ▓ 回").split(QLatin1Char(' ')))
-        QTest::newRow(qPrintable(symbol)) << symbol;
-}
-
-void WindowTest::resultViewDrawsEverySymbolAsWideAsABlank()
-{
-    QFETCH(QString, symbol);
-    const QFontMetricsF metrics(control("redt2")->font());
-    QCOMPARE(metrics.horizontalAdvance(symbol), metrics.horizontalAdvance(QChar(0x3000)));
+    const auto* cbb1 = control<QComboBox>("cbb1");
+    const QFont list = cbb1->font(), view = control("redt2")->font();
+    const QFontMetricsF viewMetrics(view);
+    for (int i = 0; i < cbb1->count(); ++i) {
+        const QString symbol = cbb1->itemText(i);
+        if (symbol.isEmpty())
+            continue;
+        QVERIFY2(drawnWithOwnGlyphs(symbol, list), qPrintable(symbol + QStringLiteral(" in the list")));
+        QVERIFY2(drawnWithOwnGlyphs(symbol, view), qPrintable(symbol + QStringLiteral(" in the view")));
+        QVERIFY2(viewMetrics.horizontalAdvance(symbol) == viewMetrics.horizontalAdvance(QChar(0x3000)),
+                 qPrintable(symbol));
+    }
 }
 
 // The widest art, 72 cells a line, laid out in the view as the user sees it:
@@ -561,6 +604,22 @@ void WindowTest::helpOpensTheAddressShownInTheStatusBar()
     QCOMPARE(message(), Generated);
 }
 
+// With nothing on the PATH to open a page with (no xdg-open, no browser),
+// 帮助 says so and where the page is, for the user to open it by hand.
+void WindowTest::helpWithoutALauncherSaysWhereThePageIs()
+{
+    QTemporaryDir noPrograms;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(noPrograms.path()));
+    QTest::mouseClick(control("btn2"), Qt::LeftButton);
+    qputenv("PATH", path);
+
+    const auto* panel = control<QLabel>("stat1Panel2");
+    const QString said = panel->toolTip().isEmpty() ? panel->text() : panel->toolTip();
+    QVERIFY2(said.contains(form_->helpAddress().toLocalFile()), qPrintable(said));
+    QVERIFY2(said.startsWith(QStringLiteral("无法打开帮助页")), qPrintable(said));
+}
+
 void WindowTest::helpAddressResolvesFromTheProgramFolder_data()
 {
     QTest::addColumn<QString>("setting");
@@ -624,86 +683,136 @@ void WindowTest::closingTheWindowWithdrawsTheFont()
 }
 
 // The popup menu's vertical, inverted and picture items: each draws the
-// current text and symbol through the library.
+// art shown through the library.
 
 namespace {
 
-// The library's art of the text, as the window should hand it over.
-std::string libraryArt(const QString& text, const quorvane::Layout& layout, quorvane::Format format,
-                       const QString& symbol = QStringLiteral("▇"))
+// The library's art of the text with the first preset, ▇, as the window
+// should hand it over.
+std::string libraryArt(const QString& text, const quorvane::Layout& layout, quorvane::Format format)
 {
     quorvane::Generator generator;
     quorvane::ArtStyle style;
-    style.symbol = symbol.toStdString();
+    style.symbol = "▇";
     return quorvane::RenderText(generator, text.toStdString(), layout, format, style).bytes;
 }
 
 }  // namespace
 
-void WindowTest::copiesTheInputVerticalOrInverted()
+// 复制 takes the view's text, whatever it is; the other items draw the art
+// of a generated text, which there is none of before the first Generate.
+void WindowTest::menuItemsDrawingAnewWaitForArt()
 {
-    struct Case {
-        Qt::Key accessKey;
-        QString expected;
+    const auto enabledItems = [this] {
+        QStringList enabled;
+        for (const QAction* action : control<QMenu>("pm1")->actions())
+            if (action->isEnabled())
+                enabled << action->text();
+        return enabled;
     };
-    // Vertical: the art of each character, stacked. Inverted: the plain art
-    // with symbol and blank exchanged. Lines apart as 复制 gives them.
-    const QString vertical = embeddedArtOf(U"点", QStringLiteral("★")) + QLatin1Char('\n') +
-                             embeddedArtOf(U"阵", QStringLiteral("★")) + QLatin1Char('\n') +
-                             embeddedArtOf(U"A", QStringLiteral("★"));
-    quorvane::Generator generator;
-    QStringList inverted;
-    for (const std::string& line : generator.generate(U"点阵A", "\u3000", "★").lines)
-        inverted << QString::fromStdString(line);
-    const Case cases[] = {{Qt::Key_V, vertical}, {Qt::Key_I, inverted.join(QLatin1Char('\n'))}};
-
-    auto* cbb1 = control<QComboBox>("cbb1");
-    cbb1->setCurrentIndex(cbb1->findText(QStringLiteral("★")));
-    QVERIFY(cbb1->currentText() == QStringLiteral("★"));
-    typeText(control<QLineEdit>("edt1"), QStringLiteral("点阵A"));
-    for (const Case& c : cases) {
-        QApplication::clipboard()->setText(QStringLiteral("stale"));
-        pickFromPopupMenu(c.accessKey);
-        QCOMPARE(QApplication::clipboard()->text(), c.expected);
-        QCOMPARE(message(), Copied);
-        QCOMPARE(result(), QString());  // the result view is the Generate button's
-    }
+    const QStringList all = {QStringLiteral("复制&C"), QStringLiteral("复制竖排&V"), QStringLiteral("复制反色&I"),
+                             QStringLiteral("保存为图片&S…")};
+    QCOMPARE(enabledItems(), QStringList{all.first()});
+    generate(QString());
+    QCOMPARE(enabledItems(), QStringList{all.first()});
+    generate(QStringLiteral("中A"));
+    QCOMPARE(enabledItems(), all);
+    generate(QStringLiteral("点阵文字生成器"));
+    QCOMPARE(enabledItems(), all);
 }
 
-void WindowTest::copyingALayoutReportsRejections()
+// After a Generate, the user may type another text or pick another symbol,
+// or try a text that is refused: the view still shows the earlier art, and
+// the popup menu hands over that art, not what the boxes hold now.
+void WindowTest::menuItemsTakeTheArtShown_data()
 {
-    auto* edt1 = control<QLineEdit>("edt1");
+    QTest::addColumn<QString>("afterwards");
+    QTest::addColumn<int>("accessKey");
+    QTest::addColumn<QByteArray>("expected");
+
+    // The art of 中A with ▇, as each item hands it over. Vertical: the art
+    // of each character, stacked. Inverted: the plain art with symbol and
+    // blank exchanged. On the clipboard, lines apart as 复制 gives them.
+    const QString vertical = embeddedArtOf(U"中", QStringLiteral("▇")) + QLatin1Char('\n') +
+                             embeddedArtOf(U"A", QStringLiteral("▇"));
+    quorvane::Generator generator;
+    QStringList inverted;
+    for (const std::string& line : generator.generate(U"中A", "\u3000", "▇").lines)
+        inverted << QString::fromStdString(line);
+    const struct {
+        const char* name;
+        Qt::Key accessKey;
+        QByteArray expected;
+    } items[] = {
+        {"复制竖排", Qt::Key_V, vertical.toUtf8()},
+        {"复制反色", Qt::Key_I, inverted.join(QLatin1Char('\n')).toUtf8()},
+        {"保存为图片", Qt::Key_S,
+         QByteArray::fromStdString(libraryArt(QStringLiteral("中A"), {}, quorvane::Format::Png))},
+    };
+    for (const char* afterwards : {"edited", "rejected"})
+        for (const auto& item : items)
+            QTest::addRow("%s, %s", item.name, afterwards) << QString::fromLatin1(afterwards) << int(item.accessKey)
+                                                            << item.expected;
+}
+
+void WindowTest::menuItemsTakeTheArtShown()
+{
+    QFETCH(QString, afterwards);
+    QFETCH(int, accessKey);
+    QFETCH(QByteArray, expected);
+    generate(QStringLiteral("中A"));
+    const QString shown = result();
+    if (afterwards == QStringLiteral("edited")) {
+        typeText(control<QLineEdit>("edt1"), QStringLiteral("XYZ"));
+        auto* cbb1 = control<QComboBox>("cbb1");
+        cbb1->setCurrentIndex(cbb1->findText(QStringLiteral("★")));
+    } else {
+        generate(QStringLiteral("点阵文字生成器"));
+        QCOMPARE(message(), TooLong);
+    }
+    QCOMPARE(result(), shown);
+
     QApplication::clipboard()->setText(QStringLiteral("stale"));
-    pickFromPopupMenu(Qt::Key_V);
-    QCOMPARE(message(), EmptyInput);
-    typeText(edt1, QStringLiteral("点阵文字生成器"));
-    pickFromPopupMenu(Qt::Key_I);
-    QCOMPARE(message(), TooLong);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("stale"));
-    // Vertical art has no length limit.
-    pickFromPopupMenu(Qt::Key_V);
-    QCOMPARE(message(), Copied);
-    QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 7 * 12 - 1);
+    QByteArray handedOver;
+    if (accessKey == Qt::Key_S) {
+        QTemporaryDir pictures;
+        saveThroughPopupMenu(pictures.path(), QStringLiteral("art.png"));
+        QFile file(pictures.filePath(QStringLiteral("art.png")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        handedOver = file.readAll();
+        QCOMPARE(message(), QStringLiteral("已保存为图片!"));
+    } else {
+        pickFromPopupMenu(Qt::Key(accessKey));
+        handedOver = QApplication::clipboard()->text().toUtf8();
+        QCOMPARE(message(), Copied);
+    }
+    QCOMPARE(handedOver, expected);
+    QCOMPARE(result(), shown);
 }
 
 void WindowTest::savesThePictureInTheFormatOfItsName_data()
 {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");
     QTest::addColumn<QString>("saved");
     QTest::addColumn<int>("format");
-    QTest::newRow("png") << "art.png" << "art.png" << int(quorvane::Format::Png);
-    QTest::newRow("svg") << "art.svg" << "art.svg" << int(quorvane::Format::Svg);
-    QTest::newRow("no extension") << "art" << "art.png" << int(quorvane::Format::Png);
+    const int png = 0, svg = 1;
+    QTest::newRow("png") << "art.png" << png << "art.png" << int(quorvane::Format::Png);
+    QTest::newRow("svg") << "art.svg" << png << "art.svg" << int(quorvane::Format::Svg);
+    QTest::newRow("no extension") << "art" << png << "art.png" << int(quorvane::Format::Png);
+    QTest::newRow("no extension, SVG filter") << "art" << svg << "art.svg" << int(quorvane::Format::Svg);
+    QTest::newRow("png, SVG filter") << "art.png" << svg << "art.png" << int(quorvane::Format::Png);
 }
 
 void WindowTest::savesThePictureInTheFormatOfItsName()
 {
     QFETCH(QString, typed);
+    QFETCH(int, filter);
     QFETCH(QString, saved);
     QFETCH(int, format);
     QTemporaryDir pictures;
-    typeText(control<QLineEdit>("edt1"), QStringLiteral("中A"));
-    saveThroughPopupMenu(pictures.path(), typed);
+    generate(QStringLiteral("中A"));
+    saveThroughPopupMenu(pictures.path(), typed, filter);
     QCOMPARE(message(), QStringLiteral("已保存为图片!"));
     QFile file(pictures.filePath(saved));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(saved));
@@ -711,6 +820,66 @@ void WindowTest::savesThePictureInTheFormatOfItsName()
     QCOMPARE(bytes.toStdString(),
              libraryArt(QStringLiteral("中A"), {}, static_cast<quorvane::Format>(format)));
     QCOMPARE(QDir(pictures.path()).entryList(QDir::Files), QStringList{saved});
+}
+
+// The dialog opens in the pictures folder of the user's home (the home
+// itself when it has none) and offers the art's text as the file's name.
+void WindowTest::saveDialogOffersThePicturesFolderAndTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hasPictures");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("pictures folder") << "中A" << true << "中A.png";
+    QTest::newRow("no pictures folder") << "中A" << false << "中A.png";
+    QTest::newRow("separators and reserved characters") << "a/b\\c:*?\"<>|" << true << "a_b_c_______.png";
+}
+
+void WindowTest::saveDialogOffersThePicturesFolderAndTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hasPictures);
+    QFETCH(QString, offered);
+    QTemporaryDir home;
+    const QString pictures = home.filePath(QStringLiteral("Pictures"));
+    if (hasPictures)
+        QVERIFY(QDir().mkdir(pictures));
+    const QByteArray realHome = qgetenv("HOME"), configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");  // no user-dirs.dirs: pictures in ~/Pictures
+
+    generate(text);
+    QString folder, name;
+    answerSaveDialog([&](QFileDialog* dialog) {
+        folder = dialog->directory().absolutePath();
+        name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        dialog->reject();
+    });
+    qputenv("HOME", realHome);
+    if (!configHome.isEmpty())
+        qputenv("XDG_CONFIG_HOME", configHome);
+    QCOMPARE(folder, hasPictures ? pictures : home.path());
+    QCOMPARE(name, offered);
+}
+
+// Qt's own texts, such as a text box's context menu, follow the locale;
+// Qt has no texts for the C locale and stays English there.
+void WindowTest::qtTextsFollowTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("undo");
+    QTest::newRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China) << QStringLiteral("撤消(&U)");
+    QTest::newRow("C") << QLocale::c() << QStringLiteral("&Undo");
+}
+
+void WindowTest::qtTextsFollowTheLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, undo);
+    QTranslator translator;
+    quorvane::installQtTranslations(translator, locale);
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QCOMPARE(menu->actions().first()->text().section(QLatin1Char('\t'), 0, 0), undo);
 }
 
 QTEST_MAIN(WindowTest)

@@ -10,7 +10,8 @@ Sources:
   * WenQuanYi Bitmap Song 12 px for every character that CP936 (GBK) encodes
     in two bytes,
   * misc-fixed 6x12 for printable ASCII,
-  * tools/supplement-12px.txt for the few GBK characters WenQuanYi lacks.
+  * tools/supplement-12px.txt for the few GBK characters WenQuanYi lacks,
+    and for ADDITIONS, symbols outside GBK that the window offers.
 
 Usage: /usr/bin/python3 tools/make_pixel_font.py [-o resources/FZfixel12.ttf]
 (Debian's python3, which has python3-fonttools and python3-freetype.)
@@ -64,6 +65,11 @@ BOX_DRAWING_SHIFT = 1
 # any letter.
 NOTDEF_COLUMNS = range(0, 5)
 NOTDEF_ROWS = range(2, 11)
+
+# Characters outside GBK that the window offers as symbols.  No source font
+# here has them; drawn full width in the supplement, they line up with the
+# ideographic space in the window's view as the GBK symbols do.
+ADDITIONS = {0x06DE}  # ۞ ARABIC START OF RUB EL HIZB
 
 GBK_DOUBLE_BYTE_COUNT = 21791
 EMPTY_CHARACTERS = {0x0020, 0x3000}  # spaces; everything else must have ink
@@ -258,12 +264,15 @@ def collect_cells():
         if shift:
             moved_down.append(cp)
 
-    # The supplement must fill exactly the gaps, so a different WenQuanYi
-    # release cannot silently leave characters blank or be overridden.
-    if sorted(supplement) != missing:
+    # The supplement must fill exactly the gaps and draw the additions, so a
+    # different WenQuanYi release cannot silently leave characters blank or
+    # be overridden.
+    if sorted(supplement) != sorted(missing + sorted(ADDITIONS)):
         raise FontBuildError(
-            "supplement does not match the characters missing from WenQuanYi: "
+            "supplement does not match the characters missing from WenQuanYi "
+            "and the additions: "
             f"missing {[f'U+{cp:04X}' for cp in missing]}, "
+            f"additions {[f'U+{cp:04X}' for cp in sorted(ADDITIONS)]}, "
             f"supplement {[f'U+{cp:04X}' for cp in sorted(supplement)]}")
     for cp, cell in supplement.items():
         cells[cp] = (FULL_COLUMNS, cell)

@@ -13,8 +13,9 @@ QUORVANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev
 # for reading SVG back.
 QUORVANE_TEST_PACKAGES=(libgtest-dev xfonts-wqy xfonts-base fonts-dejavu-core
     xvfb xauth groff-base zsh python3-fonttools libxml2-dev)
-# Running the window: a Chinese Hei face for its captions.
-QUORVANE_RUN_PACKAGES=(fonts-wqy-microhei)
+# Running the window: a Chinese Hei face for its captions, Qt's own
+# translations for its dialogs and context menus.
+QUORVANE_RUN_PACKAGES=(fonts-wqy-microhei qt6-translations-l10n)
 QUORVANE_PACKAGES=("${QUORVANE_BUILD_PACKAGES[@]}" "${QUORVANE_TEST_PACKAGES[@]}"
     "${QUORVANE_RUN_PACKAGES[@]}")
 # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.

@@ -2,19 +2,23 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
 
 #include "ui/help_address.h"
+#include "ui/qt_translations.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -39,6 +43,28 @@ void showInPanel(QLabel* panel, const QString& text, Qt::TextElideMode mode)
     const QString shown = panel->fontMetrics().elidedText(text, mode, panel->contentsRect().width() - 6);
     panel->setText(shown);
     panel->setToolTip(shown == text ? QString() : text);
+}
+
+const QString PngFilter = QStringLiteral("PNG 图片 (*.png)");
+const QString SvgFilter = QStringLiteral("SVG 图片 (*.svg)");
+
+// The user's pictures folder where there is one, else the home folder.
+QString picturesFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
+// The art's text as a file name: the characters that separate folders or
+// that Windows refuses in a name (where the picture may be copied to)
+// become "_".
+QString pictureFileName(QString text)
+{
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : text)
+        if (refused.contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    return text + QStringLiteral(".png");
 }
 
 QString joinLines(const quorvane::TextArt& lines)
@@ -74,13 +100,14 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     connectHandler(ui->btn1, &QPushButton::clicked, &TForm1::btn1Click);
     connect(ui->edt1, &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
     connect(ui->edt4, &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
+    connect(ui->cbb1->lineEdit(), &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
     connectHandler(ui->btn2, &QPushButton::clicked, &TForm1::btn2Click);
     connectHandler(ui->rb1, &QRadioButton::toggled, &TForm1::rb1Click);
     connectHandler(ui->rb2, &QRadioButton::toggled, &TForm1::rb2Click);
     connectHandler(ui->C1, &QAction::triggered, &TForm1::C1Click);
-    connectHandler(ui->C2, &QAction::triggered, &TForm1::C2Click);
-    connectHandler(ui->C3, &QAction::triggered, &TForm1::C3Click);
-    connectHandler(ui->S1, &QAction::triggered, &TForm1::S1Click);
+    connectHandler(ui->C2, &QAction::triggered, &TForm1::copyVertical);
+    connectHandler(ui->C3, &QAction::triggered, &TForm1::copyInverted);
+    connectHandler(ui->S1, &QAction::triggered, &TForm1::saveAsPicture);
     connect(ui->redt2, &QWidget::customContextMenuRequested, this, &TForm1::showPopupMenu);
 
     runHandler(&TForm1::FormCreate);
@@ -129,10 +156,12 @@ void TForm1::FormDestroy()
 
 void TForm1::btn1Click()
 {
-    const quorvane::Generation generation =
-        generator().generate(ui->edt1->text().toStdU32String(), symbolChoice().toStdString());
+    const QString text = ui->edt1->text();
+    const QString symbol = symbolChoice();
+    const quorvane::Generation generation = generator().generate(text.toStdU32String(), symbol.toStdString());
     if (generation.outcome == quorvane::Outcome::Generated) {
         ui->redt2->setPlainText(joinLines(generation.lines));
+        keepShownArt(text, symbol);
     } else {
         ui->edt1->clear();
         ui->edt1->setFocus();
@@ -143,9 +172,14 @@ void TForm1::btn1Click()
     setMessage(message);
 }
 
+// Opening fails where no program to open pages with is installed (on a
+// Debian desktop, xdg-open from xdg-utils); the page can still be opened by
+// hand.
 void TForm1::btn2Click()
 {
-    QDesktopServices::openUrl(helpAddress_);
+    if (!QDesktopServices::openUrl(helpAddress_))
+        setMessage(QStringLiteral("无法打开帮助页，没有可以打开它的程序。帮助页在 ") +
+                   helpAddress_.toDisplayString(QUrl::PreferLocalFile));
 }
 
 void TForm1::rb1Click()
@@ -170,34 +204,35 @@ void TForm1::C1Click()
     setMessage(CopiedMessage);
 }
 
-void TForm1::C2Click()
+void TForm1::copyVertical()
 {
-    copyArtOfInput({quorvane::Arrangement::Vertical});
+    copyArtShown({quorvane::Arrangement::Vertical});
 }
 
-void TForm1::C3Click()
+void TForm1::copyInverted()
 {
-    copyArtOfInput({quorvane::Arrangement::Line, quorvane::MaxByteLength, true});
+    copyArtShown({quorvane::Arrangement::Line, quorvane::MaxByteLength, true});
 }
 
 // The picture's format follows the name's extension; a name without one
-// becomes a PNG.
-void TForm1::S1Click()
+// takes that of the chosen filter.
+void TForm1::saveAsPicture()
 {
-    QFileDialog dialog(this, QStringLiteral("保存为图片"));
+    QFileDialog dialog(this, QStringLiteral("保存为图片"), picturesFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("PNG 图片 (*.png)"), QStringLiteral("SVG 图片 (*.svg)")});
+    dialog.selectFile(pictureFileName(QString::fromStdString(shownArt_.value().text)));
+    dialog.setNameFilters({PngFilter, SvgFilter});
     dialog.setDefaultSuffix(QStringLiteral("png"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter == SvgFilter ? QStringLiteral("svg") : QStringLiteral("png"));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().first();
     const bool svg = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-    const std::optional<std::string> picture =
-        artOfInput({}, svg ? quorvane::Format::Svg : quorvane::Format::Png);
-    if (!picture)
-        return;
+    const std::string picture = artShown({}, svg ? quorvane::Format::Svg : quorvane::Format::Png);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(picture->data(), picture->size()) != qint64(picture->size()) ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(picture.data(), picture.size()) != qint64(picture.size()) ||
         !file.commit()) {
         setMessage(QStringLiteral("保存图片失败：") + file.errorString());
         return;
@@ -205,33 +240,33 @@ void TForm1::S1Click()
     setMessage(SavedMessage);
 }
 
-// The current text with the current symbol, through the library's writers;
-// a text it rejects is reported in the message panel instead. Text from a
-// QString is always valid UTF-8: a rejected one is empty or too long.
-std::optional<std::string> TForm1::artOfInput(const quorvane::Layout& layout, quorvane::Format format)
+// The menu items that draw the art shown anew have nothing to draw until
+// the first Generate succeeds.
+void TForm1::keepShownArt(const QString& text, const QString& symbol)
 {
     quorvane::ArtStyle style;
-    style.symbol = symbolChoice().toStdString();
-    quorvane::Rendering rendering =
-        quorvane::RenderText(generator(), ui->edt1->text().toStdString(), layout, format, style);
-    if (rendering.result == quorvane::TextResult::Generated)
-        return std::move(rendering.bytes);
-    const quorvane::Outcome outcome =
-        rendering.result == quorvane::TextResult::Empty ? quorvane::Outcome::Empty : quorvane::Outcome::TooLong;
-    setMessage(QString::fromUtf8(quorvane::message(outcome)));
-    return std::nullopt;
+    style.symbol = symbol.toStdString();
+    shownArt_ = {text.toStdString(), style};
+    for (QAction* item : {ui->C2, ui->C3, ui->S1})
+        item->setEnabled(true);
+}
+
+// The text was accepted when it was generated, and a vertical or inverted
+// layout accepts whatever a line accepts.
+std::string TForm1::artShown(const quorvane::Layout& layout, quorvane::Format format)
+{
+    const ShownArt& shown = shownArt_.value();
+    return quorvane::RenderText(generator(), shown.text, layout, format, shown.style).bytes;
 }
 
 // Puts the art on the clipboard as Copy does: lines separated by line
 // breaks, no break after the last.
-void TForm1::copyArtOfInput(const quorvane::Layout& layout)
+void TForm1::copyArtShown(const quorvane::Layout& layout)
 {
-    std::optional<std::string> art = artOfInput(layout, quorvane::Format::Text);
-    if (!art)
-        return;
-    if (art->ends_with('\n'))
-        art->pop_back();
-    QGuiApplication::clipboard()->setText(QString::fromStdString(*art));
+    std::string art = artShown(layout, quorvane::Format::Text);
+    if (art.ends_with('\n'))
+        art.pop_back();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(art));
     setMessage(CopiedMessage);
 }
 
@@ -257,16 +292,22 @@ void TForm1::showArtInPixelFont()
     ui->redt2->document()->setDocumentMargin(ArtMargin);
 }
 
-// Reading the icon loads Qt's image format plugins, which the first sight of
-// the window does not need: the icon follows the window's first drawing.
+// Reading the icon loads Qt's image format plugins, and Qt's translations
+// serve only its dialogs and context menus: the first sight of the window
+// needs neither, so both follow its first drawing.
 void TForm1::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
-    if (!iconRequested_) {
-        iconRequested_ = true;
-        QMetaObject::invokeMethod(
-            this, [this] { setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png"))); }, Qt::QueuedConnection);
+    if (!firstDrawingDone_) {
+        firstDrawingDone_ = true;
+        QMetaObject::invokeMethod(this, &TForm1::afterFirstDrawing, Qt::QueuedConnection);
     }
+}
+
+void TForm1::afterFirstDrawing()
+{
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png")));
+    quorvane::installQtTranslations(qtTranslator_, QLocale::system());
 }
 
 void TForm1::fillStatusBar()

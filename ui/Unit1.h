@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QTranslator>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -39,17 +40,17 @@ private:
     void rb1Click();
     void rb2Click();
     void C1Click();
-    // The popup menu's other ways to take the art: the current text and
-    // symbol drawn vertically or inverted to the clipboard, or saved as a
-    // picture.
-    void C2Click();
-    void C3Click();
-    void S1Click();
+    // The popup menu's other ways to take the art shown: drawn vertically or
+    // inverted to the clipboard, or saved as a picture.
+    void copyVertical();
+    void copyInverted();
+    void saveAsPicture();
 
     template <typename Sender, typename Signal>
     void connectHandler(Sender* sender, Signal signal, void (TForm1::*handler)());
     void runHandler(void (TForm1::*handler)());
 
+    void afterFirstDrawing();
     void applyFonts();
     void showArtInPixelFont();
     void fillStatusBar();
@@ -58,13 +59,22 @@ private:
     QString symbolChoice() const;
     quorvane::Generator& generator();
     void setMessage(const QString& text);
-    std::optional<std::string> artOfInput(const quorvane::Layout& layout, quorvane::Format format);
-    void copyArtOfInput(const quorvane::Layout& layout);
+    void keepShownArt(const QString& text, const QString& symbol);
+    std::string artShown(const quorvane::Layout& layout, quorvane::Format format);
+    void copyArtShown(const quorvane::Layout& layout);
 
     std::unique_ptr<Ui::TForm1> ui;
     QString fontPath_;
     QUrl helpAddress_;
     quorvane::FontRegistration fontRegistration_;
     std::optional<quorvane::Generator> generator_;
-    bool iconRequested_ = false;
+    // What the last successful Generate drew, which the view shows until
+    // the next one: text and style, as UTF-8.
+    struct ShownArt {
+        std::string text;
+        quorvane::ArtStyle style;
+    };
+    std::optional<ShownArt> shownArt_;
+    QTranslator qtTranslator_;
+    bool firstDrawingDone_ = false;
 };

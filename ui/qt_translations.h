@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QLocale>
+#include <QTranslator>
+
+namespace quorvane {
+
+// Qt's own texts — the file dialog's labels and buttons, the context menus
+// of text boxes — in the language of `locale`, from the translations
+// installed with Qt (Debian package qt6-translations-l10n). The program's
+// own texts are Chinese in every locale; only Qt's change. Does nothing when
+// Qt has no translation for the locale.
+void installQtTranslations(QTranslator& translator, const QLocale& locale);
+
+}  // namespace quorvane
