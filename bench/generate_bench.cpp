@@ -1,41 +1,35 @@
-// The library's cost per text: generate (glyph cells kept after the first
-// use) against drawing every text into the raster.
+// The library's cost per text: one text's art through renderText, from the
+// built-in font's kept glyph cells, against a font off the pixel grid
+// (DejaVu Sans), whose texts are drawn every time.
 #include <benchmark/benchmark.h>
 
-#include "generation/generate.h"
-#include "generation/utf8.h"
+#include "generation/quorvane.h"
 
 namespace quorvane {
 namespace {
 
-const std::u32string Texts[] = {U"中", U"点阵文字生成", U"QuorvanePixl"};
+const std::string Texts[] = {"中", "点阵文字生成", "QuorvanePixl"};
 
-void generateText(benchmark::State& state)
+void renderWith(benchmark::State& state, Font font)
 {
-    const std::u32string& text = Texts[state.range(0)];
-    Generator generator;
+    const std::string& text = Texts[state.range(0)];
     for (auto _ : state)
-        benchmark::DoNotOptimize(generator.generate(text, "\u2587"));
-    state.SetLabel(encodeUtf8(text));
+        benchmark::DoNotOptimize(renderText(font, text));
+    state.SetLabel(text);
 }
 
-void drawSampleCompose(benchmark::State& state)
+void builtInFont(benchmark::State& state)
 {
-    const std::u32string& text = Texts[state.range(0)];
-    const FontFace font = FontFace::embedded();
-    Raster raster;
-    DotGrid grid;
-    for (auto _ : state) {
-        const int columns = ColumnsPerByte * byteLength(text);
-        Draw(raster, font, text);
-        Sample(raster, grid);
-        benchmark::DoNotOptimize(Compose(grid, columns, "\u2587"));
-    }
-    state.SetLabel(encodeUtf8(text));
+    renderWith(state, Font::builtIn());
 }
 
-BENCHMARK(generateText)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(drawSampleCompose)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+void fontOffTheGrid(benchmark::State& state)
+{
+    renderWith(state, Font::fromFile(QUORVANE_OTHER_FONT));
+}
+
+BENCHMARK(builtInFont)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fontOffTheGrid)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quorvane

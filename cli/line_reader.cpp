@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "generation/utf8.h"
+#include "generation/quorvane.h"
 
 namespace quorvane::cli {
 

@@ -36,7 +36,7 @@ void openClosedStandardDescriptors()
 
 // Draws into the -o file, which is put in place only when complete and
 // holding art: when no text was generated the earlier file stays.
-int renderToFile(const cli::Options& options, quorvane::Format format, quorvane::Generator& generator)
+int renderToFile(const cli::Options& options, quorvane::Format format, quorvane::Font& font)
 {
     std::string problem;
     std::optional<cli::OutputFile> file = cli::OutputFile::create(*options.outputFile, problem);
@@ -45,7 +45,7 @@ int renderToFile(const cli::Options& options, quorvane::Format format, quorvane:
         return cli::ExitUsage;
     }
     cli::Output out(file->descriptor(), "写入 " + *options.outputFile);
-    const cli::Rendered rendered = cli::renderAll(options, format, generator, out);
+    const cli::Rendered rendered = cli::renderAll(options, format, font, out);
     out.flush();
     if (rendered.wroteArt)
         file->commit();
@@ -73,11 +73,11 @@ int run(const cli::Options& options, cli::Output& out)
     if (format == quorvane::Format::Ansi && options.symbolChosen)
         cli::fail("ansi 格式用反显的格子画点，不用 -s 和 --blank 给的文字");
     try {
-        quorvane::Generator generator(options.fontFile ? quorvane::FontFace::fromFile(*options.fontFile)
-                                                       : quorvane::FontFace::embedded());
+        quorvane::Font font = options.fontFile ? quorvane::Font::fromFile(*options.fontFile)
+                                               : quorvane::Font::builtIn();
         if (options.outputFile)
-            return renderToFile(options, format, generator);
-        return cli::renderAll(options, format, generator, out).status;
+            return renderToFile(options, format, font);
+        return cli::renderAll(options, format, font, out).status;
     } catch (const quorvane::FontError& error) {
         // Also a glyph that fails to load while drawing: the font is unusable.
         cli::fail(error.what());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "generation/utf8.h"
+#include "generation/quorvane.h"
 
 namespace quorvane::cli {
 

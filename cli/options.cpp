@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "cli/messages.h"
-#include "generation/utf8.h"
+#include "generation/quorvane.h"
 
 namespace quorvane::cli {
 

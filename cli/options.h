@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "generation/art_stream.h"
-#include "generation/writers.h"
+#include "generation/quorvane.h"
 
 namespace quorvane::cli {
 

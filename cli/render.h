@@ -2,7 +2,7 @@
 
 #include "cli/options.h"
 #include "cli/output.h"
-#include "generation/generate.h"
+#include "generation/quorvane.h"
 
 namespace quorvane::cli {
 
@@ -20,6 +20,6 @@ struct Rendered {
 // standard input, in the options' layout and format; tells each rejected
 // text on standard error. Standard input without a single line is told
 // too, and counts as a rejected text.
-Rendered renderAll(const Options& options, Format format, Generator& generator, Output& out);
+Rendered renderAll(const Options& options, Format format, Font& font, Output& out);
 
 }  // namespace quorvane::cli

@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <span>
 
+// Internal to the library: programs include generation/quorvane.h.
+#ifndef QUORVANE_INTERNALS
+#error "an internal header of the Quorvane library: include generation/quorvane.h instead"
+#endif
+
 namespace quorvane {
 
 // The bytes of the pixel font built into the program: a complete TrueType file.

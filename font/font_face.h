@@ -4,11 +4,17 @@
 #include <filesystem>
 #include <memory>
 #include <span>
-#include <stdexcept>
 #include <string>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include "font/font_error.h"
+
+// Internal to the library: programs include generation/quorvane.h.
+#ifndef QUORVANE_INTERNALS
+#error "an internal header of the Quorvane library: include generation/quorvane.h instead"
+#endif
 
 namespace quorvane {
 
@@ -22,14 +28,6 @@ inline constexpr FT_UShort MaxUnitsPerEm = 16384;
 
 // The largest font file opened: far above any 12-pixel font, yet a bound.
 inline constexpr std::size_t MaxFontFileBytes = std::size_t{64} << 20;
-
-// A font that cannot be used for drawing: unreadable, not a font, a font
-// without outlines, with an em or metrics no drawing can use, cut short, or
-// with a glyph that does not load. The message is meant for the user.
-class FontError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A font opened with FreeType and scaled to the drawing size. Each face has
 // a FreeType library of its own, so faces are independent. Opening checks

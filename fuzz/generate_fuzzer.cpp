@@ -1,15 +1,17 @@
-// Generation on arbitrary input: the text, a NUL, the symbol, a NUL, the
-// blank (symbol and blank keep their defaults when left out). One generator
-// takes every input, as a batch on standard input would, so its kept glyph
-// cells grow from run to run.
+// The art of arbitrary input: the text, a NUL, the symbol, a NUL, the blank
+// (symbol and blank keep their defaults when left out). One font takes every
+// input, as a batch on standard input would, so its kept glyph cells grow
+// from run to run. Checked on every input: a vertical text is its
+// characters' art stacked, an inverted one is the art with symbol and blank
+// exchanged, and the result is the one the text's bytes call for.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "generation/generate.h"
-#include "generation/utf8.h"
+#include "generation/quorvane.h"
 
 namespace {
 
@@ -26,30 +28,36 @@ std::string_view nextField(std::string_view& input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static quorvane::Generator generator;
-    static quorvane::Raster raster;
+    static quorvane::Font font = quorvane::Font::builtIn();
 
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::optional<std::u32string> text = quorvane::decodeUtf8(nextField(input));
-    const std::string_view symbol = input.empty() ? std::string_view("\u2587") : nextField(input);
-    const std::string_view blank = input.empty() ? quorvane::BlankCell : nextField(input);
-    if (!text)
+    const std::string_view text = nextField(input);
+    quorvane::ArtStyle style;
+    if (!input.empty())
+        style.symbol = nextField(input);
+    if (!input.empty())
+        style.blank = nextField(input);
+
+    const quorvane::Art line = quorvane::renderText(font, text, {}, quorvane::Format::Text, style);
+    const std::optional<std::u32string> characters = quorvane::decodeUtf8(text);
+    QUORVANE_FUZZ_CHECK((line.result == quorvane::Result::NotUtf8) == !characters);
+    QUORVANE_FUZZ_CHECK((line.result == quorvane::Result::Empty) == (characters && characters->empty()));
+    QUORVANE_FUZZ_CHECK((line.result == quorvane::Result::Generated) == !line.bytes.empty());
+    if (line.result != quorvane::Result::Generated)
         return 0;
 
-    const quorvane::Generation generation = generator.generate(*text, symbol, blank);
-    const int length = quorvane::byteLength(*text);
-    QUORVANE_FUZZ_CHECK((generation.outcome == quorvane::Outcome::Empty) == (length == 0));
-    QUORVANE_FUZZ_CHECK((generation.outcome == quorvane::Outcome::TooLong) == (length > quorvane::MaxByteLength));
-    if (generation.outcome != quorvane::Outcome::Generated)
-        return 0;
+    const quorvane::ArtStyle exchanged{style.blank, style.symbol, {}};
+    const quorvane::Art inverted =
+        quorvane::renderText(font, text, {quorvane::Arrangement::Line, quorvane::MaxByteLength, true},
+                             quorvane::Format::Text, style);
+    QUORVANE_FUZZ_CHECK(inverted.bytes == quorvane::renderText(font, text, {}, quorvane::Format::Text, exchanged).bytes);
 
-    // The grid the generator kept or drew is the one drawing gives, and the
-    // lines show its first six columns a byte.
-    quorvane::DotGrid drawn;
-    quorvane::Draw(raster, generator.font(), *text);
-    quorvane::Sample(raster, drawn);
-    QUORVANE_FUZZ_CHECK(generator.grid().cells == drawn.cells);
-    const quorvane::TextArt expected = quorvane::Compose(drawn, quorvane::ColumnsPerByte * length, symbol, blank);
-    QUORVANE_FUZZ_CHECK(generation.lines == expected);
+    const quorvane::Art vertical =
+        quorvane::renderText(font, text, {quorvane::Arrangement::Vertical}, quorvane::Format::Text, style);
+    std::string stacked;
+    for (char32_t character : *characters)
+        stacked += quorvane::renderText(font, quorvane::encodeUtf8({&character, 1}), {}, quorvane::Format::Text,
+                                        style).bytes;
+    QUORVANE_FUZZ_CHECK(vertical.bytes == stacked);
     return 0;
 }

@@ -1,7 +1,5 @@
 #include "generation/art_stream.h"
 
-#include <stdexcept>
-
 #include "generation/transforms.h"
 
 namespace quorvane {
@@ -49,15 +47,15 @@ void ArtStream::add(char32_t character)
     cutter_.add(character);
 }
 
-TextResult ArtStream::endText()
+Result ArtStream::endText()
 {
-    TextResult result = TextResult::Generated;
+    Result result = Result::Generated;
     if (notUtf8_ || decoder_.midCharacter())
-        result = TextResult::NotUtf8;
+        result = Result::NotUtf8;
     else if (tooLong_)
-        result = TextResult::TooLong;
+        result = Result::TooLong;
     else if (cutter_.empty() && !textStarted_)
-        result = TextResult::Empty;
+        result = Result::Empty;
     else
         drawBanner();
     cutter_.clear();
@@ -108,29 +106,6 @@ void ArtStream::put(const CellBlock& block, bool afterGap)
         writer_.writeGap();
     writer_.writeBlock(layout_.invert ? Invert(block, inverted_) : block);
     textStarted_ = wroteAny_ = true;
-}
-
-Rendering RenderText(Generator& generator, std::string_view utf8, const Layout& layout, Format format,
-                     const ArtStyle& style)
-{
-    PictureCounter counter;
-    if (isPicture(format)) {
-        ArtStream measuring(generator, layout, counter);
-        measuring.feed(utf8);
-        if (const TextResult result = measuring.endText(); result != TextResult::Generated)
-            return {result, {}};
-        if (const std::optional<std::string> problem = pictureProblem(counter.size(), style.picture))
-            throw std::runtime_error(*problem);
-    }
-    StringSink sink;
-    const std::unique_ptr<ArtWriter> writer = makeWriter(format, sink, style, counter.size());
-    ArtStream stream(generator, layout, *writer);
-    stream.feed(utf8);
-    const TextResult result = stream.endText();
-    if (result != TextResult::Generated)
-        return {result, {}};
-    writer->finish();
-    return {result, sink.bytes()};
 }
 
 }  // namespace quorvane

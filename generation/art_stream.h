@@ -4,26 +4,11 @@
 
 #include "generation/banners.h"
 #include "generation/generate.h"
+#include "generation/internal.h"
 #include "generation/utf8.h"
 #include "generation/writers.h"
 
 namespace quorvane {
-
-enum class Arrangement {
-    Line,      // the whole text in one banner of at most MaxByteLength bytes
-    Wrapped,   // banners of at most wrapBytes bytes, an empty row between them
-    Vertical,  // one block a character, stacked without a gap
-};
-
-inline constexpr int MinWrapBytes = 2;  // one full-width character
-
-struct Layout {
-    Arrangement arrangement = Arrangement::Line;
-    int wrapBytes = MaxByteLength;
-    bool invert = false;
-};
-
-enum class TextResult { Generated, Empty, TooLong, NotUtf8 };
 
 // Draws texts in a layout and writes their blocks, texts separated by an
 // empty row. A text arrives as UTF-8 in pieces of any size; wrapped and
@@ -40,7 +25,7 @@ public:
     void feed(std::string_view utf8);
     // Ends the current text, writing what is left of it; the next feed
     // starts a new text. Blocks of a text found invalid part-way stay written.
-    TextResult endText();
+    Result endText();
     // The characters of the text just ended that the font lacks (drawn as
     // its .notdef box), each once, in the order they first appear.
     const std::u32string& missingCharacters() const { return endedMissing_; }
@@ -63,16 +48,5 @@ private:
     bool textStarted_ = false;  // some block of the current text is written
     bool wroteAny_ = false;
 };
-
-struct Rendering {
-    TextResult result;
-    std::string bytes;  // empty unless generated
-};
-
-// The art of one whole text in one format, measured first when it is a
-// picture: for callers that hold the text and want the result at once.
-// Throws std::runtime_error when the picture cannot be made.
-Rendering RenderText(Generator& generator, std::string_view utf8, const Layout& layout, Format format,
-                     const ArtStyle& style);
 
 }  // namespace quorvane

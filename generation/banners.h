@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "generation/internal.h"
+
 namespace quorvane {
 
 // Cuts a text, character by character, into banners of at most `maxBytes`

@@ -3,6 +3,8 @@
 #include <limits>
 #include <string_view>
 
+#include "generation/internal.h"
+
 namespace quorvane {
 
 // Whether the Simplified-Chinese ANSI code page (CP936) stores the character

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "generation/dot_grid.h"
+#include "generation/internal.h"
 
 namespace quorvane {
 

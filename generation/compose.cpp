@@ -51,23 +51,6 @@ bool storable(std::string_view symbol, std::string_view blank)
 
 }  // namespace
 
-TextArt Compose(const DotGrid& grid, int columns, std::string_view symbol, std::string_view blank)
-{
-    const CellBlock block{&grid, 0, std::clamp(columns, 0, GridColumns)};
-    const PaddedCell ink(symbol), empty(blank);
-    TextArt lines;
-    for (int row = 0; row < GridRows; ++row) {
-        std::string& line = lines[row];
-        if (storable(symbol, blank)) {
-            line.resize(block.columns * std::max(ink.size, empty.size) + StoreSize);
-            line.resize(storeRow(block.row(row), block.columns, ink, empty, line.data()) - line.data());
-        } else {
-            appendRowByAppends(block.row(row), block.columns, symbol, blank, line);
-        }
-    }
-    return lines;
-}
-
 // A block is often one character of six or twelve cells: the room for all
 // its rows is made at once.
 void AppendComposedLines(const CellBlock& block, std::string_view symbol, std::string_view blank, std::string& out)

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "generation/internal.h"
+
 namespace quorvane {
 
 inline constexpr int GridRows = 12;     // font pixels in a character's height

@@ -1,78 +1,48 @@
 #include "generation/generate.h"
 
+#ifdef QUORVANE_SELF_CHECK
 #include <cstdio>
-
-#include "generation/utf8.h"
+#include <cstdlib>
+#endif
 
 namespace quorvane {
-
-std::string_view message(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::Empty:
-        return "请输入要生成点阵的字符串！";
-    case Outcome::TooLong:
-        return "转换字符长度超出限制，请重试！";
-    case Outcome::Generated:
-        return "已生成!";
-    }
-    return {};
-}
-
-namespace {
-
-// Control characters have no face of their own to show.
-bool isControl(char32_t character)
-{
-    return character < 0x20 || (character >= 0x7F && character < 0xA0);
-}
-
-}  // namespace
-
-std::string missingCharactersNote(std::u32string_view missing)
-{
-    std::string note = "字体中没有这些字符：";
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        char codePoint[16];
-        std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(missing[i]));
-        if (i > 0)
-            note += "、";
-        if (isControl(missing[i]))
-            note += codePoint;
-        else
-            note += encodeUtf8(missing.substr(i, 1)) + "（" + codePoint + "）";
-    }
-    return note;
-}
 
 Generator::Generator() : Generator(FontFace::embedded()) {}
 
 Generator::Generator(FontFace font) : font_(std::move(font)) {}
 
-Generation Generator::generate(std::u32string_view text, std::string_view symbol, std::string_view blank)
-{
-    const Outcome outcome = sample(text);
-    if (outcome != Outcome::Generated)
-        return {outcome, {}};
-    return {outcome, Compose(grid_, columns_, symbol, blank), missingCharacters(text)};
-}
-
-Outcome Generator::sample(std::u32string_view text)
+Result Generator::sample(std::u32string_view text)
 {
     const int length = byteLength(text, MaxByteLength);
     if (length == 0)
-        return Outcome::Empty;
+        return Result::Empty;
     if (length > MaxByteLength)
-        return Outcome::TooLong;
+        return Result::TooLong;
     fromCells_ = SampleFromCells(glyphCells_, text, grid_);
-    if (!fromCells_) {
-        if (!raster_)
-            raster_.emplace();
-        Draw(*raster_, font_, text);
-        Sample(*raster_, grid_);
+    if (!fromCells_)
+        drawAndSample(text, grid_);
+#ifdef QUORVANE_SELF_CHECK
+    // Builds for fuzzing check what the kept cells promise: the grid that
+    // drawing the text gives.
+    if (fromCells_) {
+        DotGrid drawn;
+        drawAndSample(text, drawn);
+        if (drawn.cells != grid_.cells) {
+            std::fprintf(stderr, "kept glyph cells differ from the drawing of \"%s\"\n", encodeUtf8(text).c_str());
+            std::abort();
+        }
     }
+#endif
     columns_ = ColumnsPerByte * length;
-    return Outcome::Generated;
+    return Result::Generated;
+}
+
+void Generator::drawAndSample(std::u32string_view text, DotGrid& grid)
+{
+    if (!raster_)
+        raster_.emplace();
+    Draw(*raster_, font_, text);
+    Sample(*raster_, grid);
 }
 
 bool Generator::advancesMatchBytes(std::u32string_view text)

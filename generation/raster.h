@@ -6,6 +6,7 @@
 
 #include "font/font_face.h"
 #include "generation/dot_grid.h"
+#include "generation/internal.h"
 
 namespace quorvane {
 

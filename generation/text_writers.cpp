@@ -1,5 +1,7 @@
 #include "generation/writers.h"
 
+#include "generation/compose.h"
+
 namespace quorvane {
 
 namespace {

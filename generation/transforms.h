@@ -2,6 +2,7 @@
 
 #include "generation/cell_block.h"
 #include "generation/dot_grid.h"
+#include "generation/internal.h"
 
 namespace quorvane {
 

@@ -7,53 +7,10 @@
 #include <string_view>
 
 #include "generation/cell_block.h"
-#include "generation/compose.h"
+#include "generation/internal.h"
+#include "generation/quorvane.h"
 
 namespace quorvane {
-
-// Where a writer's bytes go. The owner checks and reports the writes.
-class ByteSink {
-public:
-    virtual void write(std::string_view bytes) = 0;
-
-protected:
-    ~ByteSink() = default;
-};
-
-// Keeps the bytes: for callers that want the whole art at once.
-class StringSink final : public ByteSink {
-public:
-    void write(std::string_view bytes) override { bytes_ += bytes; }
-    const std::string& bytes() const { return bytes_; }
-
-private:
-    std::string bytes_;
-};
-
-enum class Format { Text, Ansi, Svg, Png };
-
-// "text", "ansi", "svg" or "png".
-std::optional<Format> parseFormat(std::string_view name);
-// Pictures carry their size at the start of the file, so it has to be known
-// before the first block is written.
-inline bool isPicture(Format format) { return format == Format::Svg || format == Format::Png; }
-
-struct Rgb {
-    std::uint8_t red = 0, green = 0, blue = 0;
-    bool operator==(const Rgb&) const = default;
-};
-
-// A colour written #RRGGBB (hex digits of either case).
-std::optional<Rgb> parseColour(std::string_view text);
-
-inline constexpr int DefaultCellPixels = 10;
-inline constexpr int MaxCellPixels = 100;
-
-struct PictureStyle {
-    int cellPixels = DefaultCellPixels;  // side of a cell's square
-    Rgb ink{0, 0, 0};
-    Rgb paper{255, 255, 255};
-};
 
 // The extent of a whole picture in cells: its widest block, and every row of
 // every block and gap.
@@ -76,14 +33,6 @@ public:
     virtual void writeGap() = 0;
     // Ends the document and hands every remaining byte to the sink.
     virtual void finish() = 0;
-};
-
-// What the writers draw with: the text formats' symbol and blank, the
-// pictures' cells and colours.
-struct ArtStyle {
-    std::string symbol = "\u2587";
-    std::string blank{BlankCell};
-    PictureStyle picture;
 };
 
 // A writer of the format. Pictures need their size (see PictureCounter).

@@ -18,9 +18,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "generation/art_stream.h"
-#include "generation/generate.h"
-#include "generation/utf8.h"
+#include "generation/quorvane.h"
+#include "tests/art_of.h"
 
 namespace quorvane {
 namespace {
@@ -162,33 +161,30 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& inpu
     return run;
 }
 
+Font& builtInFont()
+{
+    static Font font = Font::builtIn();
+    return font;
+}
+
 // What the library gives for the text, as the command prints it.
 std::string artOf(std::u32string_view text, std::string_view symbol = "\u2587")
 {
-    Generator generator;
-    std::string art;
-    for (const std::string& line : generator.generate(text, symbol).lines)
-        art += line + "\n";
-    return art;
+    return textArt(builtInFont(), encodeUtf8(text), symbol);
 }
 
+// The arguments are one text, joined with spaces: twelve lines of its art,
+// six cells a CP936 byte.
 TEST(Cli, PrintsTheArtOfTheJoinedArguments)
 {
     const CliRun run = runCli({"中", "A"});
-    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.out, artOf(U"中 A"));
     EXPECT_EQ(run.err, "");
-}
-
-TEST(Cli, PrintsTwelveLinesOfEighteenCellsForTheTypicalRequest)
-{
-    const CliRun run = runCli({"中A"});
-    ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, artOf(U"中A"));
     std::istringstream lines(run.out);
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count)
-        EXPECT_EQ(line.size(), 18u * 3) << line;  // "▇" and "　" are 3 bytes each
+        EXPECT_EQ(line.size(), 24u * 3) << line;  // "▇" and "　" are 3 bytes each
     EXPECT_EQ(count, 12);
 }
 
@@ -352,10 +348,8 @@ TEST(Cli, UsageErrorsExitWithTwo)
 
 TEST(Cli, DrawsWithAnotherFontFile)
 {
-    Generator other(FontFace::fromFile(QUORVANE_OTHER_FONT));
-    std::string expected;
-    for (const std::string& line : other.generate(U"A", "#", ".").lines)
-        expected += line + "\n";
+    Font other = Font::fromFile(QUORVANE_OTHER_FONT);
+    const std::string expected = textArt(other, "A", "#", ".");
     const CliRun run = runCli({"--font", QUORVANE_OTHER_FONT, "-s#", "--blank", ".", "A"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expected);
@@ -431,8 +425,7 @@ TEST(Cli, ReportsReadAndWriteFailures)
 // The library's art for one text, as the command should write it.
 std::string rendered(std::string_view text, const Layout& layout, Format format, const ArtStyle& style = {})
 {
-    Generator generator;
-    return RenderText(generator, text, layout, format, style).bytes;
+    return renderText(builtInFont(), text, layout, format, style).bytes;
 }
 
 TEST(CliLayouts, WriteWhatTheLibraryDraws)
@@ -834,15 +827,8 @@ TEST_F(CliOutputFile, FontFileRewrittenDuringARun)
     run.write("Bg\n");
     const int status = run.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << run.err();
-    Generator other(FontFace::fromFile(QUORVANE_OTHER_FONT));
-    std::string expected;
-    for (const char32_t* text : {U"A", U"Bg"}) {
-        if (!expected.empty())
-            expected += "\n";
-        for (const std::string& line : other.generate(text, "#", ".").lines)
-            expected += line + "\n";
-    }
-    EXPECT_EQ(run.out(), expected);
+    Font other = Font::fromFile(QUORVANE_OTHER_FONT);
+    EXPECT_EQ(run.out(), textArt(other, "A", "#", ".") + "\n" + textArt(other, "Bg", "#", "."));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Writing the dot grid as lines of text.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <vector>
+
 #include "generation/compose.h"
+#include "generation/quorvane.h"
 
 namespace quorvane {
 namespace {
@@ -18,6 +22,19 @@ DotGrid diagonalGrid()
     return grid;
 }
 
+// The first `columns` cells of the grid's rows as lines of text.
+std::vector<std::string> composed(const DotGrid& grid, int columns, std::string_view symbol,
+                                  std::string_view blank = BlankCell)
+{
+    std::string text;
+    AppendComposedLines({&grid, 0, columns}, symbol, blank, text);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 std::string repeat(std::string_view piece, int times)
 {
     std::string text;
@@ -28,7 +45,7 @@ std::string repeat(std::string_view piece, int times)
 
 TEST(Compose, WritesSymbolForInkAndBlankCellOtherwise)
 {
-    const TextArt art = Compose(diagonalGrid(), 6, "▇");
+    const std::vector<std::string> art = composed(diagonalGrid(), 6, "▇");
     for (int row = 0; row < GridRows; ++row) {
         std::string expected;
         for (int column = 0; column < 6; ++column)
@@ -52,7 +69,7 @@ TEST(Compose, UsesTheSymbolTextWhole)
         {"★★★", "\u3000\u3000★★★\u3000\u3000\u3000"},  // longer than a single store
     };
     for (const Case& c : cases) {
-        const TextArt art = Compose(diagonalGrid(), 6, c.symbol);
+        const std::vector<std::string> art = composed(diagonalGrid(), 6, c.symbol);
         EXPECT_EQ(art[2], c.row2) << "symbol \"" << c.symbol << '"';
         EXPECT_EQ(art[11], repeat("\u3000", 6)) << "symbol \"" << c.symbol << '"';
     }
@@ -61,22 +78,20 @@ TEST(Compose, UsesTheSymbolTextWhole)
 TEST(Compose, ReadsExactlyTheRequestedColumns)
 {
     const DotGrid grid = diagonalGrid();
-    EXPECT_EQ(Compose(grid, 71, "x", ".")[8], repeat(".", 71));
-    EXPECT_EQ(Compose(grid, 72, "x", ".")[8], repeat(".", 71) + "x");
+    EXPECT_EQ(composed(grid, 71, "x", ".")[8], repeat(".", 71));
+    EXPECT_EQ(composed(grid, 72, "x", ".")[8], repeat(".", 71) + "x");
 }
 
-TEST(Compose, AlwaysWritesTwelveLines)
+TEST(Compose, WritesTwelveLinesOfBlankCellsForAnEmptyGrid)
 {
-    const TextArt art = Compose(DotGrid{}, 6, "▇");
-    for (const std::string& line : art)
-        EXPECT_EQ(line, repeat("\u3000", 6));
+    EXPECT_EQ(composed(DotGrid{}, 6, "▇"), std::vector<std::string>(GridRows, repeat("\u3000", 6)));
 }
 
 TEST(Compose, TakesAnyBlankText)
 {
-    EXPECT_EQ(Compose(diagonalGrid(), 3, "#", ".")[1], ".#.");
-    EXPECT_EQ(Compose(diagonalGrid(), 3, "#", "")[1], "#");
-    EXPECT_EQ(Compose(diagonalGrid(), 3, "#", "<empty-cell>")[1], "<empty-cell>#<empty-cell>");
+    EXPECT_EQ(composed(diagonalGrid(), 3, "#", ".")[1], ".#.");
+    EXPECT_EQ(composed(diagonalGrid(), 3, "#", "")[1], "#");
+    EXPECT_EQ(composed(diagonalGrid(), 3, "#", "<empty-cell>")[1], "<empty-cell>#<empty-cell>");
 }
 
 }  // namespace

@@ -282,16 +282,11 @@ TEST_F(PixelFontTest, MissingCharacterDrawsAHollowBox)
     EXPECT_EQ(grid.at(0, HalfWidth + 5), 1);  // 中 follows six columns on
 }
 
-TEST(FontFace, RejectsWhatIsNotAnOutlineFont)
+// The source bitmap font itself cannot be drawn at 120 pixels an em: it has
+// no outlines. (Files that are no font are refused in font_face_test.)
+TEST(FontFace, RefusesTheBitmapSource)
 {
-    const std::string notFonts[] = {
-        "/nonexistent/font.ttf",
-        "/",
-        QUORVANE_SUPPLEMENT,  // a text file
-        QUORVANE_WQY_FONT,    // a bitmap font
-    };
-    for (const std::string& path : notFonts)
-        EXPECT_THROW(FontFace::fromFile(path), FontError) << path;
+    EXPECT_THROW(FontFace::fromFile(QUORVANE_WQY_FONT), FontError);
 }
 
 }  // namespace

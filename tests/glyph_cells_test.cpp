@@ -3,7 +3,6 @@
 
 #include <random>
 
-#include "generation/compose.h"
 #include "generation/glyph_cells.h"
 #include "generation/raster.h"
 #include "generation/utf8.h"
@@ -38,7 +37,6 @@ protected:
         ASSERT_TRUE(SampleFromCells(cache, text, kept)) << encodeUtf8(text);
         const DotGrid drawn = drawnGrid(raster, font, text);
         ASSERT_EQ(kept.cells, drawn.cells) << encodeUtf8(text);
-        ASSERT_EQ(Compose(kept, GridColumns, "▇"), Compose(drawn, GridColumns, "▇"));
     }
 
     FontFace font = FontFace::embedded();

@@ -5,50 +5,44 @@
 #include <optional>
 #include <utility>
 
-#include "generation/art_stream.h"
+#include "generation/banners.h"
+#include "generation/quorvane.h"
+#include "tests/art_of.h"
 
 namespace quorvane {
 namespace {
 
-std::string linesOf(const TextArt& art)
-{
-    std::string text;
-    for (const std::string& line : art)
-        text += line + '\n';
-    return text;
-}
-
 class LayoutTest : public testing::Test {
 protected:
-    // What generate gives for one piece, as the text writer prints it.
-    std::string artOf(std::u32string_view piece, std::string_view symbol = "#", std::string_view blank = ".")
+    // One piece alone in one line, as the text writer prints it.
+    std::string artOf(std::u32string_view piece)
     {
-        const Generation generation = reference.generate(piece, symbol, blank);
-        EXPECT_EQ(generation.outcome, Outcome::Generated) << encodeUtf8(piece);
-        return linesOf(generation.lines);
+        const Art art = renderText(reference, encodeUtf8(piece), {}, Format::Text, hashes);
+        EXPECT_EQ(art.result, Result::Generated) << encodeUtf8(piece);
+        return art.bytes;
     }
 
-    // The texts through an art stream in the layout, fed in pieces of at
-    // most `pieceSize` bytes, as text with "#" for ink and "." for blank.
+    // The texts through a renderer in the layout, fed in pieces of at most
+    // `pieceSize` bytes, as text with "#" for ink and "." for blank.
     std::string stream(const std::vector<std::string>& texts, const Layout& layout, std::size_t pieceSize = 4096,
-                       std::vector<TextResult>* results = nullptr)
+                       std::vector<Result>* results = nullptr)
     {
         StringSink sink;
-        TextWriter writer(sink, "#", ".");
-        ArtStream art(generator, layout, writer);
+        Renderer renderer(font, layout, Format::Text, hashes, sink);
         for (const std::string& text : texts) {
             for (std::size_t at = 0; at < text.size(); at += pieceSize)
-                art.feed(std::string_view(text).substr(at, pieceSize));
-            const TextResult result = art.endText();
+                renderer.feed(std::string_view(text).substr(at, pieceSize));
+            const Result result = renderer.endText();
             if (results)
                 results->push_back(result);
         }
-        writer.finish();
+        renderer.finish();
         return sink.bytes();
     }
 
-    Generator reference;
-    Generator generator;
+    const ArtStyle hashes{"#", ".", {}};
+    Font reference = Font::builtIn();
+    Font font = Font::builtIn();
 };
 
 TEST(SplitBanners, CutsBetweenCharactersWithinTheByteLimit)
@@ -95,24 +89,15 @@ TEST(LayoutFonts, VerticalAndWrappedArtEqualsEachPieceDrawnAlone)
     };
     const std::u32string texts[] = {U"AB中", U"中A한B", U"Wavy fjord_1", U"点阵AB文字"};
     const auto open = [](const std::optional<std::string>& file) {
-        return file ? FontFace::fromFile(*file) : FontFace::embedded();
+        return file ? Font::fromFile(*file) : Font::builtIn();
     };
     for (const auto& [name, file] : fonts) {
-        Generator reference(open(file)), generator(open(file));
-        const auto alone = [&](std::u32string_view piece) {
-            std::string art;
-            for (const std::string& line : reference.generate(piece, "#", ".").lines)
-                art += line + '\n';
-            return art;
-        };
+        Font reference = open(file), font = open(file);
+        const auto alone = [&](std::u32string_view piece) { return textArt(reference, encodeUtf8(piece), "#", "."); };
         const auto streamed = [&](std::u32string_view text, const Layout& layout) {
-            StringSink sink;
-            TextWriter writer(sink, "#", ".");
-            ArtStream art(generator, layout, writer);
-            art.feed(encodeUtf8(text));
-            EXPECT_EQ(art.endText(), TextResult::Generated);
-            writer.finish();
-            return sink.bytes();
+            const Art art = renderText(font, encodeUtf8(text), layout, Format::Text, {"#", ".", {}});
+            EXPECT_EQ(art.result, Result::Generated);
+            return art.bytes;
         };
         for (const std::u32string& text : texts) {
             SCOPED_TRACE(std::string(name) + ": " + encodeUtf8(text));
@@ -179,27 +164,27 @@ TEST_F(LayoutTest, RejectsTextsAsTheLineLayoutDoes)
     struct Case {
         std::string text;
         Layout layout;
-        TextResult result;
+        Result result;
     };
     const Case cases[] = {
-        {"ABCDEFGHIJKL", {}, TextResult::Generated},
-        {"ABCDEFGHIJKLM", {}, TextResult::TooLong},
-        {"点阵文字生成器", {}, TextResult::TooLong},
-        {"ABCDEFGHIJKLM", {Arrangement::Wrapped, 12}, TextResult::Generated},
-        {"点阵文字生成器", {Arrangement::Vertical}, TextResult::Generated},
-        {"", {}, TextResult::Empty},
-        {"", {Arrangement::Vertical}, TextResult::Empty},
-        {"", {Arrangement::Wrapped, 2}, TextResult::Empty},
-        {"A\xff", {Arrangement::Vertical}, TextResult::NotUtf8},
-        {"ABCDEFGHIJKLM\xff", {}, TextResult::NotUtf8},
-        {"中\xe6\x96", {Arrangement::Wrapped, 4}, TextResult::NotUtf8},  // ends inside a character
-        {"\xc0\x80", {Arrangement::Vertical}, TextResult::NotUtf8},      // overlong
+        {"ABCDEFGHIJKL", {}, Result::Generated},
+        {"ABCDEFGHIJKLM", {}, Result::TooLong},
+        {"点阵文字生成器", {}, Result::TooLong},
+        {"ABCDEFGHIJKLM", {Arrangement::Wrapped, 12}, Result::Generated},
+        {"点阵文字生成器", {Arrangement::Vertical}, Result::Generated},
+        {"", {}, Result::Empty},
+        {"", {Arrangement::Vertical}, Result::Empty},
+        {"", {Arrangement::Wrapped, 2}, Result::Empty},
+        {"A\xff", {Arrangement::Vertical}, Result::NotUtf8},
+        {"ABCDEFGHIJKLM\xff", {}, Result::NotUtf8},
+        {"中\xe6\x96", {Arrangement::Wrapped, 4}, Result::NotUtf8},  // ends inside a character
+        {"\xc0\x80", {Arrangement::Vertical}, Result::NotUtf8},      // overlong
     };
     for (const Case& c : cases) {
-        std::vector<TextResult> results;
+        std::vector<Result> results;
         const std::string art = stream({c.text}, c.layout, 1, &results);
-        EXPECT_EQ(results, std::vector<TextResult>{c.result}) << c.text;
-        if (c.layout.arrangement == Arrangement::Line && c.result != TextResult::Generated) {
+        EXPECT_EQ(results, std::vector<Result>{c.result}) << c.text;
+        if (c.layout.arrangement == Arrangement::Line && c.result != Result::Generated) {
             EXPECT_EQ(art, "") << c.text;
         }
     }
@@ -209,23 +194,22 @@ TEST_F(LayoutTest, RejectsTextsAsTheLineLayoutDoes)
 TEST_F(LayoutTest, NamesMissingCharactersOncePerText)
 {
     StringSink sink;
-    TextWriter writer(sink, "#", ".");
-    ArtStream art(generator, {Arrangement::Wrapped, 2}, writer);
-    art.feed(encodeUtf8(U"한A\U0001F600한B"));
-    EXPECT_EQ(art.endText(), TextResult::Generated);
-    EXPECT_EQ(art.missingCharacters(), U"한\U0001F600");
-    art.feed("AB");
-    EXPECT_EQ(art.endText(), TextResult::Generated);
-    EXPECT_EQ(art.missingCharacters(), U"");
+    Renderer renderer(font, {Arrangement::Wrapped, 2}, Format::Text, hashes, sink);
+    renderer.feed(encodeUtf8(U"한A\U0001F600한B"));
+    EXPECT_EQ(renderer.endText(), Result::Generated);
+    EXPECT_EQ(renderer.missingCharacters(), U"한\U0001F600");
+    renderer.feed("AB");
+    EXPECT_EQ(renderer.endText(), Result::Generated);
+    EXPECT_EQ(renderer.missingCharacters(), U"");
 }
 
 // A rejected text writes nothing, not even the empty line before it.
 TEST_F(LayoutTest, RejectedTextLeavesNoGap)
 {
-    std::vector<TextResult> results;
+    std::vector<Result> results;
     EXPECT_EQ(stream({"A", "", "ABCDEFGHIJKLMN", "B"}, {}, 4096, &results), artOf(U"A") + "\n" + artOf(U"B"));
-    EXPECT_EQ(results, (std::vector<TextResult>{TextResult::Generated, TextResult::Empty, TextResult::TooLong,
-                                                 TextResult::Generated}));
+    EXPECT_EQ(results, (std::vector<Result>{Result::Generated, Result::Empty, Result::TooLong,
+                                                 Result::Generated}));
 }
 
 }  // namespace

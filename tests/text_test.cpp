@@ -31,7 +31,7 @@ TEST(ByteLength, CountsAsCp936StoresTheText)
         {U"a😀中b", 5},        // an unencodable character in the middle
         {U"\u20AC", 1},       // the euro sign is the single byte 0x80
         {std::u32string(1, U'\0'), 1},
-        {std::u32string(300, U'中'), 600},  // longer than one conversion buffer
+        {std::u32string(300, U'中'), 600},  // a long text, counted to its end without a limit
     };
     for (const Case& c : cases)
         EXPECT_EQ(byteLength(c.text), c.bytes) << encodeUtf8(c.text);

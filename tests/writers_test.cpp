@@ -9,6 +9,7 @@
 #include <set>
 
 #include "generation/art_stream.h"
+#include "generation/writers.h"
 
 namespace quorvane {
 namespace {
@@ -50,10 +51,10 @@ CellMap expectedCells(std::u32string_view text, const Layout& layout)
 
 std::string rendered(std::u32string_view text, const Layout& layout, Format format, const ArtStyle& style = {})
 {
-    Generator generator;
-    const Rendering rendering = RenderText(generator, encodeUtf8(text), layout, format, style);
-    EXPECT_EQ(rendering.result, TextResult::Generated);
-    return rendering.bytes;
+    static Font font = Font::builtIn();
+    const Art art = renderText(font, encodeUtf8(text), layout, format, style);
+    EXPECT_EQ(art.result, Result::Generated);
+    return art.bytes;
 }
 
 // Display columns of a character in a terminal that gives characters of

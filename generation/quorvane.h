@@ -1,0 +1,234 @@
+// Quorvane: dot-matrix text art from short texts.
+//
+// A text is drawn with a pixel font and every font pixel becomes one cell:
+// a symbol where the font has ink ("▇"), a blank where it has none (the
+// ideographic space), twelve lines a banner. The art is written as text
+// lines, as art for terminals, or as an SVG or PNG picture.
+//
+//     quorvane::Font font = quorvane::Font::builtIn();
+//     quorvane::Art art = quorvane::renderText(font, "中A");
+//     if (art.result == quorvane::Result::Generated)
+//         std::fputs(art.bytes.c_str(), stdout);
+//
+// Many texts, or texts of any length, go through a Renderer, which writes
+// to a ByteSink as the texts arrive, in pieces of any size.
+//
+// This is the library's only public header; the others in generation/ and
+// font/ are its internals. Nothing here shows FreeType.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "font/font_error.h"
+
+namespace quorvane {
+
+// ---- Fonts
+
+// A font to draw with, opened and checked once (see FontError for what is
+// refused), keeping the cells of the glyphs it has drawn. One thread at a
+// time may use it.
+class Font {
+public:
+    // The 12-pixel font built into the program.
+    static Font builtIn();
+    // A regular font file of at most 64 MiB, read whole into memory, so that
+    // another program rewriting the file changes nothing. Throws FontError.
+    static Font fromFile(const std::string& path);
+    // The same file mapped read-only, pages read as they are used: for a
+    // file that others map anyway (a window registers it with its toolkit,
+    // which maps it too). A file cut short meanwhile ends the program with
+    // SIGBUS. Throws FontError.
+    static Font mapFile(const std::string& path);
+    // A font in memory that outlives the handle. Throws FontError.
+    static Font fromBytes(std::span<const std::byte> bytes);
+    // The bytes of the built-in font file, to hand to a toolkit as well.
+    static std::span<const std::byte> builtInBytes();
+
+    Font(Font&&) noexcept;
+    Font& operator=(Font&&) noexcept;
+    ~Font();
+
+private:
+    friend class Renderer;
+    struct State;
+    explicit Font(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+// ---- What to draw and how
+
+// The longest text of one banner, in bytes of the Simplified-Chinese code
+// page (CP936): a Chinese or other full-width character takes 2, an ASCII
+// character 1, so six Chinese characters or twelve letters.
+inline constexpr int MaxByteLength = 12;
+// The least a wrapped banner may hold: one full-width character.
+inline constexpr int MinWrapBytes = 2;
+
+enum class Arrangement {
+    Line,      // the whole text in one banner of at most MaxByteLength bytes
+    Wrapped,   // banners of at most wrapBytes bytes, an empty row between them
+    Vertical,  // one block a character, stacked without a gap
+};
+
+struct Layout {
+    Arrangement arrangement = Arrangement::Line;
+    int wrapBytes = MaxByteLength;  // MinWrapBytes to MaxByteLength
+    bool invert = false;            // ink and blank exchanged
+};
+
+enum class Format {
+    Text,  // the lines: symbol and blank, each row ended by a line feed
+    Ansi,  // for terminals: every cell two spaces, ink in reverse video
+    Svg,   // a picture: one square per ink cell
+    Png,   // the same picture, 8-bit RGB
+};
+
+// "text", "ansi", "svg" or "png".
+std::optional<Format> parseFormat(std::string_view name);
+// Pictures state their size at the start, so a Renderer keeps their texts
+// (not the picture) until it is finished.
+inline bool isPicture(Format format) { return format == Format::Svg || format == Format::Png; }
+
+struct Rgb {
+    std::uint8_t red = 0, green = 0, blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// A colour written #RRGGBB (hex digits of either case).
+std::optional<Rgb> parseColour(std::string_view text);
+
+inline constexpr int DefaultCellPixels = 10;
+inline constexpr int MaxCellPixels = 100;
+
+struct PictureStyle {
+    int cellPixels = DefaultCellPixels;  // side of a cell's square, 1 to MaxCellPixels
+    Rgb ink{0, 0, 0};
+    Rgb paper{255, 255, 255};
+};
+
+// The text of a cell without ink: U+3000 IDEOGRAPHIC SPACE, as wide as a
+// Chinese character, so that full-width symbols line up.
+inline constexpr std::string_view BlankCell = "\u3000";
+
+// What the writers draw with: the text lines' symbol and blank (each used
+// whole, as given: empty or several characters are fine), the pictures'
+// cells and colours.
+struct ArtStyle {
+    std::string symbol = "\u2587";
+    std::string blank{BlankCell};
+    PictureStyle picture;
+};
+
+// ---- Results
+
+enum class Result {
+    Generated,  // the art was written
+    Empty,      // nothing to draw
+    TooLong,    // a one-line text of more than MaxByteLength bytes
+    NotUtf8,    // the bytes are not UTF-8
+};
+
+// What the user is told of a result: "已生成!", "请输入要生成点阵的字符串！", …
+std::string_view message(Result result);
+
+// What the user is told of characters the font lacks (drawn as its .notdef
+// glyph), naming each with its code point:
+// "字体中没有这些字符：한（U+D55C）、😀（U+1F600）".
+std::string missingCharactersNote(std::u32string_view missing);
+
+// A picture that cannot be made: too tall for PNG's 31-bit sides, say.
+class PictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// ---- Writing the art
+
+// Where the art's bytes go. The owner checks and reports the writes; an
+// exception a write throws passes through the renderer to its caller.
+class ByteSink {
+public:
+    virtual void write(std::string_view bytes) = 0;
+
+protected:
+    ~ByteSink() = default;
+};
+
+// Keeps the bytes: for callers that want the whole art at once.
+class StringSink final : public ByteSink {
+public:
+    void write(std::string_view bytes) override { bytes_ += bytes; }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+// Draws texts in a layout and writes them to the sink in a format, texts
+// separated by an empty row. A text arrives as UTF-8 in pieces of any size
+// (a piece may end inside a character). Text and terminal art are written
+// as they arrive, wrapped and vertical texts banner by banner, so a text of
+// any length takes the same memory; a one-line text is written when it
+// ends, and only if it fits. Pictures are written by finish().
+class Renderer {
+public:
+    // The font, the sink and the renderer are used together: both outlive it.
+    Renderer(Font& font, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink);
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer();
+
+    // Adds the next piece of the current text.
+    void feed(std::string_view utf8);
+    // Ends the current text; the next feed starts a new one. Blocks of a
+    // wrapped or vertical text found invalid part-way stay written.
+    Result endText();
+    // The characters of the text just ended that the font lacks, each once,
+    // in the order they first appear.
+    const std::u32string& missingCharacters() const;
+    // Ends the document: writes what is left, for a picture all of it.
+    // Whether any text was generated (a picture of none is not written).
+    // Throws PictureError when the picture cannot be made; nothing is
+    // written then.
+    bool finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The art of one whole text: for callers that hold the text and want the
+// result at once.
+struct Art {
+    Result result;
+    std::string bytes;        // the written art; empty unless generated
+    std::u32string missing;   // characters the font lacks, as Renderer gives them
+};
+
+// Throws PictureError as Renderer::finish does.
+Art renderText(Font& font, std::string_view utf8, const Layout& layout = {}, Format format = Format::Text,
+               const ArtStyle& style = {});
+
+// ---- UTF-8, for callers that cut their input into pieces
+
+// Strict decoding: no overlong forms, surrogates or values past U+10FFFF.
+// Nothing when the bytes are not valid UTF-8.
+std::optional<std::u32string> decodeUtf8(std::string_view bytes);
+std::string encodeUtf8(std::u32string_view text);
+// The bytes of a character that starts with the byte; 0 for a byte that
+// cannot start one.
+std::size_t utf8SequenceLength(unsigned char lead);
+// How many of the bytes come before a UTF-8 sequence cut off at their end:
+// all of them when the last sequence is whole (or is no valid sequence at
+// all, which decoding then rejects).
+std::size_t withoutCutSequence(std::string_view bytes);
+
+}  // namespace quorvane
