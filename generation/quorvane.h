@@ -51,6 +51,8 @@ public:
     static Font fromBytes(std::span<const std::byte> bytes);
     // The bytes of the built-in font file, to hand to a toolkit as well.
     static std::span<const std::byte> builtInBytes();
+    // The family name the font declares ("" if none).
+    std::string familyName() const;
 
     Font(Font&&) noexcept;
     Font& operator=(Font&&) noexcept;

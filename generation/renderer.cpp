@@ -48,6 +48,11 @@ std::span<const std::byte> Font::builtInBytes()
     return embeddedFont();
 }
 
+std::string Font::familyName() const
+{
+    return state_->generator.font().familyName();
+}
+
 // ---- Results
 
 std::string_view message(Result result)

@@ -16,9 +16,9 @@
 #include <csignal>
 #include <cstring>
 
-#include "font/embedded_font.h"
-#include "font/provision.h"
-#include "generation/generate.h"
+#include "generation/quorvane.h"
+#include "tests/art_of.h"
+#include "ui/provision.h"
 
 using quorvane::FontOrigin;
 using quorvane::ProvisionedFont;
@@ -27,7 +27,7 @@ namespace {
 
 QByteArray embeddedBytes()
 {
-    const std::span<const std::byte> bytes = quorvane::embeddedFont();
+    const std::span<const std::byte> bytes = quorvane::Font::builtInBytes();
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
@@ -54,17 +54,13 @@ bool backdate(const QString& path)
 
 QString embeddedFamily()
 {
-    return QString::fromStdString(quorvane::FontFace::embedded().familyName());
+    return QString::fromStdString(quorvane::Font::builtIn().familyName());
 }
 
-// The art of a text drawn with the provisioned face.
-std::string artOf(quorvane::FontFace& face, std::u32string_view text)
+// The art of a text drawn with the provisioned font.
+std::string artOf(quorvane::Font& font, std::string_view text)
 {
-    quorvane::Generator generator(std::move(face));
-    std::string art;
-    for (const std::string& line : generator.generate(text, "#", ".").lines)
-        art += line + '\n';
-    return art;
+    return quorvane::textArt(font, text, "#", ".");
 }
 
 }  // namespace
@@ -90,7 +86,7 @@ private slots:
         // The temporary file has been renamed into place, not left beside it.
         QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"FZfixel12.ttf"});
         QCOMPARE(font.registration.families(), QStringList{embeddedFamily()});
-        QCOMPARE(QString::fromStdString(font.face.familyName()), embeddedFamily());
+        QCOMPARE(QString::fromStdString(font.font.familyName()), embeddedFamily());
         QVERIFY(font.notice.isEmpty());
     }
 
@@ -114,11 +110,11 @@ private slots:
         QCOMPARE(font.registration.families(), QStringList{"DejaVu Sans"});
         QCOMPARE(contentsOf(path()), contentsOf(QStringLiteral(QUORVANE_OTHER_FONT)));
 
-        quorvane::FontFace builtIn = quorvane::FontFace::embedded();
-        quorvane::FontFace other = quorvane::FontFace::fromFile(QUORVANE_OTHER_FONT);
-        const std::string drawn = artOf(font.face, U"Ag");
-        QCOMPARE(drawn, artOf(other, U"Ag"));
-        QVERIFY(drawn != artOf(builtIn, U"Ag"));
+        quorvane::Font builtIn = quorvane::Font::builtIn();
+        quorvane::Font other = quorvane::Font::fromFile(QUORVANE_OTHER_FONT);
+        const std::string drawn = artOf(font.font, "Ag");
+        QCOMPARE(drawn, artOf(other, "Ag"));
+        QVERIFY(drawn != artOf(builtIn, "Ag"));
     }
 
     // What is in the place is no font: the built-in one is drawn with and
@@ -141,7 +137,7 @@ private slots:
 
         ProvisionedFont font = quorvane::provisionPixelFont(path());
         QCOMPARE(font.origin, FontOrigin::EmbeddedBesideFile);
-        QCOMPARE(QString::fromStdString(font.face.familyName()), embeddedFamily());
+        QCOMPARE(QString::fromStdString(font.font.familyName()), embeddedFamily());
         QCOMPARE(font.registration.families(), QStringList{embeddedFamily()});
         QCOMPARE(contentsOf(path()), contents);
         QCOMPARE(QFileInfo(path()).lastModified(), written);
@@ -158,7 +154,7 @@ private slots:
 
         ProvisionedFont font = quorvane::provisionPixelFont(unwritable);
         QCOMPARE(font.origin, FontOrigin::EmbeddedInMemory);
-        QCOMPARE(QString::fromStdString(font.face.familyName()), embeddedFamily());
+        QCOMPARE(QString::fromStdString(font.font.familyName()), embeddedFamily());
         QCOMPARE(font.registration.families(), QStringList{embeddedFamily()});
         QVERIFY(!QFileInfo::exists(font.path));
         QVERIFY(font.notice.contains(font.path));
@@ -181,7 +177,7 @@ private slots:
         std::signal(SIGXFSZ, savedSignal);
 
         QCOMPARE(font.origin, FontOrigin::EmbeddedInMemory);
-        QCOMPARE(QString::fromStdString(font.face.familyName()), embeddedFamily());
+        QCOMPARE(QString::fromStdString(font.font.familyName()), embeddedFamily());
         QVERIFY2(font.notice.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(font.notice));
         QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
     }
@@ -217,7 +213,7 @@ private slots:
                 QCOMPARE(font.registration.families(), QStringList{"DejaVu Sans"});
                 continue;
             }
-            QCOMPARE(QString::fromStdString(font.face.familyName()), embeddedFamily());
+            QCOMPARE(QString::fromStdString(font.font.familyName()), embeddedFamily());
             QVERIFY2(font.notice.contains(path()), c.name);
             QVERIFY(!font.notice.contains(QLatin1Char('\n')));
             QCOMPARE(QFileInfo(path()).symLinkTarget().isEmpty(), c.linkTarget.isEmpty());

@@ -27,8 +27,8 @@
 #include <functional>
 #include <memory>
 
-#include "generation/art_stream.h"
-#include "generation/generate.h"
+#include "generation/quorvane.h"
+#include "tests/art_of.h"
 #include "ui/Unit1.h"
 #include "ui/help_address.h"
 #include "ui/qt_translations.h"
@@ -61,19 +61,17 @@ void typeText(QWidget* widget, const QString& text)
 
 // The text art the library makes of `text` with `symbol` and `font`, as the
 // result view should show it.
-QString artOf(const std::u32string& text, const QString& symbol, quorvane::FontFace font)
+QString artOf(const QString& text, const QString& symbol, quorvane::Font font,
+              std::string_view blank = quorvane::BlankCell)
 {
-    quorvane::Generator generator(std::move(font));
-    const quorvane::Generation generation = generator.generate(text, symbol.toStdString());
-    QStringList lines;
-    for (const std::string& line : generation.lines)
-        lines << QString::fromStdString(line);
-    return lines.join(QLatin1Char('\n'));
+    QString lines = QString::fromStdString(quorvane::textArt(font, text.toStdString(), symbol.toStdString(), blank));
+    lines.chop(1);  // the view has no line break after the last line
+    return lines;
 }
 
-QString embeddedArtOf(const std::u32string& text, const QString& symbol)
+QString embeddedArtOf(const QString& text, const QString& symbol, std::string_view blank = quorvane::BlankCell)
 {
-    return artOf(text, symbol, quorvane::FontFace::embedded());
+    return artOf(text, symbol, quorvane::Font::builtIn(), blank);
 }
 
 // Whether Qt draws the text in the font, falling back to other faces as it
@@ -378,7 +376,7 @@ void WindowTest::generatesTheArtOfTheInput()
     QCOMPARE(lines.size(), 12);
     for (const QString& line : lines)
         QCOMPARE(line.size(), 18);
-    QCOMPARE(result(), embeddedArtOf(U"中A", QStringLiteral("▇")));
+    QCOMPARE(result(), embeddedArtOf(QStringLiteral("中A"), QStringLiteral("▇")));
     QCOMPARE(control<QLineEdit>("edt1")->text(), QStringLiteral("中A"));
 }
 
@@ -408,7 +406,7 @@ void WindowTest::enterInATextBoxGenerates()
 
     QTest::keyClick(control(qPrintable(box)), Qt::Key_Return);
     QCOMPARE(message(), Generated);
-    QCOMPARE(result(), embeddedArtOf(U"中A", symbol));
+    QCOMPARE(result(), embeddedArtOf(QStringLiteral("中A"), symbol));
 }
 
 // Qt's combo box appends what is typed into it on Enter; the presets stay as
@@ -424,7 +422,7 @@ void WindowTest::typedSymbolIsUsedButNotAddedToThePresets()
     QCOMPARE(cbb1->count(), 26);
     QCOMPARE(cbb1->findText(QStringLiteral("@")), -1);
     generate(QStringLiteral("AB"));
-    QCOMPARE(result(), embeddedArtOf(U"AB", QStringLiteral("@")));
+    QCOMPARE(result(), embeddedArtOf(QStringLiteral("AB"), QStringLiteral("@")));
 }
 
 // Every preset, ۞ (outside code page 936) too, is drawn with a glyph of
@@ -475,7 +473,7 @@ void WindowTest::sixCharactersOfArtFillTwelveUnwrappedLines()
 void WindowTest::namesCharactersTheFontLacks()
 {
     generate(QStringLiteral("한A한ñ"));
-    QCOMPARE(result(), embeddedArtOf(U"한A한ñ", QStringLiteral("▇")));
+    QCOMPARE(result(), embeddedArtOf(QStringLiteral("한A한ñ"), QStringLiteral("▇")));
     const auto* panel = control<QLabel>("stat1Panel2");
     QCOMPARE(panel->toolTip(), Generated + QStringLiteral(" 字体中没有这些字符：한（U+D55C）、ñ（U+00F1）"));
     QVERIFY(message().startsWith(Generated));
@@ -524,7 +522,7 @@ void WindowTest::symbolSourceSwitchesWithoutLosingTexts()
     QVERIFY(!cbb1->isEnabled());
     typeText(edt4, QStringLiteral("★"));
     generate(QStringLiteral("AB"));
-    QCOMPARE(result(), embeddedArtOf(U"AB", QStringLiteral("★")));
+    QCOMPARE(result(), embeddedArtOf(QStringLiteral("AB"), QStringLiteral("★")));
 
     QTest::mouseClick(control("rb1"), Qt::LeftButton);
     QVERIFY(!edt4->isEnabled());
@@ -535,11 +533,11 @@ void WindowTest::symbolSourceSwitchesWithoutLosingTexts()
     // A preset chosen from the list, and one typed into the combo box.
     QTest::keyClick(cbb1, Qt::Key_Down);
     generate(QStringLiteral("AB"));
-    QCOMPARE(result(), embeddedArtOf(U"AB", QStringLiteral("▲")));
+    QCOMPARE(result(), embeddedArtOf(QStringLiteral("AB"), QStringLiteral("▲")));
     cbb1->lineEdit()->selectAll();
     typeText(cbb1->lineEdit(), QStringLiteral("回"));
     generate(QStringLiteral("AB"));
-    QCOMPARE(result(), embeddedArtOf(U"AB", QStringLiteral("回")));
+    QCOMPARE(result(), embeddedArtOf(QStringLiteral("AB"), QStringLiteral("回")));
     QCOMPARE(cbb1->count(), 26);
 }
 
@@ -557,7 +555,7 @@ void WindowTest::emptyPresetEntryActsAsEmptyCustomSymbol()
     generate(QStringLiteral("中A"));
     QCOMPARE(message(), Generated);
     QCOMPARE(result(), fromPreset);
-    QCOMPARE(fromPreset, embeddedArtOf(U"中A", QString()));
+    QCOMPARE(fromPreset, embeddedArtOf(QStringLiteral("中A"), QString()));
 }
 
 void WindowTest::copiesTheWholeResultWhateverIsSelected()
@@ -571,7 +569,7 @@ void WindowTest::copiesTheWholeResultWhateverIsSelected()
     QApplication::clipboard()->setText(QStringLiteral("stale"));
 
     copyThroughPopupMenu();
-    QCOMPARE(QApplication::clipboard()->text(), embeddedArtOf(U"中A", QStringLiteral("▇")));
+    QCOMPARE(QApplication::clipboard()->text(), embeddedArtOf(QStringLiteral("中A"), QStringLiteral("▇")));
     QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 11);
     QCOMPARE(message(), Copied);
 }
@@ -587,7 +585,7 @@ void WindowTest::copiesWhatTheUserTypedIntoTheResult()
 
     copyThroughPopupMenu();
     QCOMPARE(QApplication::clipboard()->text(),
-             embeddedArtOf(U"A", QStringLiteral("▇")) + QStringLiteral("\nok好"));
+             embeddedArtOf(QStringLiteral("A"), QStringLiteral("▇")) + QStringLiteral("\nok好"));
 }
 
 void WindowTest::helpOpensTheAddressShownInTheStatusBar()
@@ -655,8 +653,8 @@ void WindowTest::defaultHelpPageIsBesideTheBuiltProgram()
     QVERIFY(text.contains(QStringLiteral("url(\"../FZfixel12.ttf\")")));
     const QString font = QFileInfo(page.toLocalFile()).dir().filePath(QStringLiteral("../FZfixel12.ttf"));
     QVERIFY2(QFile::exists(font), qPrintable(font));
-    QCOMPARE(quorvane::FontFace::fromFile(QFile::encodeName(font).toStdString()).familyName(),
-             quorvane::FontFace::embedded().familyName());
+    QCOMPARE(quorvane::Font::fromFile(QFile::encodeName(font).toStdString()).familyName(),
+             quorvane::Font::builtIn().familyName());
 }
 
 void WindowTest::drawsWithTheFontFileFoundInTheFolder()
@@ -668,13 +666,13 @@ void WindowTest::drawsWithTheFontFileFoundInTheFolder()
 
     generate(QStringLiteral("Ag"));
     QCOMPARE(message(), Generated);
-    QCOMPARE(result(), artOf(U"Ag", QStringLiteral("▇"), quorvane::FontFace::fromFile(QUORVANE_OTHER_FONT)));
-    QVERIFY(result() != embeddedArtOf(U"Ag", QStringLiteral("▇")));
+    QCOMPARE(result(), artOf(QStringLiteral("Ag"), QStringLiteral("▇"), quorvane::Font::fromFile(QUORVANE_OTHER_FONT)));
+    QVERIFY(result() != embeddedArtOf(QStringLiteral("Ag"), QStringLiteral("▇")));
 }
 
 void WindowTest::closingTheWindowWithdrawsTheFont()
 {
-    const QString family = QString::fromStdString(quorvane::FontFace::embedded().familyName());
+    const QString family = QString::fromStdString(quorvane::Font::builtIn().familyName());
     QVERIFY(QFontDatabase::families().contains(family));
     QCOMPARE(control("redt1")->font().family(), family);
     form_.reset();
@@ -691,10 +689,10 @@ namespace {
 // should hand it over.
 std::string libraryArt(const QString& text, const quorvane::Layout& layout, quorvane::Format format)
 {
-    quorvane::Generator generator;
+    quorvane::Font font = quorvane::Font::builtIn();
     quorvane::ArtStyle style;
     style.symbol = "▇";
-    return quorvane::RenderText(generator, text.toStdString(), layout, format, style).bytes;
+    return quorvane::renderText(font, text.toStdString(), layout, format, style).bytes;
 }
 
 }  // namespace
@@ -733,19 +731,16 @@ void WindowTest::menuItemsTakeTheArtShown_data()
     // The art of 中A with ▇, as each item hands it over. Vertical: the art
     // of each character, stacked. Inverted: the plain art with symbol and
     // blank exchanged. On the clipboard, lines apart as 复制 gives them.
-    const QString vertical = embeddedArtOf(U"中", QStringLiteral("▇")) + QLatin1Char('\n') +
-                             embeddedArtOf(U"A", QStringLiteral("▇"));
-    quorvane::Generator generator;
-    QStringList inverted;
-    for (const std::string& line : generator.generate(U"中A", "\u3000", "▇").lines)
-        inverted << QString::fromStdString(line);
+    const QString vertical = embeddedArtOf(QStringLiteral("中"), QStringLiteral("▇")) + QLatin1Char('\n') +
+                             embeddedArtOf(QStringLiteral("A"), QStringLiteral("▇"));
+    const QString inverted = embeddedArtOf(QStringLiteral("中A"), QStringLiteral("\u3000"), "▇");
     const struct {
         const char* name;
         Qt::Key accessKey;
         QByteArray expected;
     } items[] = {
         {"复制竖排", Qt::Key_V, vertical.toUtf8()},
-        {"复制反色", Qt::Key_I, inverted.join(QLatin1Char('\n')).toUtf8()},
+        {"复制反色", Qt::Key_I, inverted.toUtf8()},
         {"保存为图片", Qt::Key_S,
          QByteArray::fromStdString(libraryArt(QStringLiteral("中A"), {}, quorvane::Format::Png))},
     };

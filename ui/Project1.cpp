@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvane"));
-    QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(QuorvaneVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
     parser.process(application);
     TForm1 Form1(pixelFontPath());

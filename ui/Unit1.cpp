@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "ui/help_address.h"
+#include "version.h"
 #include "ui/qt_translations.h"
 #include "ui_Unit1.h"
 
@@ -67,12 +68,13 @@ QString pictureFileName(QString text)
     return text + QStringLiteral(".png");
 }
 
-QString joinLines(const quorvane::TextArt& lines)
+// Text art as the view and the clipboard take it: lines separated by line
+// breaks, no break after the last.
+QString artLines(std::string_view art)
 {
-    QStringList joined;
-    for (const std::string& line : lines)
-        joined << QString::fromStdString(line);
-    return joined.join(QLatin1Char('\n'));
+    if (art.ends_with('\n'))
+        art.remove_suffix(1);
+    return QString::fromUtf8(art.data(), static_cast<qsizetype>(art.size()));
 }
 
 }  // namespace
@@ -138,37 +140,38 @@ void TForm1::runHandler(void (TForm1::*handler)())
 
 void TForm1::FormCreate()
 {
-    quorvane::ProvisionedFont font = quorvane::provisionPixelFont(fontPath_);
-    if (!font.notice.isEmpty())
-        std::cerr << "quorvane: " << font.notice.toStdString() << '\n';
-    fontRegistration_ = std::move(font.registration);
+    quorvane::ProvisionedFont provisioned = quorvane::provisionPixelFont(fontPath_);
+    if (!provisioned.notice.isEmpty())
+        std::cerr << "quorvane: " << provisioned.notice.toStdString() << '\n';
+    fontRegistration_ = std::move(provisioned.registration);
     // The hidden redt1 carries the pixel font, as registered with Qt.
     ui->redt1->setFont(fontOf(fontRegistration_.families(), 11));
     showArtInPixelFont();
-    generator_.emplace(std::move(font.face));
+    font_.emplace(std::move(provisioned.font));
 }
 
 void TForm1::FormDestroy()
 {
-    generator_.reset();
+    font_.reset();
     fontRegistration_.release();
 }
 
 void TForm1::btn1Click()
 {
-    const QString text = ui->edt1->text();
-    const QString symbol = symbolChoice();
-    const quorvane::Generation generation = generator().generate(text.toStdU32String(), symbol.toStdString());
-    if (generation.outcome == quorvane::Outcome::Generated) {
-        ui->redt2->setPlainText(joinLines(generation.lines));
-        keepShownArt(text, symbol);
+    const std::string text = ui->edt1->text().toStdString();
+    quorvane::ArtStyle style;
+    style.symbol = symbolChoice().toStdString();
+    const quorvane::Art art = quorvane::renderText(artFont(), text, {}, quorvane::Format::Text, style);
+    if (art.result == quorvane::Result::Generated) {
+        ui->redt2->setPlainText(artLines(art.bytes));
+        keepShownArt(text, style);
     } else {
         ui->edt1->clear();
         ui->edt1->setFocus();
     }
-    QString message = QString::fromUtf8(quorvane::message(generation.outcome));
-    if (!generation.missing.empty())
-        message += QLatin1Char(' ') + QString::fromStdString(quorvane::missingCharactersNote(generation.missing));
+    QString message = QString::fromUtf8(quorvane::message(art.result));
+    if (!art.missing.empty())
+        message += QLatin1Char(' ') + QString::fromStdString(quorvane::missingCharactersNote(art.missing));
     setMessage(message);
 }
 
@@ -242,11 +245,9 @@ void TForm1::saveAsPicture()
 
 // The menu items that draw the art shown anew have nothing to draw until
 // the first Generate succeeds.
-void TForm1::keepShownArt(const QString& text, const QString& symbol)
+void TForm1::keepShownArt(const std::string& text, const quorvane::ArtStyle& style)
 {
-    quorvane::ArtStyle style;
-    style.symbol = symbol.toStdString();
-    shownArt_ = {text.toStdString(), style};
+    shownArt_ = {text, style};
     for (QAction* item : {ui->C2, ui->C3, ui->S1})
         item->setEnabled(true);
 }
@@ -256,17 +257,13 @@ void TForm1::keepShownArt(const QString& text, const QString& symbol)
 std::string TForm1::artShown(const quorvane::Layout& layout, quorvane::Format format)
 {
     const ShownArt& shown = shownArt_.value();
-    return quorvane::RenderText(generator(), shown.text, layout, format, shown.style).bytes;
+    return quorvane::renderText(artFont(), shown.text, layout, format, shown.style).bytes;
 }
 
-// Puts the art on the clipboard as Copy does: lines separated by line
-// breaks, no break after the last.
+// Puts the art on the clipboard as Copy puts the view's.
 void TForm1::copyArtShown(const quorvane::Layout& layout)
 {
-    std::string art = artShown(layout, quorvane::Format::Text);
-    if (art.ends_with('\n'))
-        art.pop_back();
-    QGuiApplication::clipboard()->setText(QString::fromStdString(art));
+    QGuiApplication::clipboard()->setText(artLines(artShown(layout, quorvane::Format::Text)));
     setMessage(CopiedMessage);
 }
 
@@ -312,7 +309,7 @@ void TForm1::afterFirstDrawing()
 
 void TForm1::fillStatusBar()
 {
-    ui->stat1Panel0->setText(QStringLiteral("Quorvane " QUORVANE_VERSION " · 点阵字符画工具"));
+    ui->stat1Panel0->setText(QStringLiteral("Quorvane %1 · 点阵字符画工具").arg(QLatin1String(QuorvaneVersion)));
     showInPanel(ui->stat1Panel1, helpAddress_.toString(), Qt::ElideMiddle);
 }
 
@@ -333,11 +330,11 @@ QString TForm1::symbolChoice() const
     return ui->rb1->isChecked() ? ui->cbb1->currentText() : ui->edt4->text();
 }
 
-quorvane::Generator& TForm1::generator()
+quorvane::Font& TForm1::artFont()
 {
-    if (!generator_)
+    if (!font_)
         throw std::runtime_error("点阵字体没有加载，无法生成。");
-    return *generator_;
+    return *font_;
 }
 
 void TForm1::setMessage(const QString& text)

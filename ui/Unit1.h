@@ -8,9 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "font/provision.h"
-#include "generation/art_stream.h"
-#include "generation/generate.h"
+#include "generation/quorvane.h"
+#include "ui/provision.h"
 
 namespace Ui {
 class TForm1;
@@ -57,9 +56,9 @@ private:
     void centreOnScreen();
     void showPopupMenu(const QPoint& position);
     QString symbolChoice() const;
-    quorvane::Generator& generator();
+    quorvane::Font& artFont();
     void setMessage(const QString& text);
-    void keepShownArt(const QString& text, const QString& symbol);
+    void keepShownArt(const std::string& text, const quorvane::ArtStyle& style);
     std::string artShown(const quorvane::Layout& layout, quorvane::Format format);
     void copyArtShown(const quorvane::Layout& layout);
 
@@ -67,7 +66,7 @@ private:
     QString fontPath_;
     QUrl helpAddress_;
     quorvane::FontRegistration fontRegistration_;
-    std::optional<quorvane::Generator> generator_;
+    std::optional<quorvane::Font> font_;
     // What the last successful Generate drew, which the view shows until
     // the next one: text and style, as UTF-8.
     struct ShownArt {

@@ -1,11 +1,10 @@
-#include "font/provision.h"
+#include "ui/provision.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QSaveFile>
 
-#include "font/embedded_font.h"
 
 namespace quorvane {
 
@@ -33,7 +32,7 @@ namespace {
 
 QByteArray embeddedFontBytes()
 {
-    const std::span<const std::byte> bytes = embeddedFont();
+    const std::span<const std::byte> bytes = Font::builtInBytes();
     // The bytes live as long as the program, so Qt may read them in place.
     return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                    static_cast<qsizetype>(bytes.size()));
@@ -62,7 +61,7 @@ QString writeAtomically(const QString& path, const QByteArray& bytes)
 
 ProvisionedFont embeddedFallback(FontOrigin origin, const QString& path, const QString& notice)
 {
-    return {FontFace::embedded(), FontRegistration(QFontDatabase::addApplicationFontFromData(embeddedFontBytes())),
+    return {Font::builtIn(), FontRegistration(QFontDatabase::addApplicationFontFromData(embeddedFontBytes())),
             origin, path, notice};
 }
 
@@ -70,11 +69,12 @@ ProvisionedFont embeddedFallback(FontOrigin origin, const QString& path, const Q
 // FreeType or Qt cannot take it as a font.
 ProvisionedFont openFontFile(const QString& path)
 {
-    FontFace face = FontFace::mapFile(QFile::encodeName(path).toStdString());
+    // Mapped, not read: Qt maps the same file when it registers it.
+    Font font = Font::mapFile(QFile::encodeName(path).toStdString());
     FontRegistration registration(QFontDatabase::addApplicationFont(path));
     if (!registration.registered())
         throw FontError("Qt 的字体数据库不接受这个文件");
-    return {std::move(face), std::move(registration), FontOrigin::File, path, {}};
+    return {std::move(font), std::move(registration), FontOrigin::File, path, {}};
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "font/font_face.h"
+#include "generation/quorvane.h"
 
 namespace quorvane {
 
@@ -36,7 +36,7 @@ enum class FontOrigin {
 };
 
 struct ProvisionedFont {
-    FontFace face;                  // to draw with
+    Font font;                      // to draw with
     FontRegistration registration;  // the same font, for Qt's own text drawing
     FontOrigin origin;
     QString path;                   // where the font file is or was to be
