@@ -11,11 +11,18 @@ namespace quorvane {
 // in two bytes: the Chinese characters and the other full-width characters.
 bool isCp936DoubleByte(char32_t character);
 
+// Characters outside CP936 that the pixel font draws a full em wide, as
+// tools/make_pixel_font.py adds them: ۞, a preset symbol of the window.
+// They count 2 bytes, the width they are drawn with, not the 1 byte of the
+// "?" CP936 would store, which would cut their art in half.
+inline constexpr char32_t FullWidthAdditions[] = {U'\u06DE'};
+
 inline constexpr int NoByteLimit = std::numeric_limits<int>::max() - 1;
 
 // The length of a text as CP936 stores it: 2 bytes for a Chinese or other
 // full-width character, 1 for ASCII. A character that CP936 cannot encode
-// counts 1, as it would be stored as "?". Since the font advances 6 font
+// counts 1, as it would be stored as "?" (but see FullWidthAdditions). Since
+// the font advances 6 font
 // pixels a byte, 6 × the byte length is the width of the drawn text.
 // Counting stops as soon as the length is past `limit`: a longer text, of
 // any length, gives limit + 1 or limit + 2.

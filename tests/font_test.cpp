@@ -17,6 +17,7 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include "font/embedded_font.h"
+#include "generation/byte_length.h"
 #include "generation/raster.h"
 #include "generation/utf8.h"
 #include "tests/iconv_cp936.h"
@@ -179,9 +180,6 @@ TEST_F(PixelFontTest, HasTheDesignGrid)
     EXPECT_LE(embeddedFont().size(), 4u << 20);
 }
 
-// ۞ is a preset symbol of the window that CP936 does not encode.
-constexpr char32_t Additions[] = {U'\u06DE'};
-
 TEST_F(PixelFontTest, CoversAsciiEveryCp936DoubleByteCharacterAndTheAdditions)
 {
     const std::vector<char32_t> doubleByte = cp936DoubleByteCharacters();
@@ -190,16 +188,19 @@ TEST_F(PixelFontTest, CoversAsciiEveryCp936DoubleByteCharacterAndTheAdditions)
         EXPECT_NE(FT_Get_Char_Index(face(), c), 0u) << hexOf(c);
     for (char32_t c = 0x20; c <= 0x7E; ++c)
         EXPECT_NE(FT_Get_Char_Index(face(), c), 0u) << hexOf(c);
-    for (char32_t c : Additions)
+    for (char32_t c : FullWidthAdditions)
         EXPECT_NE(FT_Get_Char_Index(face(), c), 0u) << hexOf(c);
-    EXPECT_EQ(mappedCharacters().size(), 95u + 21791u + std::size(Additions));  // and nothing else
+    EXPECT_EQ(mappedCharacters().size(), 95u + 21791u + std::size(FullWidthAdditions));  // and nothing else
 }
 
+// Six font pixels a byte: the art gives each character the columns of its
+// byte length, and its glyph fills exactly those.
 TEST_F(PixelFontTest, AdvancesSixFontPixelsForAsciiAndTwelveOtherwise)
 {
     for (char32_t c : mappedCharacters()) {
         const FT_Glyph_Metrics metrics = unscaledMetrics(c);
         ASSERT_EQ(metrics.horiAdvance, isPrintableAscii(c) ? 600 : 1200) << hexOf(c);
+        ASSERT_EQ(metrics.horiAdvance, 600 * byteLength({&c, 1})) << hexOf(c);
     }
     FT_Load_Glyph(face(), 0, FT_LOAD_NO_SCALE);
     EXPECT_EQ(face()->glyph->metrics.horiAdvance, 600) << ".notdef";
@@ -249,7 +250,7 @@ TEST_F(PixelFontTest, SupplementCoversExactlyWhatTheSourcesLack)
 {
     const BitmapFont wenQuanYi(QUORVANE_WQY_FONT);
     ASSERT_TRUE(wenQuanYi.loaded());
-    std::vector<char32_t> lacking(std::begin(Additions), std::end(Additions));
+    std::vector<char32_t> lacking(std::begin(FullWidthAdditions), std::end(FullWidthAdditions));
     for (char32_t c : cp936DoubleByteCharacters())
         if (!wenQuanYi.has(c))
             lacking.push_back(c);
@@ -258,7 +259,7 @@ TEST_F(PixelFontTest, SupplementCoversExactlyWhatTheSourcesLack)
     for (const auto& [c, glyph] : readSupplement(QUORVANE_SUPPLEMENT))
         supplied.push_back(c);
     EXPECT_EQ(supplied, lacking);
-    EXPECT_EQ(lacking.size(), 20u + std::size(Additions));
+    EXPECT_EQ(lacking.size(), 20u + std::size(FullWidthAdditions));
 }
 
 // A character the font lacks draws as its .notdef glyph: a hollow box in a

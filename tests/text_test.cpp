@@ -27,6 +27,7 @@ TEST(ByteLength, CountsAsCp936StoresTheText)
         {U"\u9F98", 2},       // 龘, outside GB2312 but in CP936
         {U"é", 2},            // a pinyin letter of GBK
         {U"ñ", 1},            // not in CP936: stored as "?"
+        {U"\u06DE", 2},       // ۞: not in CP936, but drawn a full em wide
         {U"😀", 1},
         {U"a😀中b", 5},        // an unencodable character in the middle
         {U"\u20AC", 1},       // the euro sign is the single byte 0x80
