@@ -9,18 +9,25 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 source tools/setup.sh
 build=${1:-build-package}
+# Dates in the package (archive members, the window's resources) from the
+# last commit, so that two builds of one tree give the same bytes.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
 
 quorvane_install_missing "${QUORVANE_BUILD_PACKAGES[@]}" "${QUORVANE_RUN_PACKAGES[@]}" \
     dpkg-dev file lintian appstream desktop-file-utils man-db xvfb xauth xdotool
 
 # Compiled as a Debian package build compiles: dpkg-buildflags' hardening
 # and optimisation, the font in the package's data folder.
+# The paths of the tree and of the build folder are mapped to fixed names in
+# the debugging information, from which the build ID is computed.
+prefix_maps="-ffile-prefix-map=$root=. -ffile-prefix-map=$(realpath -m "$build")=build"
 quorvane_build "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $prefix_maps" \
+    -DCMAKE_ASM_FLAGS="$prefix_maps" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     -DQUORVANE_PIXEL_FONT_PATH=../share/quorvane/FZfixel12.ttf >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-deb=$build/quorvane_${version}_amd64.deb
+deb=$build/quorvane_${version}_$(dpkg --print-architecture).deb
 rm -f "$deb"
 (cd "$build" && cpack -G DEB >/dev/null)
 echo "package: $deb"
