@@ -1,5 +1,6 @@
 // quorvane-cli: dot-matrix text art from the command line.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,17 @@ void openClosedStandardDescriptors()
     }
 }
 
+// The width of the terminal on standard output: as the terminal tells it,
+// else as the COLUMNS variable gives it; 0 when neither does.
+int terminalColumns()
+{
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    const char* columns = std::getenv("COLUMNS");
+    return cli::parseColumns(columns ? columns : "").value_or(0);
+}
+
 // Draws into the -o file, which is put in place only when complete and
 // holding art: when no text was generated the earlier file stays.
 int renderToFile(const cli::Options& options, quorvane::Format format, quorvane::Font& font)
@@ -52,7 +64,7 @@ int renderToFile(const cli::Options& options, quorvane::Format format, quorvane:
     return rendered.status;
 }
 
-int run(const cli::Options& options, cli::Output& out)
+int run(cli::Options options, cli::Output& out)
 {
     if (options.help) {
         out.write(cli::Usage);
@@ -72,6 +84,10 @@ int run(const cli::Options& options, cli::Output& out)
     }
     if (format == quorvane::Format::Ansi && options.symbolChosen)
         cli::fail("ansi 格式用反显的格子画点，不用 -s 和 --blank 给的文字");
+    // Art the user laid out (-w, --wrap, --vertical) is drawn as asked; a
+    // one-line text is cut to fit the terminal it is shown in.
+    if (toTerminal && options.layout.arrangement == quorvane::Arrangement::Line)
+        options.layout.maxColumns = terminalColumns();
     try {
         quorvane::Font font = options.fontFile ? quorvane::Font::fromFile(*options.fontFile)
                                                : quorvane::Font::builtIn();

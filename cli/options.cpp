@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <cstdio>
 
 #include "cli/messages.h"
@@ -24,6 +25,11 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
       --font 文件     改用这个 TrueType 字体文件绘制（默认用内置点阵字体；开始时整个读入）
       --vertical      竖排：每个字符一块，自上而下排列（适合手机聊天窗口）
       --wrap N        每 N 个字节（2 到 12，按 GBK 计）换一行横幅，横幅之间空一行
+  -w, --width 列数    每行最多占这么多终端列：像 --wrap 一样不限长度、横幅之间空一行，但按宽度在字符
+                      之间断开（比这更宽的一个字符单独成一个横幅）；与 --wrap 同用时两个限制都遵守。
+                      text 格式里 ASCII 字符占 1 列，其他字符（全角空格、▇ 等）占 2 列；ansi 和图片
+                      每个点占 2 列。不给 -w、--wrap、--vertical 时，写到终端的文字按终端的宽度断开
+                      （取自终端，其次取环境变量 COLUMNS）；12 个字节的限制不变
       --invert        反色：有笔画的点写成空白，没有的写成符号
       --format 格式   text：聊天可用的文字行；ansi：终端显示（每个点两列宽，任何终端都对齐）；
                       svg、png：图片。写到 -o 文件时默认按扩展名（.png、.svg，其他为 text）；
@@ -63,6 +69,15 @@ std::optional<int> numberIn(std::string_view text, int first, int last)
     return value;
 }
 
+}  // namespace
+
+std::optional<int> parseColumns(std::string_view text)
+{
+    return numberIn(text, 1, std::numeric_limits<int>::max());
+}
+
+namespace {
+
 // The option getopt_long just refused, as the user wrote it. A short option
 // may sit inside a group such as -xh, where the argument getopt is at is
 // not the option; getopt names it in optopt. A long one is named by its
@@ -93,6 +108,7 @@ enum {
     VersionOption,
     VerticalOption,
     WrapOption,
+    WidthOption = 'w',
     InvertOption,
     FormatOption,
     CellOption,
@@ -107,10 +123,20 @@ bool takeValue(int option, std::string_view value, Options& options)
     switch (option) {
     case WrapOption:
         if (const std::optional<int> bytes = numberIn(value, MinWrapBytes, MaxByteLength)) {
-            options.layout = {Arrangement::Wrapped, *bytes, options.layout.invert};
+            options.layout.arrangement = Arrangement::Wrapped;
+            options.layout.wrapBytes = *bytes;
             return true;
         }
         fail("--wrap 的值须是 2 到 12 之间的整数，而不是 \"" + std::string(value) + "\"");
+        return false;
+    case WidthOption:
+        // Fitting a width cuts a text of any length into banners, as --wrap does.
+        if (const std::optional<int> columns = parseColumns(value)) {
+            options.layout.arrangement = Arrangement::Wrapped;
+            options.layout.maxColumns = *columns;
+            return true;
+        }
+        fail("-w 的值须是正整数（终端的列数），而不是 \"" + std::string(value) + "\"");
         return false;
     case FormatOption:
         if ((options.format = parseFormat(value)))
@@ -147,6 +173,7 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         {"font", required_argument, nullptr, FontOption},
         {"vertical", no_argument, nullptr, VerticalOption},
         {"wrap", required_argument, nullptr, WrapOption},
+        {"width", required_argument, nullptr, WidthOption},
         {"invert", no_argument, nullptr, InvertOption},
         {"format", required_argument, nullptr, FormatOption},
         {"output", required_argument, nullptr, 'o'},
@@ -160,7 +187,7 @@ std::optional<Options> parseOptions(int argc, char* argv[])
     Options options;
     bool vertical = false;
     opterr = 0;
-    for (int option; (option = getopt_long(argc, argv, ":s:o:h", longOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, ":s:o:w:h", longOptions, nullptr)) != -1;) {
         switch (option) {
         case 's':
         case BlankOption:
@@ -188,7 +215,7 @@ std::optional<Options> parseOptions(int argc, char* argv[])
     }
     if (vertical) {
         if (options.layout.arrangement == Arrangement::Wrapped) {
-            fail("--vertical 与 --wrap 不能同时使用");
+            fail(options.layout.maxColumns > 0 ? "--vertical 与 -w 不能同时使用" : "--vertical 与 --wrap 不能同时使用");
             return std::nullopt;
         }
         options.layout.arrangement = Arrangement::Vertical;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generation/quorvane.h"
@@ -22,6 +23,10 @@ struct Options {
     bool help = false;
     bool version = false;
 };
+
+// A count of terminal columns, as -w and the COLUMNS variable give it: a
+// whole decimal number of at least 1.
+std::optional<int> parseColumns(std::string_view text);
 
 // Reads the command line. A wrong option or value is reported on standard
 // error and gives nothing.

@@ -22,7 +22,7 @@ _quorvane_cli()
             COMPREPLY=($(compgen -W '2 3 4 5 6 7 8 9 10 11 12' -- "$cur"))
             return
             ;;
-        -s | --symbol | --blank | --cell | --fg | --bg)
+        -s | --symbol | --blank | -w | --width | --cell | --fg | --bg)
             return
             ;;
         -h | --help | --version)
@@ -33,7 +33,7 @@ _quorvane_cli()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-s --symbol= --blank= --font= --vertical
-            --wrap= --invert --format= -o --output= --cell= --fg= --bg=
+            --wrap= -w --width= --invert --format= -o --output= --cell= --fg= --bg=
             -h --help --version' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi

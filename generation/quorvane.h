@@ -84,6 +84,14 @@ struct Layout {
     Arrangement arrangement = Arrangement::Line;
     int wrapBytes = MaxByteLength;  // MinWrapBytes to MaxByteLength
     bool invert = false;            // ink and blank exchanged
+    // The widest line allowed, in terminal columns; 0 for no limit. Line and
+    // wrapped texts are then cut, between characters, into banners whose
+    // lines fit (a character wider than that makes a banner of its own); a
+    // one-line text still takes at most MaxByteLength bytes. A cell counts
+    // as wide as its widest text in text art (see displayColumns), two
+    // columns in terminal art, and two in pictures as well, so that a
+    // picture is cut as the default text art is.
+    int maxColumns = 0;
 };
 
 enum class Format {
@@ -220,6 +228,11 @@ Art renderText(Font& font, std::string_view utf8, const Layout& layout = {}, For
                const ArtStyle& style = {});
 
 // ---- UTF-8, for callers that cut their input into pieces
+
+// The terminal columns a text takes at most: one for each ASCII character,
+// two for any other, as in the terminals where full-width art lines up
+// (which draw the ideographic space and symbols such as ▇ two columns wide).
+int displayColumns(std::string_view utf8);
 
 // Strict decoding: no overlong forms, surrogates or values past U+10FFFF.
 // Nothing when the bytes are not valid UTF-8.

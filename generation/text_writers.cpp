@@ -1,5 +1,7 @@
 #include "generation/writers.h"
 
+#include <algorithm>
+
 #include "generation/compose.h"
 
 namespace quorvane {
@@ -21,6 +23,11 @@ void TextWriter::writeBlock(const CellBlock& block)
 {
     AppendComposedLines(block, symbol_, blank_, buffer());
     spillWhenFull();
+}
+
+int TextWriter::columnsPerCell() const
+{
+    return std::max(displayColumns(symbol_), displayColumns(blank_));
 }
 
 void TextWriter::writeGap()
