@@ -31,6 +31,8 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
                       每个点占 2 列。不给 -w、--wrap、--vertical 时，写到终端的文字按终端的宽度断开
                       （取自终端，其次取环境变量 COLUMNS）；12 个字节的限制不变
       --invert        反色：有笔画的点写成空白，没有的写成符号
+      --crop          裁掉每个横幅（竖排时每块）上下左右在所有行里都没有笔画的行和列，在反色之前裁；
+                      没有笔画的横幅（如空格）只剩一个空行
       --format 格式   text：聊天可用的文字行；ansi：终端显示（每个点两列宽，任何终端都对齐）；
                       svg、png：图片。写到 -o 文件时默认按扩展名（.png、.svg，其他为 text）；
                       标准输出是能显示转义序列的终端且没给 -s、--blank 时默认 ansi，否则 text
@@ -110,6 +112,7 @@ enum {
     WrapOption,
     WidthOption = 'w',
     InvertOption,
+    CropOption,
     FormatOption,
     CellOption,
     FgOption,
@@ -175,6 +178,7 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         {"wrap", required_argument, nullptr, WrapOption},
         {"width", required_argument, nullptr, WidthOption},
         {"invert", no_argument, nullptr, InvertOption},
+        {"crop", no_argument, nullptr, CropOption},
         {"format", required_argument, nullptr, FormatOption},
         {"output", required_argument, nullptr, 'o'},
         {"cell", required_argument, nullptr, CellOption},
@@ -200,6 +204,7 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         case 'o': options.outputFile = optarg; break;
         case VerticalOption: vertical = true; break;
         case InvertOption: options.layout.invert = true; break;
+        case CropOption: options.layout.crop = true; break;
         case 'h': options.help = true; break;
         case VersionOption: options.version = true; break;
         case ':':

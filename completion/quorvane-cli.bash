@@ -33,7 +33,7 @@ _quorvane_cli()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-s --symbol= --blank= --font= --vertical
-            --wrap= -w --width= --invert --format= -o --output= --cell= --fg= --bg=
+            --wrap= -w --width= --invert --crop --format= -o --output= --cell= --fg= --bg=
             -h --help --version' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi

@@ -137,8 +137,16 @@ void ArtStream::put(const CellBlock& block, bool afterGap)
 {
     if (wroteAny_ && (afterGap || !textStarted_))
         writer_.writeGap();
-    writer_.writeBlock(layout_.invert ? Invert(block, inverted_) : block);
+    writer_.writeBlock(transformed(block));
     textStarted_ = wroteAny_ = true;
+}
+
+// Cropping comes first, so that an inverted block is cropped to its letters'
+// ink rather than to the whole block the inversion fills.
+CellBlock ArtStream::transformed(const CellBlock& block)
+{
+    const CellBlock cropped = layout_.crop ? Crop(block) : block;
+    return layout_.invert ? Invert(cropped, inverted_) : cropped;
 }
 
 }  // namespace quorvane

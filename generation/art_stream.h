@@ -37,6 +37,7 @@ private:
     void drawEachCharacter(std::u32string_view characters);
     void sample(std::u32string_view characters);
     void put(const CellBlock& block, bool afterGap);
+    CellBlock transformed(const CellBlock& block);
 
     Generator& generator_;
     Layout layout_;

@@ -92,6 +92,10 @@ struct Layout {
     // columns in terminal art, and two in pictures as well, so that a
     // picture is cut as the default text art is.
     int maxColumns = 0;
+    // Each block without the rows above and below its ink and the columns
+    // at either side of it (before invert exchanges ink and blank). A block
+    // with no ink at all (a space) becomes one empty row.
+    bool crop = false;
 };
 
 enum class Format {

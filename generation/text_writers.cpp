@@ -38,7 +38,7 @@ void TextWriter::writeGap()
 void AnsiWriter::writeBlock(const CellBlock& block)
 {
     std::string& out = buffer();
-    for (int row = 0; row < GridRows; ++row) {
+    for (int row = 0; row < block.rows; ++row) {
         bool reversed = false;
         for (int column = 0; column < block.columns; ++column) {
             if (block.inked(row, column) != reversed) {

@@ -465,6 +465,38 @@ TEST(CliLayouts, WriteWhatTheLibraryDraws)
     }
 }
 
+// --crop leaves the rows and columns that hold ink, cropping before it
+// inverts; a block without ink is an empty line.
+TEST(CliLayouts, CropLeavesTheInkedRowsAndColumns)
+{
+    const std::string a = ".###.\n#...#\n#...#\n#####\n#...#\n#...#\n#...#\n";
+    const std::string invertedA = "#...#\n.###.\n.###.\n.....\n.###.\n.###.\n.###.\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"--crop", "-s#", "--blank=.", "A"}, a},
+        {{"--crop", "--invert", "-s#", "--blank=.", "A"}, invertedA},
+        {{"--crop", "--vertical", "-s#", "--blank=.", "A A"}, a + "\n" + a},
+        // The middle banner is two spaces.
+        {{"--crop", "--wrap", "2", "-s#", "--blank=.", "A   A"}, a + "\n\n\n" + a},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.out);
+    }
+    const CliRun ansi = runCli({"--crop", "--format", "ansi", "A"});
+    EXPECT_TRUE(ansi.out.starts_with("  \x1b[7m      \x1b[27m  \n\x1b[7m  \x1b[27m      \x1b[7m  \x1b[27m\n"))
+        << ansi.out;
+    EXPECT_EQ(std::count(ansi.out.begin(), ansi.out.end(), '\n'), 7);
+    const CliRun svg = runCli({"--crop", "--format", "svg", "--cell", "1", "A"});
+    EXPECT_NE(svg.out.find(R"(width="5" height="7")"), std::string::npos) << svg.out;
+}
+
 // Terminal art draws cells, not texts: a symbol given with it is said to
 // be unused.
 TEST(CliLayouts, SaysTerminalArtLeavesTheSymbolOut)
