@@ -3,10 +3,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/messages.h"
 #include "cli/options.h"
@@ -46,6 +50,28 @@ int terminalColumns()
     return cli::parseColumns(columns ? columns : "").value_or(0);
 }
 
+// The window's preset symbols, each once and without its empty entries, one
+// a line with its code points: "▇ U+2587".
+std::string presetSymbolLines()
+{
+    std::string lines;
+    std::vector<std::string_view> listed;
+    for (const std::string_view symbol : quorvane::PresetSymbols) {
+        if (symbol.empty() || std::ranges::find(listed, symbol) != listed.end())
+            continue;
+        listed.push_back(symbol);
+        lines += symbol;
+        const std::u32string characters = quorvane::decodeUtf8(symbol).value_or(U"");
+        for (const char32_t character : characters) {
+            char codePoint[16];
+            std::snprintf(codePoint, sizeof codePoint, " U+%04X", static_cast<unsigned>(character));
+            lines += codePoint;
+        }
+        lines += '\n';
+    }
+    return lines;
+}
+
 // Draws into the -o file, which is put in place only when complete and
 // holding art: when no text was generated the earlier file stays.
 int renderToFile(const cli::Options& options, quorvane::Format format, quorvane::Font& font)
@@ -73,6 +99,10 @@ int run(cli::Options options, cli::Output& out)
     if (options.version) {
         out.write("quorvane-cli");
         out.write(QuorvaneVersionNotice);
+        return cli::ExitGenerated;
+    }
+    if (options.listSymbols) {
+        out.write(presetSymbolLines());
         return cli::ExitGenerated;
     }
     const bool toTerminal = !options.outputFile && ::isatty(STDOUT_FILENO);

@@ -43,6 +43,8 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
       --bg #RRGGBB    图片的底色（默认 #FFFFFF）
   -h, --help          显示本帮助并退出
       --version       显示版本、版权和许可并退出
+      --list-symbols  列出窗口"特殊符号"列表里的符号并退出：每行一个符号和它的码位（如 "▇ U+2587"），
+                      重复的和空的列表项不列出
   --                  其后的参数都是文字
 
 在终端里默认显示 ansi 格式；要把聊天可用的文字行放到剪贴板：
@@ -113,6 +115,7 @@ enum {
     WidthOption = 'w',
     InvertOption,
     CropOption,
+    ListSymbolsOption,
     FormatOption,
     CellOption,
     FgOption,
@@ -186,6 +189,7 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         {"bg", required_argument, nullptr, BgOption},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, VersionOption},
+        {"list-symbols", no_argument, nullptr, ListSymbolsOption},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
@@ -207,6 +211,7 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         case CropOption: options.layout.crop = true; break;
         case 'h': options.help = true; break;
         case VersionOption: options.version = true; break;
+        case ListSymbolsOption: options.listSymbols = true; break;
         case ':':
             fail("选项 " + offendingOption(argv) + " 需要一个参数");
             return std::nullopt;

@@ -22,6 +22,7 @@ struct Options {
     std::vector<std::string> texts;  // from the arguments; none means standard input
     bool help = false;
     bool version = false;
+    bool listSymbols = false;
 };
 
 // A count of terminal columns, as -w and the COLUMNS variable give it: a

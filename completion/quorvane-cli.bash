@@ -25,7 +25,7 @@ _quorvane_cli()
         -s | --symbol | --blank | -w | --width | --cell | --fg | --bg)
             return
             ;;
-        -h | --help | --version)
+        -h | --help | --version | --list-symbols)
             return
             ;;
     esac
@@ -34,7 +34,7 @@ _quorvane_cli()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-s --symbol= --blank= --font= --vertical
             --wrap= -w --width= --invert --crop --format= -o --output= --cell= --fg= --bg=
-            -h --help --version' -- "$cur"))
+            -h --help --version --list-symbols' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi
 } &&

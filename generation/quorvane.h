@@ -17,6 +17,7 @@
 // font/ are its internals. Nothing here shows FreeType.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -139,6 +140,15 @@ struct ArtStyle {
     std::string symbol = "\u2587";
     std::string blank{BlankCell};
     PictureStyle picture;
+};
+
+// The symbols the window offers, in the order of its list: the first is
+// the default symbol; ㊣ stands twice and the last eight entries are empty
+// (an empty symbol draws no ink), as the list has always had them.
+inline constexpr std::array<std::string_view, 26> PresetSymbols = {
+    "\u2587", "\u25B2", "\u25BC", "\u25B3", "\u25BD", "\u32A3", "\u25CE", "\u25CB", "\u2295",
+    "\u2299", "\u2606", "\u2605", "\u25C7", "\u25C6", "\u32A3", "\u2593", "\u56DE", "\u06DE",
+    "",       "",       "",       "",       "",       "",       "",       "",
 };
 
 // ---- Results
