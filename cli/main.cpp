@@ -116,7 +116,8 @@ int run(cli::Options options, cli::Output& out)
         cli::fail("ansi 格式用反显的格子画点，不用 -s 和 --blank 给的文字");
     // Art the user laid out (-w, --wrap, --vertical) is drawn as asked; a
     // one-line text is cut to fit the terminal it is shown in.
-    if (toTerminal && options.layout.arrangement == quorvane::Arrangement::Line)
+    if (toTerminal && cli::terminalIsKnown(std::getenv("TERM")) &&
+        options.layout.arrangement == quorvane::Arrangement::Line)
         options.layout.maxColumns = terminalColumns();
     try {
         quorvane::Font font = options.fontFile ? quorvane::Font::fromFile(*options.fontFile)

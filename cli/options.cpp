@@ -29,7 +29,8 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
                       之间断开（比这更宽的一个字符单独成一个横幅）；与 --wrap 同用时两个限制都遵守。
                       text 格式里 ASCII 字符占 1 列，其他字符（全角空格、▇ 等）占 2 列；ansi 和图片
                       每个点占 2 列。不给 -w、--wrap、--vertical 时，写到终端的文字按终端的宽度断开
-                      （取自终端，其次取环境变量 COLUMNS）；12 个字节的限制不变
+                      （取自终端，其次取环境变量 COLUMNS；TERM 未设置、为空或为 dumb 时不断开）；
+                      12 个字节的限制不变
       --invert        反色：有笔画的点写成空白，没有的写成符号
       --crop          裁掉每个横幅（竖排时每块）上下左右在所有行里都没有笔画的行和列，在反色之前裁；
                       没有笔画的横幅（如空格）只剩一个空行
@@ -250,9 +251,14 @@ bool endsWithNoCase(std::string_view name, std::string_view ending)
 
 }  // namespace
 
+bool terminalIsKnown(const char* term)
+{
+    return term && *term && std::string_view(term) != "dumb";
+}
+
 bool terminalTakesEscapes(const char* term, const char* noColor)
 {
-    return term && *term && std::string_view(term) != "dumb" && !(noColor && *noColor);
+    return terminalIsKnown(term) && !(noColor && *noColor);
 }
 
 Format chosenFormat(const Options& options, bool escapesShown)

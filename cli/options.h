@@ -33,9 +33,12 @@ std::optional<int> parseColumns(std::string_view text);
 // error and gives nothing.
 std::optional<Options> parseOptions(int argc, char* argv[]);
 
+// Whether TERM names a terminal that can be relied on, for its escapes and
+// its width: set, and not "dumb" (Emacs's shell, many logs).
+bool terminalIsKnown(const char* term);
+
 // Whether a terminal of this TERM shows the escapes of terminal art, and the
-// user has not asked for none with NO_COLOR (set and not empty): TERM must
-// be set, and not "dumb" (Emacs's shell, many logs).
+// user has not asked for none with NO_COLOR (set and not empty).
 bool terminalTakesEscapes(const char* term, const char* noColor);
 
 // The format asked for, or else the one that suits where the art goes: for

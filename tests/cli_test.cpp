@@ -640,6 +640,8 @@ TEST(CliWidth, FitsTheTerminalOnlyWhenNothingElseDecides)
         {{"点阵"}, {.out = StandardOutput::Terminal, .columns = "wide"}, ansi("点阵")},
         {{"点阵"}, {.out = StandardOutput::Terminal}, ansi("点阵")},
         {{"点阵"}, {.columns = "40"}, text("点阵")},
+        // A dumb terminal's width is not relied on (Emacs's shell, logs).
+        {{"点阵"}, {.out = StandardOutput::Terminal, .term = "dumb", .terminalColumns = 40}, text("点阵")},
         {{"--wrap", "4", "点阵"}, {.out = StandardOutput::Terminal, .terminalColumns = 40},
          rendered("点阵", {Arrangement::Wrapped, 4}, Format::Ansi)},
         {{"--vertical", "点阵"}, {.out = StandardOutput::Terminal, .terminalColumns = 20},
