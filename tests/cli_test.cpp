@@ -620,6 +620,9 @@ TEST(CliWidth, BannersFitTheWidth)
         EXPECT_EQ(run.out, c.expected);
         EXPECT_LE(widestLine(run.out), c.width);
     }
+    // A picture is cut as the default text art: two columns a cell.
+    EXPECT_EQ(runCli({"-w", "80", "--format", "svg", "点阵文字"}).out,
+              rendered("点阵文字", {Arrangement::Wrapped, 6}, Format::Svg));
 }
 
 // Only art shown in a terminal is fitted to it, and only when the user laid
