@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <limits>
 #include <cstdio>
+#include <limits>
 
 #include "cli/messages.h"
 #include "generation/quorvane.h"
@@ -226,7 +226,8 @@ std::optional<Options> parseOptions(int argc, char* argv[])
     }
     if (vertical) {
         if (options.layout.arrangement == Arrangement::Wrapped) {
-            fail(options.layout.maxColumns > 0 ? "--vertical 与 -w 不能同时使用" : "--vertical 与 --wrap 不能同时使用");
+            fail(options.layout.maxColumns > 0 ? "--vertical 与 -w 不能同时使用"
+                                                : "--vertical 与 --wrap 不能同时使用");
             return std::nullopt;
         }
         options.layout.arrangement = Arrangement::Vertical;

@@ -8,8 +8,9 @@ namespace quorvane {
 
 namespace {
 
-// Every byte is ColumnsPerByte cells wide. Fewer than one byte still lets
-// each character through alone.
+// The bytes of a banner whose lines fit the layout's width: every byte is
+// ColumnsPerByte cells. A width narrower than one byte gives 0, and the
+// banners then hold one character each, however wide.
 int fittingBytes(const Layout& layout, const ArtWriter& writer)
 {
     const int cellColumns = writer.columnsPerCell();
