@@ -1,11 +1,16 @@
 // quorvane-cli: dot-matrix text art from the command line.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/messages.h"
 #include "cli/options.h"
@@ -34,6 +39,39 @@ void openClosedStandardDescriptors()
     }
 }
 
+// The width of the terminal on standard output: as the terminal tells it,
+// else as the COLUMNS variable gives it; 0 when neither does.
+int terminalColumns()
+{
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    const char* columns = std::getenv("COLUMNS");
+    return cli::parseColumns(columns ? columns : "").value_or(0);
+}
+
+// The window's preset symbols, each once and without its empty entries, one
+// a line with its code points: "▇ U+2587".
+std::string presetSymbolLines()
+{
+    std::string lines;
+    std::vector<std::string_view> listed;
+    for (const std::string_view symbol : quorvane::PresetSymbols) {
+        if (symbol.empty() || std::ranges::find(listed, symbol) != listed.end())
+            continue;
+        listed.push_back(symbol);
+        lines += symbol;
+        const std::u32string characters = quorvane::decodeUtf8(symbol).value_or(U"");
+        for (const char32_t character : characters) {
+            char codePoint[16];
+            std::snprintf(codePoint, sizeof codePoint, " U+%04X", static_cast<unsigned>(character));
+            lines += codePoint;
+        }
+        lines += '\n';
+    }
+    return lines;
+}
+
 // Draws into the -o file, which is put in place only when complete and
 // holding art: when no text was generated the earlier file stays.
 int renderToFile(const cli::Options& options, quorvane::Format format, quorvane::Font& font)
@@ -52,7 +90,7 @@ int renderToFile(const cli::Options& options, quorvane::Format format, quorvane:
     return rendered.status;
 }
 
-int run(const cli::Options& options, cli::Output& out)
+int run(cli::Options options, cli::Output& out)
 {
     if (options.help) {
         out.write(cli::Usage);
@@ -61,6 +99,10 @@ int run(const cli::Options& options, cli::Output& out)
     if (options.version) {
         out.write("quorvane-cli");
         out.write(QuorvaneVersionNotice);
+        return cli::ExitGenerated;
+    }
+    if (options.listSymbols) {
+        out.write(presetSymbolLines());
         return cli::ExitGenerated;
     }
     const bool toTerminal = !options.outputFile && ::isatty(STDOUT_FILENO);
@@ -72,6 +114,11 @@ int run(const cli::Options& options, cli::Output& out)
     }
     if (format == quorvane::Format::Ansi && options.symbolChosen)
         cli::fail("ansi 格式用反显的格子画点，不用 -s 和 --blank 给的文字");
+    // Art the user laid out (-w, --wrap, --vertical) is drawn as asked; a
+    // one-line text is cut to fit the terminal it is shown in.
+    if (toTerminal && cli::terminalIsKnown(std::getenv("TERM")) &&
+        options.layout.arrangement == quorvane::Arrangement::Line)
+        options.layout.maxColumns = terminalColumns();
     try {
         quorvane::Font font = options.fontFile ? quorvane::Font::fromFile(*options.fontFile)
                                                : quorvane::Font::builtIn();

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
 #include "cli/messages.h"
 #include "generation/quorvane.h"
@@ -24,7 +25,15 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
       --font 文件     改用这个 TrueType 字体文件绘制（默认用内置点阵字体；开始时整个读入）
       --vertical      竖排：每个字符一块，自上而下排列（适合手机聊天窗口）
       --wrap N        每 N 个字节（2 到 12，按 GBK 计）换一行横幅，横幅之间空一行
+  -w, --width 列数    每行最多占这么多终端列：像 --wrap 一样不限长度、横幅之间空一行，但按宽度在字符
+                      之间断开（比这更宽的一个字符单独成一个横幅）；与 --wrap 同用时两个限制都遵守。
+                      text 格式里 ASCII 字符占 1 列，其他字符（全角空格、▇ 等）占 2 列；ansi 和图片
+                      每个点占 2 列。不给 -w、--wrap、--vertical 时，写到终端的文字按终端的宽度断开
+                      （取自终端，其次取环境变量 COLUMNS；TERM 未设置、为空或为 dumb 时不断开）；
+                      12 个字节的限制不变
       --invert        反色：有笔画的点写成空白，没有的写成符号
+      --crop          裁掉每个横幅（竖排时每块）上下左右在所有行里都没有笔画的行和列，在反色之前裁；
+                      没有笔画的横幅（如空格）只剩一个空行
       --format 格式   text：聊天可用的文字行；ansi：终端显示（每个点两列宽，任何终端都对齐）；
                       svg、png：图片。写到 -o 文件时默认按扩展名（.png、.svg，其他为 text）；
                       标准输出是能显示转义序列的终端且没给 -s、--blank 时默认 ansi，否则 text
@@ -35,6 +44,8 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
       --bg #RRGGBB    图片的底色（默认 #FFFFFF）
   -h, --help          显示本帮助并退出
       --version       显示版本、版权和许可并退出
+      --list-symbols  列出窗口"特殊符号"列表里的符号并退出：每行一个符号和它的码位（如 "▇ U+2587"），
+                      重复的和空的列表项不列出
   --                  其后的参数都是文字
 
 在终端里默认显示 ansi 格式；要把聊天可用的文字行放到剪贴板：
@@ -62,6 +73,15 @@ std::optional<int> numberIn(std::string_view text, int first, int last)
         return std::nullopt;
     return value;
 }
+
+}  // namespace
+
+std::optional<int> parseColumns(std::string_view text)
+{
+    return numberIn(text, 1, std::numeric_limits<int>::max());
+}
+
+namespace {
 
 // The option getopt_long just refused, as the user wrote it. A short option
 // may sit inside a group such as -xh, where the argument getopt is at is
@@ -93,7 +113,10 @@ enum {
     VersionOption,
     VerticalOption,
     WrapOption,
+    WidthOption = 'w',
     InvertOption,
+    CropOption,
+    ListSymbolsOption,
     FormatOption,
     CellOption,
     FgOption,
@@ -107,10 +130,20 @@ bool takeValue(int option, std::string_view value, Options& options)
     switch (option) {
     case WrapOption:
         if (const std::optional<int> bytes = numberIn(value, MinWrapBytes, MaxByteLength)) {
-            options.layout = {Arrangement::Wrapped, *bytes, options.layout.invert};
+            options.layout.arrangement = Arrangement::Wrapped;
+            options.layout.wrapBytes = *bytes;
             return true;
         }
         fail("--wrap 的值须是 2 到 12 之间的整数，而不是 \"" + std::string(value) + "\"");
+        return false;
+    case WidthOption:
+        // Fitting a width cuts a text of any length into banners, as --wrap does.
+        if (const std::optional<int> columns = parseColumns(value)) {
+            options.layout.arrangement = Arrangement::Wrapped;
+            options.layout.maxColumns = *columns;
+            return true;
+        }
+        fail("-w 的值须是正整数（终端的列数），而不是 \"" + std::string(value) + "\"");
         return false;
     case FormatOption:
         if ((options.format = parseFormat(value)))
@@ -147,7 +180,9 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         {"font", required_argument, nullptr, FontOption},
         {"vertical", no_argument, nullptr, VerticalOption},
         {"wrap", required_argument, nullptr, WrapOption},
+        {"width", required_argument, nullptr, WidthOption},
         {"invert", no_argument, nullptr, InvertOption},
+        {"crop", no_argument, nullptr, CropOption},
         {"format", required_argument, nullptr, FormatOption},
         {"output", required_argument, nullptr, 'o'},
         {"cell", required_argument, nullptr, CellOption},
@@ -155,12 +190,13 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         {"bg", required_argument, nullptr, BgOption},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, VersionOption},
+        {"list-symbols", no_argument, nullptr, ListSymbolsOption},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
     bool vertical = false;
     opterr = 0;
-    for (int option; (option = getopt_long(argc, argv, ":s:o:h", longOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, ":s:o:w:h", longOptions, nullptr)) != -1;) {
         switch (option) {
         case 's':
         case BlankOption:
@@ -173,8 +209,10 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         case 'o': options.outputFile = optarg; break;
         case VerticalOption: vertical = true; break;
         case InvertOption: options.layout.invert = true; break;
+        case CropOption: options.layout.crop = true; break;
         case 'h': options.help = true; break;
         case VersionOption: options.version = true; break;
+        case ListSymbolsOption: options.listSymbols = true; break;
         case ':':
             fail("选项 " + offendingOption(argv) + " 需要一个参数");
             return std::nullopt;
@@ -188,7 +226,8 @@ std::optional<Options> parseOptions(int argc, char* argv[])
     }
     if (vertical) {
         if (options.layout.arrangement == Arrangement::Wrapped) {
-            fail("--vertical 与 --wrap 不能同时使用");
+            fail(options.layout.maxColumns > 0 ? "--vertical 与 -w 不能同时使用"
+                                                : "--vertical 与 --wrap 不能同时使用");
             return std::nullopt;
         }
         options.layout.arrangement = Arrangement::Vertical;
@@ -213,9 +252,14 @@ bool endsWithNoCase(std::string_view name, std::string_view ending)
 
 }  // namespace
 
+bool terminalIsKnown(const char* term)
+{
+    return term && *term && std::string_view(term) != "dumb";
+}
+
 bool terminalTakesEscapes(const char* term, const char* noColor)
 {
-    return term && *term && std::string_view(term) != "dumb" && !(noColor && *noColor);
+    return terminalIsKnown(term) && !(noColor && *noColor);
 }
 
 Format chosenFormat(const Options& options, bool escapesShown)

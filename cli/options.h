@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generation/quorvane.h"
@@ -21,15 +22,23 @@ struct Options {
     std::vector<std::string> texts;  // from the arguments; none means standard input
     bool help = false;
     bool version = false;
+    bool listSymbols = false;
 };
+
+// A count of terminal columns, as -w and the COLUMNS variable give it: a
+// whole decimal number of at least 1.
+std::optional<int> parseColumns(std::string_view text);
 
 // Reads the command line. A wrong option or value is reported on standard
 // error and gives nothing.
 std::optional<Options> parseOptions(int argc, char* argv[]);
 
+// Whether TERM names a terminal that can be relied on, for its escapes and
+// its width: set, and not "dumb" (Emacs's shell, many logs).
+bool terminalIsKnown(const char* term);
+
 // Whether a terminal of this TERM shows the escapes of terminal art, and the
-// user has not asked for none with NO_COLOR (set and not empty): TERM must
-// be set, and not "dumb" (Emacs's shell, many logs).
+// user has not asked for none with NO_COLOR (set and not empty).
 bool terminalTakesEscapes(const char* term, const char* noColor);
 
 // The format asked for, or else the one that suits where the art goes: for

@@ -22,10 +22,10 @@ _quorvane_cli()
             COMPREPLY=($(compgen -W '2 3 4 5 6 7 8 9 10 11 12' -- "$cur"))
             return
             ;;
-        -s | --symbol | --blank | --cell | --fg | --bg)
+        -s | --symbol | --blank | -w | --width | --cell | --fg | --bg)
             return
             ;;
-        -h | --help | --version)
+        -h | --help | --version | --list-symbols)
             return
             ;;
     esac
@@ -33,8 +33,8 @@ _quorvane_cli()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-s --symbol= --blank= --font= --vertical
-            --wrap= --invert --format= -o --output= --cell= --fg= --bg=
-            -h --help --version' -- "$cur"))
+            --wrap= -w --width= --invert --crop --format= -o --output= --cell= --fg= --bg=
+            -h --help --version --list-symbols' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi
 } &&

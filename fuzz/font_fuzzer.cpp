@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::string_view Texts[] = {"A", "中A", "Ag点阵", "ñ€😀 ", "ABCDEFGHIJKLM", "\u3000\t"};
 constexpr quorvane::Layout Layouts[] = {
-    {}, {quorvane::Arrangement::Vertical}, {quorvane::Arrangement::Wrapped, 2, true}};
+    {}, {quorvane::Arrangement::Vertical}, {quorvane::Arrangement::Wrapped, 2, true},
+    {quorvane::Arrangement::Line, 12, false, 30, true}, {quorvane::Arrangement::Vertical, 12, true, 0, true}};
 
 std::optional<quorvane::Font> openFont(std::span<const std::byte> bytes)
 {

@@ -1,22 +1,40 @@
 #include "generation/art_stream.h"
 
+#include <algorithm>
+
 #include "generation/transforms.h"
 
 namespace quorvane {
 
 namespace {
 
-// A vertical text is drawn a full line at a time and cut into characters
-// when its glyphs' cells do not depend on their neighbours.
-int bannerBytes(const Layout& layout)
+// The bytes of a banner whose lines fit the layout's width: every byte is
+// ColumnsPerByte cells. A width narrower than one byte gives 0, and the
+// banners then hold one character each, however wide.
+int fittingBytes(const Layout& layout, const ArtWriter& writer)
 {
-    return layout.arrangement == Arrangement::Wrapped ? layout.wrapBytes : MaxByteLength;
+    const int cellColumns = writer.columnsPerCell();
+    if (layout.maxColumns <= 0 || cellColumns == 0)
+        return MaxByteLength;
+    return std::min(MaxByteLength, layout.maxColumns / (ColumnsPerByte * cellColumns));
+}
+
+// A vertical text is drawn a full line at a time and cut into characters
+// when its glyphs' cells do not depend on their neighbours. A one-line text
+// is judged whole and cut to the width only when drawn.
+int bannerBytes(const Layout& layout, int fittingBytes)
+{
+    return layout.arrangement == Arrangement::Wrapped ? std::min(layout.wrapBytes, fittingBytes) : MaxByteLength;
 }
 
 }  // namespace
 
 ArtStream::ArtStream(Generator& generator, const Layout& layout, ArtWriter& writer)
-    : generator_(generator), layout_(layout), writer_(writer), cutter_(bannerBytes(layout))
+    : generator_(generator),
+      layout_(layout),
+      writer_(writer),
+      fittingBytes_(fittingBytes(layout, writer)),
+      cutter_(bannerBytes(layout, fittingBytes_))
 {
 }
 
@@ -68,14 +86,21 @@ Result ArtStream::endText()
 
 void ArtStream::drawBanner()
 {
-    const std::u32string_view banner = cutter_.banner();
-    generator_.sample(banner);
-    for (char32_t character : generator_.missingCharacters(banner))
-        if (missing_.find(character) == std::u32string::npos)
-            missing_ += character;
-    if (layout_.arrangement != Arrangement::Vertical) {
-        put(generator_.cells(), true);
-    } else if (generator_.sampledFromCells() && generator_.advancesMatchBytes(banner)) {
+    if (layout_.arrangement == Arrangement::Vertical) {
+        drawVertically(cutter_.banner());
+    } else {
+        for (const std::u32string& fitting : splitBanners(cutter_.banner(), fittingBytes_)) {
+            sample(fitting);
+            put(generator_.cells(), true);
+        }
+    }
+    cutter_.clear();
+}
+
+void ArtStream::drawVertically(std::u32string_view banner)
+{
+    sample(banner);
+    if (generator_.sampledFromCells() && generator_.advancesMatchBytes(banner)) {
         const CellBlock line = generator_.cells();
         int first = 0;
         for (char32_t character : banner) {
@@ -86,7 +111,6 @@ void ArtStream::drawBanner()
     } else {
         drawEachCharacter(banner);
     }
-    cutter_.clear();
 }
 
 // Glyphs off the font-pixel grid may reach into their neighbours' cells,
@@ -95,17 +119,35 @@ void ArtStream::drawBanner()
 void ArtStream::drawEachCharacter(std::u32string_view characters)
 {
     for (std::size_t i = 0; i < characters.size(); ++i) {
-        generator_.sample(characters.substr(i, 1));
+        sample(characters.substr(i, 1));
         put(generator_.cells(), false);
     }
+}
+
+// Draws the characters into the generator's cells and notes the ones the
+// font lacks.
+void ArtStream::sample(std::u32string_view characters)
+{
+    generator_.sample(characters);
+    for (char32_t character : generator_.missingCharacters(characters))
+        if (missing_.find(character) == std::u32string::npos)
+            missing_ += character;
 }
 
 void ArtStream::put(const CellBlock& block, bool afterGap)
 {
     if (wroteAny_ && (afterGap || !textStarted_))
         writer_.writeGap();
-    writer_.writeBlock(layout_.invert ? Invert(block, inverted_) : block);
+    writer_.writeBlock(transformed(block));
     textStarted_ = wroteAny_ = true;
+}
+
+// Cropping comes first, so that an inverted block is cropped to its letters'
+// ink rather than to the whole block the inversion fills.
+CellBlock ArtStream::transformed(const CellBlock& block)
+{
+    const CellBlock cropped = layout_.crop ? Crop(block) : block;
+    return layout_.invert ? Invert(cropped, inverted_) : cropped;
 }
 
 }  // namespace quorvane

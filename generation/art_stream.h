@@ -33,12 +33,16 @@ public:
 private:
     void add(char32_t character);
     void drawBanner();
+    void drawVertically(std::u32string_view banner);
     void drawEachCharacter(std::u32string_view characters);
+    void sample(std::u32string_view characters);
     void put(const CellBlock& block, bool afterGap);
+    CellBlock transformed(const CellBlock& block);
 
     Generator& generator_;
     Layout layout_;
     ArtWriter& writer_;
+    int fittingBytes_;  // the most bytes of a banner whose lines fit the width
     BannerCutter cutter_;
     Utf8PieceDecoder decoder_;
     DotGrid inverted_;

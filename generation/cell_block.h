@@ -7,15 +7,22 @@
 
 namespace quorvane {
 
-// One block of art: `columns` columns of the grid's twelve rows, starting at
-// `firstColumn`. A banner is the block at the start of its grid; a vertical
-// layout cuts one block a character out of a grid holding several.
+// One block of art: `rows` rows of `columns` columns of the grid, starting
+// at `firstRow` and `firstColumn`. A banner is the block at the start of its
+// grid, all twelve rows; a vertical layout cuts one block a character out of
+// a grid holding several; cropping leaves out the rows and columns around
+// the ink.
 struct CellBlock {
     const DotGrid* grid = nullptr;
     int firstColumn = 0;
     int columns = 0;
+    int firstRow = 0;
+    int rows = GridRows;
 
-    const std::int32_t* row(int r) const { return grid->cells.data() + r * GridColumns + firstColumn; }
+    const std::int32_t* row(int r) const
+    {
+        return grid->cells.data() + (firstRow + r) * GridColumns + firstColumn;
+    }
     bool inked(int r, int column) const { return row(r)[column] != 0; }
 };
 

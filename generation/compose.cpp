@@ -56,7 +56,7 @@ bool storable(std::string_view symbol, std::string_view blank)
 void AppendComposedLines(const CellBlock& block, std::string_view symbol, std::string_view blank, std::string& out)
 {
     if (!storable(symbol, blank)) {
-        for (int row = 0; row < GridRows; ++row) {
+        for (int row = 0; row < block.rows; ++row) {
             appendRowByAppends(block.row(row), block.columns, symbol, blank, out);
             out += '\n';
         }
@@ -64,9 +64,9 @@ void AppendComposedLines(const CellBlock& block, std::string_view symbol, std::s
     }
     const PaddedCell ink(symbol), empty(blank);
     const std::size_t start = out.size();
-    out.resize(start + GridRows * (block.columns * std::max(ink.size, empty.size) + 1) + StoreSize);
+    out.resize(start + block.rows * (block.columns * std::max(ink.size, empty.size) + 1) + StoreSize);
     char* end = out.data() + start;
-    for (int row = 0; row < GridRows; ++row) {
+    for (int row = 0; row < block.rows; ++row) {
         end = storeRow(block.row(row), block.columns, ink, empty, end);
         *end++ = '\n';
     }

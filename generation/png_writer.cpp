@@ -125,7 +125,7 @@ PngWriter::~PngWriter() = default;
 
 void PngWriter::writeBlock(const CellBlock& block)
 {
-    for (int row = 0; row < GridRows; ++row)
+    for (int row = 0; row < block.rows; ++row)
         encoder_->writeCellRow(block.row(row), block.columns);
 }
 

@@ -17,6 +17,7 @@
 // font/ are its internals. Nothing here shows FreeType.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -84,6 +85,18 @@ struct Layout {
     Arrangement arrangement = Arrangement::Line;
     int wrapBytes = MaxByteLength;  // MinWrapBytes to MaxByteLength
     bool invert = false;            // ink and blank exchanged
+    // The widest line allowed, in terminal columns; 0 for no limit. Line and
+    // wrapped texts are then cut, between characters, into banners whose
+    // lines fit (a character wider than that makes a banner of its own); a
+    // one-line text still takes at most MaxByteLength bytes. A cell counts
+    // as wide as its widest text in text art (see displayColumns), two
+    // columns in terminal art, and two in pictures as well, so that a
+    // picture is cut as the default text art is.
+    int maxColumns = 0;
+    // Each block without the rows above and below its ink and the columns
+    // at either side of it (before invert exchanges ink and blank). A block
+    // with no ink at all (a space) becomes one empty row.
+    bool crop = false;
 };
 
 enum class Format {
@@ -127,6 +140,15 @@ struct ArtStyle {
     std::string symbol = "\u2587";
     std::string blank{BlankCell};
     PictureStyle picture;
+};
+
+// The symbols the window offers, in the order of its list: the first is
+// the default symbol; ㊣ stands twice and the last eight entries are empty
+// (an empty symbol draws no ink), as the list has always had them.
+inline constexpr std::array<std::string_view, 26> PresetSymbols = {
+    "\u2587", "\u25B2", "\u25BC", "\u25B3", "\u25BD", "\u32A3", "\u25CE", "\u25CB", "\u2295",
+    "\u2299", "\u2606", "\u2605", "\u25C7", "\u25C6", "\u32A3", "\u2593", "\u56DE", "\u06DE",
+    "",       "",       "",       "",       "",       "",       "",       "",
 };
 
 // ---- Results
@@ -220,6 +242,11 @@ Art renderText(Font& font, std::string_view utf8, const Layout& layout = {}, For
                const ArtStyle& style = {});
 
 // ---- UTF-8, for callers that cut their input into pieces
+
+// The terminal columns a text takes at most: one for each ASCII character,
+// two for any other, as in the terminals where full-width art lines up
+// (which draw the ideographic space and symbols such as ▇ two columns wide).
+int displayColumns(std::string_view utf8);
 
 // Strict decoding: no overlong forms, surrogates or values past U+10FFFF.
 // Nothing when the bytes are not valid UTF-8.

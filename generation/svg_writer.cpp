@@ -31,7 +31,7 @@ SvgWriter::SvgWriter(ByteSink& sink, const PictureSize& size, const PictureStyle
 void SvgWriter::writeBlock(const CellBlock& block)
 {
     std::string& out = buffer();
-    for (int row = 0; row < GridRows; ++row, ++row_) {
+    for (int row = 0; row < block.rows; ++row, ++row_) {
         for (int column = 0; column < block.columns; ++column) {
             if (!block.inked(row, column))
                 continue;

@@ -1,5 +1,7 @@
 #include "generation/writers.h"
 
+#include <algorithm>
+
 #include "generation/compose.h"
 
 namespace quorvane {
@@ -23,6 +25,11 @@ void TextWriter::writeBlock(const CellBlock& block)
     spillWhenFull();
 }
 
+int TextWriter::columnsPerCell() const
+{
+    return std::max(displayColumns(symbol_), displayColumns(blank_));
+}
+
 void TextWriter::writeGap()
 {
     buffer() += '\n';
@@ -31,7 +38,7 @@ void TextWriter::writeGap()
 void AnsiWriter::writeBlock(const CellBlock& block)
 {
     std::string& out = buffer();
-    for (int row = 0; row < GridRows; ++row) {
+    for (int row = 0; row < block.rows; ++row) {
         bool reversed = false;
         for (int column = 0; column < block.columns; ++column) {
             if (block.inked(row, column) != reversed) {

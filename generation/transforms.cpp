@@ -4,10 +4,47 @@ namespace quorvane {
 
 CellBlock Invert(const CellBlock& block, DotGrid& out)
 {
-    for (int row = 0; row < GridRows; ++row)
+    for (int row = 0; row < block.rows; ++row)
         for (int column = 0; column < block.columns; ++column)
             out.at(row, column) = !block.inked(row, column);
-    return {&out, 0, block.columns};
+    return {&out, 0, block.columns, 0, block.rows};
+}
+
+namespace {
+
+bool rowInked(const CellBlock& block, int row)
+{
+    for (int column = 0; column < block.columns; ++column)
+        if (block.inked(row, column))
+            return true;
+    return false;
+}
+
+bool columnInked(const CellBlock& block, int column)
+{
+    for (int row = 0; row < block.rows; ++row)
+        if (block.inked(row, column))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+CellBlock Crop(const CellBlock& block)
+{
+    int top = 0, bottom = block.rows;
+    while (top < bottom && !rowInked(block, top))
+        ++top;
+    if (top == bottom)
+        return {block.grid, block.firstColumn, 0, block.firstRow, 1};
+    while (!rowInked(block, bottom - 1))
+        --bottom;
+    int left = 0, right = block.columns;
+    while (!columnInked(block, left))
+        ++left;
+    while (!columnInked(block, right - 1))
+        --right;
+    return {block.grid, block.firstColumn + left, right - left, block.firstRow + top, bottom - top};
 }
 
 }  // namespace quorvane

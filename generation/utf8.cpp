@@ -93,6 +93,15 @@ std::size_t withoutCutSequence(std::string_view bytes)
     return bytes.size();
 }
 
+int displayColumns(std::string_view utf8)
+{
+    int columns = 0;
+    for (const unsigned char byte : utf8)
+        if (!isContinuation(byte))
+            columns += byte < 0x80 ? 1 : 2;
+    return columns;
+}
+
 std::optional<std::u32string> Utf8PieceDecoder::decode(std::string_view piece)
 {
     std::u32string text;

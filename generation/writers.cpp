@@ -70,7 +70,7 @@ std::unique_ptr<ArtWriter> makeWriter(Format format, ByteSink& sink, const ArtSt
 void PictureCounter::writeBlock(const CellBlock& block)
 {
     size_.columns = std::max(size_.columns, block.columns);
-    size_.rows += GridRows;
+    size_.rows += block.rows;
 }
 
 void BufferedWriter::spillWhenFull()

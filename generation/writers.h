@@ -29,6 +29,11 @@ class ArtWriter {
 public:
     virtual ~ArtWriter() = default;
     virtual void writeBlock(const CellBlock& block) = 0;
+    // The terminal columns a cell of this art takes, to fit its lines to a
+    // width (see Layout::maxColumns); 0 when a cell takes none. Two, as
+    // terminal art's two spaces; a picture's cell counts as the default
+    // text art's.
+    virtual int columnsPerCell() const { return 2; }
     // One empty row: between the banners of a wrapped text and between texts.
     virtual void writeGap() = 0;
     // Ends the document and hands every remaining byte to the sink.
@@ -73,6 +78,7 @@ class TextWriter final : public BufferedWriter {
 public:
     TextWriter(ByteSink& sink, std::string symbol, std::string blank);
     void writeBlock(const CellBlock& block) override;
+    int columnsPerCell() const override;
     void writeGap() override;
 
 private:

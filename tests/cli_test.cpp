@@ -52,6 +52,8 @@ struct Streams {
     rlim_t fileSize = RLIM_INFINITY;      // the largest file it may write, with SIGXFSZ ignored: EFBIG
     const char* term = "xterm";           // TERM; unset when null
     const char* noColor = nullptr;        // NO_COLOR; unset when null
+    const char* columns = nullptr;        // COLUMNS; unset when null
+    unsigned short terminalColumns = 0;   // the width the pseudo-terminal tells; 0: none
     uid_t user = 0;                       // run as this user (and group) when not 0; needs root
 };
 
@@ -61,7 +63,7 @@ bool setUpEnvironment(const Streams& streams)
     const auto set = [](const char* name, const char* value) {
         return value ? ::setenv(name, value, 1) == 0 : ::unsetenv(name) == 0;
     };
-    if (!set("TERM", streams.term) || !set("NO_COLOR", streams.noColor))
+    if (!set("TERM", streams.term) || !set("NO_COLOR", streams.noColor) || !set("COLUMNS", streams.columns))
         return false;
     return streams.user == 0 || (::setgroups(0, nullptr) == 0 && ::setgid(streams.user) == 0 &&
                                  ::setuid(streams.user) == 0);
@@ -124,7 +126,9 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& inpu
     const std::filesystem::path in = streams.in == StandardInput::Folder ? folder : folder / "in";
 
     int terminal = -1, terminalReader = -1;
-    if (streams.out == StandardOutput::Terminal && ::openpty(&terminalReader, &terminal, nullptr, nullptr, nullptr) != 0)
+    winsize size{};
+    size.ws_col = streams.terminalColumns;
+    if (streams.out == StandardOutput::Terminal && ::openpty(&terminalReader, &terminal, nullptr, nullptr, &size) != 0)
         return {-1, "", "openpty failed"};
     const pid_t child = ::fork();
     if (child == 0) {
@@ -461,6 +465,38 @@ TEST(CliLayouts, WriteWhatTheLibraryDraws)
     }
 }
 
+// --crop leaves the rows and columns that hold ink, cropping before it
+// inverts; a block without ink is an empty line.
+TEST(CliLayouts, CropLeavesTheInkedRowsAndColumns)
+{
+    const std::string a = ".###.\n#...#\n#...#\n#####\n#...#\n#...#\n#...#\n";
+    const std::string invertedA = "#...#\n.###.\n.###.\n.....\n.###.\n.###.\n.###.\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"--crop", "-s#", "--blank=.", "A"}, a},
+        {{"--crop", "--invert", "-s#", "--blank=.", "A"}, invertedA},
+        {{"--crop", "--vertical", "-s#", "--blank=.", "A A"}, a + "\n" + a},
+        // The middle banner is two spaces.
+        {{"--crop", "--wrap", "2", "-s#", "--blank=.", "A   A"}, a + "\n\n\n" + a},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.out);
+    }
+    const CliRun ansi = runCli({"--crop", "--format", "ansi", "A"});
+    EXPECT_TRUE(ansi.out.starts_with("  \x1b[7m      \x1b[27m  \n\x1b[7m  \x1b[27m      \x1b[7m  \x1b[27m\n"))
+        << ansi.out;
+    EXPECT_EQ(std::count(ansi.out.begin(), ansi.out.end(), '\n'), 7);
+    const CliRun svg = runCli({"--crop", "--format", "svg", "--cell", "1", "A"});
+    EXPECT_NE(svg.out.find(R"(width="5" height="7")"), std::string::npos) << svg.out;
+}
+
 // Terminal art draws cells, not texts: a symbol given with it is said to
 // be unused.
 TEST(CliLayouts, SaysTerminalArtLeavesTheSymbolOut)
@@ -525,6 +561,110 @@ TEST(CliLayouts, DefaultFormatFollowsWhereTheArtGoes)
     EXPECT_NE(png.err.find("PNG"), std::string::npos) << png.err;
 }
 
+// The columns a terminal that lines up full-width art gives the line: its
+// escapes none, an ASCII character one, any other (U+3000, ▇) two.
+int shownColumns(std::string_view line)
+{
+    int columns = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\x1b')
+            i = line.find('m', i);
+        else if ((line[i] & 0xC0) != 0x80)
+            columns += static_cast<unsigned char>(line[i]) < 0x80 ? 1 : 2;
+    }
+    return columns;
+}
+
+int widestLine(const std::string& art)
+{
+    int widest = 0;
+    std::istringstream lines(art);
+    for (std::string line; std::getline(lines, line);)
+        widest = std::max(widest, shownColumns(line));
+    return widest;
+}
+
+// -w, and a terminal's own width when the user laid out nothing: the art is
+// cut between characters into banners whose lines fit.
+TEST(CliWidth, BannersFitTheWidth)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        Streams streams;
+        int width;
+        std::string expected;
+    };
+    const Streams file{}, terminal80{.out = StandardOutput::Terminal, .terminalColumns = 80};
+    const auto ansi = [](std::string_view text) { return rendered(text, {}, Format::Ansi); };
+    const auto hashes = [](std::u32string_view text) { return textArt(builtInFont(), encodeUtf8(text), "#", "."); };
+    const Case cases[] = {
+        // 80 columns hold three Chinese characters of 24 cells two columns wide.
+        {{"点阵文字生成"}, terminal80, 80, ansi("点阵文") + "\n" + ansi("字生成")},
+        {{"--format", "text", "点阵文字生成"}, terminal80, 80, artOf(U"点阵文") + "\n" + artOf(U"字生成")},
+        {{"-w", "80", "点阵文字生成"}, file, 80, artOf(U"点阵文") + "\n" + artOf(U"字生成")},
+        // Of any length, as with --wrap.
+        {{"-w", "40", "生成A"}, file, 40, artOf(U"生") + "\n" + artOf(U"成A")},
+        // With one-column cells, five bytes a banner.
+        {{"--width=30", "-s#", "--blank=.", "点阵ABCDE"}, file, 30, hashes(U"点阵A") + "\n" + hashes(U"BCDE")},
+        // Both limits: --wrap's 2 bytes are narrower than 80 columns.
+        {{"-w", "80", "--wrap", "2", "ABC"}, file, 80, artOf(U"AB") + "\n" + artOf(U"C")},
+        {{"-w", "80", "--format", "ansi", "点阵文字"}, file, 80, ansi("点阵文") + "\n" + ansi("字")},
+        // A character wider than the width stands alone, uncut.
+        {{"-w", "10", "中A"}, file, 24, artOf(U"中") + "\n" + artOf(U"A")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CliRun run = runCli(c.arguments, "", c.streams);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.expected);
+        EXPECT_LE(widestLine(run.out), c.width);
+    }
+    // A picture is cut as the default text art: two columns a cell.
+    EXPECT_EQ(runCli({"-w", "80", "--format", "svg", "点阵文字"}).out,
+              rendered("点阵文字", {Arrangement::Wrapped, 6}, Format::Svg));
+}
+
+// Only art shown in a terminal is fitted to it, and only when the user laid
+// out nothing; the limit of a one-line text stays.
+TEST(CliWidth, FitsTheTerminalOnlyWhenNothingElseDecides)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        Streams streams;
+        std::string expected;
+    };
+    const auto text = [](std::string_view art) { return rendered(art, {}, Format::Text); };
+    const auto ansi = [](std::string_view art) { return rendered(art, {}, Format::Ansi); };
+    const Case cases[] = {
+        {{"点阵"}, {.out = StandardOutput::Terminal, .columns = "40"}, ansi("点") + "\n" + ansi("阵")},
+        // The terminal's own width comes before COLUMNS.
+        {{"点阵"}, {.out = StandardOutput::Terminal, .columns = "40", .terminalColumns = 80}, ansi("点阵")},
+        {{"点阵"}, {.out = StandardOutput::Terminal, .columns = "wide"}, ansi("点阵")},
+        {{"点阵"}, {.out = StandardOutput::Terminal}, ansi("点阵")},
+        {{"点阵"}, {.columns = "40"}, text("点阵")},
+        // A dumb terminal's width is not relied on (Emacs's shell, logs).
+        {{"点阵"}, {.out = StandardOutput::Terminal, .term = "dumb", .terminalColumns = 40}, text("点阵")},
+        {{"--wrap", "4", "点阵"}, {.out = StandardOutput::Terminal, .terminalColumns = 40},
+         rendered("点阵", {Arrangement::Wrapped, 4}, Format::Ansi)},
+        {{"--vertical", "点阵"}, {.out = StandardOutput::Terminal, .terminalColumns = 20},
+         rendered("点阵", {Arrangement::Vertical}, Format::Ansi)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments) + " COLUMNS=" +
+                     (c.streams.columns ? c.streams.columns : "(unset)") + " terminal " +
+                     std::to_string(c.streams.terminalColumns));
+        const CliRun run = runCli(c.arguments, "", c.streams);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.expected);
+    }
+    const CliRun tooLong = runCli({"点阵文字生成器"}, "", {.out = StandardOutput::Terminal, .terminalColumns = 80});
+    EXPECT_EQ(tooLong.status, 1);
+    EXPECT_EQ(tooLong.out, "");
+    EXPECT_EQ(tooLong.err, "quorvane-cli: 转换字符长度超出限制，请重试！\n");
+}
+
 class CliOutputFile : public testing::Test {
 protected:
     void SetUp() override
@@ -579,6 +719,12 @@ TEST_F(CliOutputFile, BadValuesStopTheRunBeforeAnythingIsWritten)
         {{"--fg", "red"}, "quorvane-cli: --fg 的颜色须写成 #RRGGBB，而不是 \"red\""},
         {{"--bg", "#12345"}, "quorvane-cli: --bg 的颜色须写成 #RRGGBB，而不是 \"#12345\""},
         {{"--vertical", "--wrap", "4"}, "quorvane-cli: --vertical 与 --wrap 不能同时使用"},
+        {{"-w", "0"}, "quorvane-cli: -w 的值须是正整数（终端的列数），而不是 \"0\""},
+        {{"--width=-30"}, "quorvane-cli: -w 的值须是正整数（终端的列数），而不是 \"-30\""},
+        {{"-w", "80x"}, "quorvane-cli: -w 的值须是正整数（终端的列数），而不是 \"80x\""},
+        {{"-w", "99999999999"}, "quorvane-cli: -w 的值须是正整数（终端的列数），而不是 \"99999999999\""},
+        {{"--width"}, "quorvane-cli: 选项 --width 需要一个参数"},
+        {{"-w", "40", "--vertical"}, "quorvane-cli: --vertical 与 -w 不能同时使用"},
         {{"-o", folder / "missing" / "art.svg"}, "quorvane-cli: 无法写入 " + (folder / "missing" / "art.svg").string() +
                                                      "：" + std::strerror(ENOENT)},
         {{"-o", folder / "sub"}, "quorvane-cli: 无法写入 " + (folder / "sub").string() + "：不是普通文件"},

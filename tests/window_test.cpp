@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QProcess>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -207,6 +208,7 @@ private slots:
     void enterInATextBoxGenerates();
     void typedSymbolIsUsedButNotAddedToThePresets();
     void everyPresetIsDrawnAndLinesUp();
+    void commandListsThePresetsOfTheList();
     void sixCharactersOfArtFillTwelveUnwrappedLines();
     void namesCharactersTheFontLacks();
     void rejectionsKeepTheEarlierArt_data();
@@ -443,6 +445,26 @@ void WindowTest::everyPresetIsDrawnAndLinesUp()
         QVERIFY2(viewMetrics.horizontalAdvance(symbol) == viewMetrics.horizontalAdvance(QChar(0x3000)),
                  qPrintable(symbol));
     }
+}
+
+// quorvane-cli --list-symbols names the list's symbols, each once, in its
+// order, without the empty entries.
+void WindowTest::commandListsThePresetsOfTheList()
+{
+    const auto* cbb1 = control<QComboBox>("cbb1");
+    QStringList expected;
+    for (int i = 0; i < cbb1->count(); ++i) {
+        const QString symbol = cbb1->itemText(i);
+        const QString codePoint = QString::number(symbol.toUcs4().value(0), 16).toUpper();
+        const QString line = symbol + QStringLiteral(" U+") + codePoint.rightJustified(4, QLatin1Char('0'));
+        if (!symbol.isEmpty() && !expected.contains(line))
+            expected << line;
+    }
+    QProcess cli;
+    cli.start(QStringLiteral(QUORVANE_CLI), {QStringLiteral("--list-symbols")});
+    QVERIFY(cli.waitForFinished());
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
 }
 
 // The widest art, 72 cells a line, laid out in the view as the user sees it:

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <set>
+#include <sstream>
 
 #include "generation/art_stream.h"
 #include "generation/writers.h"
@@ -246,6 +247,62 @@ TEST(SvgWriter, ParsesWithOneSquarePerInkCell)
                     inkCells.emplace(row, column);
         EXPECT_EQ(squares, static_cast<int>(inkCells.size())) << encodeUtf8(c.text);
         EXPECT_EQ(inkSquares, inkCells) << encodeUtf8(c.text);
+    }
+}
+
+// The cells of text art drawn with "#" for ink, padded to its widest line.
+CellMap cellsOfTextArt(const std::string& art)
+{
+    CellMap map;
+    std::size_t width = 0;
+    std::istringstream lines(art);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<bool>& cells = map.emplace_back();
+        for (char c : line)
+            cells.push_back(c == '#');
+        width = std::max(width, cells.size());
+    }
+    for (std::vector<bool>& cells : map)
+        cells.resize(width, false);
+    return map;
+}
+
+// The cells of a PNG of one-pixel cells with black ink.
+CellMap cellsOfPng(const std::string& png)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    CellMap map;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
+        return map;
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return map;
+    for (png_uint_32 y = 0; y < image.height; ++y) {
+        std::vector<bool>& cells = map.emplace_back();
+        for (png_uint_32 x = 0; x < image.width; ++x)
+            cells.push_back(pixels[y * image.width + x] == 0);
+    }
+    return map;
+}
+
+// Cropped blocks are shorter and narrower than twelve cells, and differ from
+// each other: the picture is as tall as all their rows and as wide as the
+// widest, and shows what the text art shows. A banner without ink is one
+// empty row.
+TEST(PngWriter, CroppedBlocksShowAsTheirTextArt)
+{
+    Layout vertical{Arrangement::Vertical}, wrapped{Arrangement::Wrapped, 2};
+    vertical.crop = wrapped.crop = true;
+    Layout invertedVertical = vertical;
+    invertedVertical.invert = true;
+    for (const auto& [text, layout] : {std::pair{U"中A", vertical}, {U"中A", invertedVertical}, {U"AB  CD", wrapped}}) {
+        SCOPED_TRACE(encodeUtf8(text));
+        const CellMap textCells = cellsOfTextArt(rendered(text, layout, Format::Text, {"#", ".", {}}));
+        EXPECT_LT(textCells.size(), 2u * GridRows);
+        EXPECT_EQ(cellsOfPng(rendered(text, layout, Format::Png, {"", "", {1, {0, 0, 0}, {255, 255, 255}}})),
+                  textCells);
     }
 }
 

@@ -93,6 +93,7 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     // rather than each told of a change of it.
     applyFonts();
     ui->setupUi(this);
+    fillPresetSymbols();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
@@ -305,6 +306,14 @@ void TForm1::afterFirstDrawing()
 {
     setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png")));
     quorvane::installQtTranslations(qtTranslator_, QLocale::system());
+}
+
+// The library keeps the list, so that quorvane-cli --list-symbols names the
+// same symbols.
+void TForm1::fillPresetSymbols()
+{
+    for (const std::string_view symbol : quorvane::PresetSymbols)
+        ui->cbb1->addItem(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
 }
 
 void TForm1::fillStatusBar()

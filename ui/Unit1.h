@@ -52,6 +52,7 @@ private:
     void afterFirstDrawing();
     void applyFonts();
     void showArtInPixelFont();
+    void fillPresetSymbols();
     void fillStatusBar();
     void centreOnScreen();
     void showPopupMenu(const QPoint& position);
