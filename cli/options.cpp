@@ -123,6 +123,13 @@ enum {
     BgOption,
 };
 
+// Tells what the option's value must be, and the value given; gives false.
+bool refuse(const std::string& rule, std::string_view value)
+{
+    fail(rule + "，而不是 \"" + std::string(value) + "\"");
+    return false;
+}
+
 // Reads one option's value into the options; false (with the reason told)
 // when the value is wrong.
 bool takeValue(int option, std::string_view value, Options& options)
@@ -134,8 +141,7 @@ bool takeValue(int option, std::string_view value, Options& options)
             options.layout.wrapBytes = *bytes;
             return true;
         }
-        fail("--wrap 的值须是 2 到 12 之间的整数，而不是 \"" + std::string(value) + "\"");
-        return false;
+        return refuse("--wrap 的值须是 2 到 12 之间的整数", value);
     case WidthOption:
         // Fitting a width cuts a text of any length into banners, as --wrap does.
         if (const std::optional<int> columns = parseColumns(value)) {
@@ -143,8 +149,7 @@ bool takeValue(int option, std::string_view value, Options& options)
             options.layout.maxColumns = *columns;
             return true;
         }
-        fail("-w 的值须是正整数（终端的列数），而不是 \"" + std::string(value) + "\"");
-        return false;
+        return refuse("-w 的值须是正整数（终端的列数）", value);
     case FormatOption:
         if ((options.format = parseFormat(value)))
             return true;
@@ -155,17 +160,14 @@ bool takeValue(int option, std::string_view value, Options& options)
             options.style.picture.cellPixels = *pixels;
             return true;
         }
-        fail("--cell 的值须是 1 到 100 之间的整数（像素），而不是 \"" + std::string(value) + "\"");
-        return false;
+        return refuse("--cell 的值须是 1 到 100 之间的整数（像素）", value);
     case FgOption:
     case BgOption:
         if (const std::optional<Rgb> colour = parseColour(value)) {
             (option == FgOption ? options.style.picture.ink : options.style.picture.paper) = *colour;
             return true;
         }
-        fail(std::string(option == FgOption ? "--fg" : "--bg") + " 的颜色须写成 #RRGGBB，而不是 \"" +
-             std::string(value) + "\"");
-        return false;
+        return refuse(std::string(option == FgOption ? "--fg" : "--bg") + " 的颜色须写成 #RRGGBB", value);
     }
     return false;
 }
