@@ -89,8 +89,11 @@ void ArtStream::drawBanner()
     if (layout_.arrangement == Arrangement::Vertical) {
         drawVertically(cutter_.banner());
     } else {
-        for (const std::u32string& fitting : splitBanners(cutter_.banner(), fittingBytes_)) {
-            sample(fitting);
+        // Cut again, without copies, where the banner is wider than the width.
+        std::u32string_view rest = cutter_.banner();
+        for (std::size_t length; !rest.empty(); rest.remove_prefix(length)) {
+            length = firstBannerLength(rest, fittingBytes_);
+            sample(rest.substr(0, length));
             put(generator_.cells(), true);
         }
     }

@@ -21,19 +21,24 @@ void BannerCutter::clear()
     banner_.clear();
 }
 
+std::size_t firstBannerLength(std::u32string_view text, int maxBytes)
+{
+    std::size_t length = 0;
+    for (int bytes = 0; length < text.size(); ++length) {
+        bytes += byteLength(text.substr(length, 1));
+        if (length > 0 && bytes > maxBytes)
+            break;
+    }
+    return length;
+}
+
 std::vector<std::u32string> splitBanners(std::u32string_view text, int maxBytes)
 {
     std::vector<std::u32string> banners;
-    BannerCutter cutter(maxBytes);
-    for (char32_t character : text) {
-        if (!cutter.fits(character)) {
-            banners.emplace_back(cutter.banner());
-            cutter.clear();
-        }
-        cutter.add(character);
+    for (std::size_t length; !text.empty(); text.remove_prefix(length)) {
+        length = firstBannerLength(text, maxBytes);
+        banners.emplace_back(text.substr(0, length));
     }
-    if (!cutter.empty())
-        banners.emplace_back(cutter.banner());
     return banners;
 }
 

@@ -30,6 +30,10 @@ private:
     std::u32string banner_;
 };
 
+// How many characters of the text its first banner holds, as BannerCutter
+// cuts: at least one, however wide.
+std::size_t firstBannerLength(std::u32string_view text, int maxBytes);
+
 // The banners of a whole text, in order.
 std::vector<std::u32string> splitBanners(std::u32string_view text, int maxBytes);
 

@@ -19,10 +19,10 @@ namespace quorvane {
 inline constexpr int ColumnsPerByte = 6;
 
 // Samples texts into cells with one font: the first stage of every art.
-// Owns the grid that each accepted text is sampled into; a rejected text leaves it as it was. A text
-// whose glyphs all sit on the font-pixel grid is sampled from the kept cells
-// of its glyphs; any other is drawn into the raster and sampled from there,
-// which gives the same grid.
+// Owns the grid that each accepted text is sampled into; a rejected text
+// leaves it as it was. A text whose glyphs all sit on the font-pixel grid is
+// sampled from the kept cells of its glyphs; any other is drawn into the
+// raster and sampled from there, which gives the same grid.
 class Generator {
 public:
     // Draws with the font built into the program.
