@@ -41,15 +41,22 @@ public:
     // The 12-pixel font built into the program.
     static Font builtIn();
     // A regular font file of at most 64 MiB, read whole into memory, so that
-    // another program rewriting the file changes nothing. Throws FontError.
-    static Font fromFile(const std::string& path);
+    // another program rewriting the file changes nothing. An outline font
+    // (TrueType, OpenType, Type 1) is drawn from its outlines; a bitmap font
+    // (BDF, PCF, gzipped PCF) from its 12-pixel strike, one pixel a cell,
+    // as is an outline font that carries such a strike. `face` picks a font
+    // of a collection (.ttc, .otc), counting from 0. Throws FontError,
+    // naming the strikes a bitmap font has when none is of 12 pixels and the
+    // number of fonts a collection holds when `face` is past them.
+    static Font fromFile(const std::string& path, int face = 0);
     // The same file mapped read-only, pages read as they are used: for a
     // file that others map anyway (a window registers it with its toolkit,
     // which maps it too). A file cut short meanwhile ends the program with
     // SIGBUS. Throws FontError.
     static Font mapFile(const std::string& path);
-    // A font in memory that outlives the handle. Throws FontError.
-    static Font fromBytes(std::span<const std::byte> bytes);
+    // A font in memory that outlives the handle, as fromFile reads it.
+    // Throws FontError.
+    static Font fromBytes(std::span<const std::byte> bytes, int face = 0);
     // The bytes of the built-in font file, to hand to a toolkit as well.
     static std::span<const std::byte> builtInBytes();
     // The family name the font declares ("" if none).

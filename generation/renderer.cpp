@@ -28,9 +28,9 @@ Font Font::builtIn()
     return Font(std::make_unique<State>(FontFace::embedded()));
 }
 
-Font Font::fromFile(const std::string& path)
+Font Font::fromFile(const std::string& path, int face)
 {
-    return Font(std::make_unique<State>(FontFace::fromFile(path)));
+    return Font(std::make_unique<State>(FontFace::fromFile(path, face)));
 }
 
 Font Font::mapFile(const std::string& path)
@@ -38,9 +38,9 @@ Font Font::mapFile(const std::string& path)
     return Font(std::make_unique<State>(FontFace::mapFile(path)));
 }
 
-Font Font::fromBytes(std::span<const std::byte> bytes)
+Font Font::fromBytes(std::span<const std::byte> bytes, int face)
 {
-    return Font(std::make_unique<State>(FontFace::fromMemory(bytes)));
+    return Font(std::make_unique<State>(FontFace::fromMemory(bytes, face)));
 }
 
 std::span<const std::byte> Font::builtInBytes()

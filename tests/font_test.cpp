@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 #include <ft2build.h>
 
@@ -18,6 +19,7 @@
 
 #include "font/embedded_font.h"
 #include "generation/byte_length.h"
+#include "generation/quorvane.h"
 #include "generation/raster.h"
 #include "generation/utf8.h"
 #include "tests/iconv_cp936.h"
@@ -31,6 +33,7 @@ constexpr int FullWidth = 12;
 using Glyph = std::array<std::array<int, FullWidth>, GridRows>;  // [row][column]
 
 bool isPrintableAscii(char32_t c) { return c >= 0x20 && c <= 0x7E; }
+bool isBoxDrawing(char32_t c) { return c >= 0x2500 && c <= 0x259F; }
 
 // Every character that CP936 stores in two bytes, asked of iconv one by one.
 std::vector<char32_t> cp936DoubleByteCharacters()
@@ -85,8 +88,7 @@ public:
         int topRow = 0;
         for (const auto& [row, column] : ink)
             topRow = std::min(topRow, row);
-        const bool boxDrawing = c >= 0x2500 && c <= 0x259F;
-        const int rowShift = boxDrawing ? 1 : -topRow;
+        const int rowShift = isBoxDrawing(c) ? 1 : -topRow;
 
         Glyph glyph{};
         for (const auto& [sourceRow, column] : ink) {
@@ -98,6 +100,16 @@ public:
             glyph[row][column] = 1;
         }
         return glyph;
+    }
+
+    // Whether placing the glyph moves none of its ink: it advances the
+    // whole cell, stays below the cell's top and is no box drawing.
+    bool placedAsDrawn(char32_t c, int columns) const
+    {
+        FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+        const FT_GlyphSlot slot = face_->glyph;
+        return slot->advance.x >> 6 == columns && (slot->bitmap_top <= 10 || slot->bitmap.rows == 0) &&
+               !isBoxDrawing(c);
     }
 
 private:
@@ -283,11 +295,64 @@ TEST_F(PixelFontTest, MissingCharacterDrawsAHollowBox)
     EXPECT_EQ(grid.at(0, HalfWidth + 5), 1);  // 中 follows six columns on
 }
 
-// The source bitmap font itself cannot be drawn at 120 pixels an em: it has
-// no outlines. (Files that are no font are refused in font_face_test.)
-TEST(FontFace, RefusesTheBitmapSource)
+// Every character of GB2312, in the order of its rows, as CP936 maps its
+// codes (glibc's GB2312 maps A1A4 to U+30FB, CP936 to U+00B7).
+std::u32string gb2312Characters()
 {
-    EXPECT_THROW(FontFace::fromFile(QUORVANE_WQY_FONT), FontError);
+    iconv_t fromGb2312 = iconv_open("WCHAR_T", "CP936");
+    EXPECT_NE(fromGb2312, reinterpret_cast<iconv_t>(-1));
+    std::u32string characters;
+    for (int row = 0xA1; row <= 0xF7; ++row) {
+        for (int cell = 0xA1; cell <= 0xFE; ++cell) {
+            char in[] = {static_cast<char>(row), static_cast<char>(cell)};
+            wchar_t out = 0;
+            char* inPointer = in;
+            char* outPointer = reinterpret_cast<char*>(&out);
+            std::size_t inLeft = sizeof in, outLeft = sizeof out;
+            iconv(fromGb2312, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(fromGb2312, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1))
+                characters += static_cast<char32_t>(out);
+        }
+    }
+    iconv_close(fromGb2312);
+    return characters;
+}
+
+// The bitmap fonts the built-in font was made from, given as fonts to draw
+// with, draw the built-in font's art from their 12-pixel strikes: every
+// GB2312 character and every printable ASCII character, six or twelve to a
+// text, but for the few glyphs the built-in font places otherwise (it
+// centres the narrower ones, moves down those that reach above its cells,
+// and moves box drawing down a row so that the pieces join).
+TEST(BitmapFonts, TheSourceStrikesDrawTheBuiltInArt)
+{
+    std::u32string ascii;
+    for (char32_t c = 0x20; c <= 0x7E; ++c)
+        ascii += c;
+
+    Font builtIn = Font::builtIn();
+    for (const auto& [path, all, columns] : {std::tuple{QUORVANE_WQY_FONT, gb2312Characters(), FullWidth},
+                                             std::tuple{QUORVANE_FIXED_FONT, ascii, HalfWidth}}) {
+        SCOPED_TRACE(path);
+        const BitmapFont strike(path);
+        ASSERT_TRUE(strike.loaded());
+        std::u32string characters = all;
+        std::erase_if(characters, [&](char32_t c) { return !strike.placedAsDrawn(c, columns); });
+        EXPECT_GT(characters.size(), all.size() * 97 / 100);  // 124 of 7445 in WenQuanYi
+
+        Font source = Font::fromFile(path);
+        const std::size_t perText = MaxByteLength / (columns / HalfWidth);
+        int differing = 0;
+        for (std::size_t start = 0; start < characters.size() && differing < 5; start += perText) {
+            const std::string text = encodeUtf8(characters.substr(start, perText));
+            const Art art = renderText(source, text);
+            ASSERT_EQ(art.result, Result::Generated) << text;
+            if (art.bytes != renderText(builtIn, text).bytes) {
+                ADD_FAILURE() << "\"" << text << "\" is drawn otherwise:\n" << art.bytes;
+                ++differing;
+            }
+        }
+    }
 }
 
 }  // namespace
