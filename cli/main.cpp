@@ -120,7 +120,7 @@ int run(cli::Options options, cli::Output& out)
         options.layout.arrangement == quorvane::Arrangement::Line)
         options.layout.maxColumns = terminalColumns();
     try {
-        quorvane::Font font = options.fontFile ? quorvane::Font::fromFile(*options.fontFile)
+        quorvane::Font font = options.fontFile ? quorvane::Font::fromFile(*options.fontFile, options.fontFace)
                                                : quorvane::Font::builtIn();
         if (options.outputFile)
             return renderToFile(options, format, font);
