@@ -251,6 +251,7 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
         library_ = std::move(other.library_);
         mapping_ = std::move(other.mapping_);
         face_ = std::move(other.face_);
+        strikeAscent_ = other.strikeAscent_;
     }
     return *this;
 }

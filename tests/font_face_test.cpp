@@ -96,6 +96,10 @@ TEST(FontFaceOwnership, AssignmentAndSwapKeepEachFaceWithItsLibrary)
     auto& self = a;
     a = std::move(self);
     EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
+
+    // A face drawn from a strike stays one.
+    a = FontFace::fromFile(QUORVANE_FIXED_FONT);
+    EXPECT_EQ(drawnGrid(a, U"A").cells, drawnGrid(FontFace::fromFile(QUORVANE_FIXED_FONT), U"A").cells);
 }
 
 const std::filesystem::path TestFonts = QUORVANE_TEST_FONTS;
