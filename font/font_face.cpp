@@ -152,8 +152,8 @@ private:
 
 }  // namespace
 
-FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes)
-    : mapping_(std::move(mapping))
+FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes, int size)
+    : size_(size), mapping_(std::move(mapping))
 {
     FT_Library library = nullptr;
     if (FT_Error error = FT_Init_FreeType(&library))
@@ -166,13 +166,14 @@ FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes)
         throw FontError(freetypeFailure("不是可用的字体文件", error));
     face_.reset(face);
 
+    const std::string em = std::to_string(emPixels());
     if (!FT_IS_SCALABLE(face))
-        throw FontError("字体没有轮廓，不能按 120 像素绘制");
+        throw FontError("字体没有轮廓，不能按 " + em + " 像素绘制");
     checkMetrics(face);
-    if (FT_Error error = FT_Set_Pixel_Sizes(face, 0, EmPixels))
+    if (FT_Error error = FT_Set_Pixel_Sizes(face, 0, emPixels()))
         throw FontError(freetypeFailure("无法设置字体大小", error));
     if (face->size->metrics.x_scale <= 0 || face->size->metrics.y_scale <= 0)
-        throw FontError("无法按 120 像素缩放字体");
+        throw FontError("无法按 " + em + " 像素缩放字体");
     checkTablesInside(bytes);
     // Two glyphs, not all: a one-shot run should read little of the font.
     // (Loading a third, far from both, made the kernel map in another
@@ -187,6 +188,7 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
 {
     if (this != &other) {
         face_.reset();
+        size_ = other.size_;
         library_ = std::move(other.library_);
         mapping_ = std::move(other.mapping_);
         face_ = std::move(other.face_);
@@ -194,14 +196,14 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
     return *this;
 }
 
-FontFace FontFace::embedded()
+FontFace FontFace::embedded(int size)
 {
-    return fromMemory(embeddedFont());
+    return fromMemory(embeddedFont(size), size);
 }
 
-FontFace FontFace::fromMemory(std::span<const std::byte> bytes)
+FontFace FontFace::fromMemory(std::span<const std::byte> bytes, int size)
 {
-    return FontFace(Mapping(), bytes);
+    return FontFace(Mapping(), bytes, size);
 }
 
 void FontFace::Unmapper::operator()(const std::byte* address) const
@@ -234,7 +236,7 @@ std::pair<FileDescriptor, std::size_t> openFontFile(const std::string& name)
 
 }  // namespace
 
-FontFace FontFace::fromFile(const std::filesystem::path& path)
+FontFace FontFace::fromFile(const std::filesystem::path& path, int artSize)
 {
     const std::string name = path.string();
     const auto [file, size] = openFontFile(name);
@@ -259,10 +261,10 @@ FontFace FontFace::fromFile(const std::filesystem::path& path)
         got += static_cast<std::size_t>(read);
     }
     const std::span<const std::byte> bytes(copy.get(), size);
-    return FontFace(std::move(copy), bytes);
+    return FontFace(std::move(copy), bytes, artSize);
 }
 
-FontFace FontFace::mapFile(const std::filesystem::path& path)
+FontFace FontFace::mapFile(const std::filesystem::path& path, int artSize)
 {
     const std::string name = path.string();
     const auto [file, size] = openFontFile(name);
@@ -271,7 +273,7 @@ FontFace FontFace::mapFile(const std::filesystem::path& path)
         throw systemFailure("无法读取字体文件 ", name);
     Mapping mapping(static_cast<const std::byte*>(address), Unmapper{size});
     const std::span<const std::byte> bytes(mapping.get(), size);
-    return FontFace(std::move(mapping), bytes);
+    return FontFace(std::move(mapping), bytes, artSize);
 }
 
 void FontFace::loadOutline(FT_UInt glyph) const
@@ -300,7 +302,7 @@ FT_Long FontFace::advanceUnits(FT_UInt glyph) const
 
 FT_Pos FontFace::unitsToPixels(FT_Long units) const
 {
-    return FT_MulDiv(units, EmPixels * 64, face()->units_per_EM);
+    return FT_MulDiv(units, emPixels() * 64, face()->units_per_EM);
 }
 
 }  // namespace quorvane

@@ -18,9 +18,13 @@
 
 namespace quorvane {
 
-// The drawing size: 90 points at 96 pixels per inch, an em of 120 pixels, so
-// that one 100-unit font pixel of a 1200-unit em covers 10 × 10 raster pixels.
-inline constexpr int EmPixels = 120;
+// Raster pixels a font pixel spans. A font is drawn for art of a size, 12 or
+// 16 font pixels an em, at an em of 10 raster pixels a font pixel (120
+// pixels, 90 points at 96 pixels per inch, for 12), so that one 100-unit font
+// pixel of a 1200- or 1600-unit em covers 10 × 10 raster pixels.
+inline constexpr int FontPixel = 10;
+// The art's size unless another is asked for.
+inline constexpr int DefaultSize = 12;
 
 // The em sizes in font units a usable font may have (TrueType's own bounds).
 inline constexpr FT_UShort MinUnitsPerEm = 16;
@@ -29,31 +33,36 @@ inline constexpr FT_UShort MaxUnitsPerEm = 16384;
 // The largest font file opened: far above any 12-pixel font, yet a bound.
 inline constexpr std::size_t MaxFontFileBytes = std::size_t{64} << 20;
 
-// A font opened with FreeType and scaled to the drawing size. Each face has
-// a FreeType library of its own, so faces are independent. Opening checks
-// what the drawing relies on: an em within bounds, the tables of the font
-// inside its bytes, and that its first and last glyphs load.
+// A font opened with FreeType and scaled to the drawing size of art of a
+// size. Each face has a FreeType library of its own, so faces are
+// independent. Opening checks what the drawing relies on: an em within
+// bounds, the tables of the font inside its bytes, and that its first and
+// last glyphs load.
 class FontFace {
 public:
-    // The font built into the program.
-    static FontFace embedded();
+    // The font of this size built into the program.
+    static FontFace embedded(int size = DefaultSize);
     // A font in memory that outlives the face (no copy is made).
-    static FontFace fromMemory(std::span<const std::byte> bytes);
+    static FontFace fromMemory(std::span<const std::byte> bytes, int size = DefaultSize);
     // A regular font file of at most MaxFontFileBytes, read into memory:
     // another program rewriting the file meanwhile changes nothing.
-    static FontFace fromFile(const std::filesystem::path& path);
+    static FontFace fromFile(const std::filesystem::path& path, int artSize = DefaultSize);
     // The same file mapped read-only into memory for as long as the face
     // lives, pages read as they are used: for a file that others map anyway
     // (the window's font, which Qt maps too), where reading it whole would
     // cost start-up time and save nothing. A file cut short meanwhile ends
     // the program with SIGBUS.
-    static FontFace mapFile(const std::filesystem::path& path);
+    static FontFace mapFile(const std::filesystem::path& path, int artSize = DefaultSize);
 
     FontFace(FontFace&& other) noexcept = default;
     FontFace& operator=(FontFace&& other) noexcept;
     ~FontFace() = default;
 
     FT_Face face() const { return face_.get(); }
+    // The art's size: its rows, and the font pixels of a full-width character.
+    int size() const { return size_; }
+    // The em in raster pixels.
+    int emPixels() const { return FontPixel * size_; }
     // Loads the glyph's unhinted outline at the drawing size into the face's
     // glyph slot; a glyph that does not load throws FontError.
     void loadOutline(FT_UInt glyph) const;
@@ -87,7 +96,9 @@ private:
     using Mapping = std::unique_ptr<const std::byte, Unmapper>;
 
     // Reads the font from `bytes`, which `mapping` holds for a file.
-    FontFace(Mapping mapping, std::span<const std::byte> bytes);
+    FontFace(Mapping mapping, std::span<const std::byte> bytes, int size);
+
+    int size_;
 
     // Declared in this order so that the face goes before its library and
     // the bytes it reads from.

@@ -66,7 +66,7 @@ bool mappedFrom(const std::filesystem::path& path, const void* address)
 
 DotGrid drawnGrid(const FontFace& font, std::u32string_view text)
 {
-    Raster raster;
+    Raster raster(font.size());
     DotGrid grid;
     Draw(raster, font, text);
     Sample(raster, grid);
@@ -96,6 +96,11 @@ TEST(FontFaceOwnership, AssignmentAndSwapKeepEachFaceWithItsLibrary)
     auto& self = a;
     a = std::move(self);
     EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
+
+    // The size the face draws for goes with it.
+    a = FontFace::embedded(16);
+    EXPECT_EQ(a.size(), 16);
+    EXPECT_EQ(a.familyName(), "Quorvane Pixel 16");
 }
 
 const std::filesystem::path TestFonts = QUORVANE_TEST_FONTS;
@@ -105,7 +110,7 @@ const std::filesystem::path TestFonts = QUORVANE_TEST_FONTS;
 TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
 {
     const TemporaryFolder folder;
-    const std::span<const std::byte> pixelFont = embeddedFont();
+    const std::span<const std::byte> pixelFont = embeddedFont(12);
     std::ofstream(folder / "cut.ttf", std::ios::binary)
         .write(reinterpret_cast<const char*>(pixelFont.data()), 1200 * 1000);
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
@@ -142,7 +147,7 @@ TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
 TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
 {
     const FontFace font = FontFace::fromFile(TestFonts / "broken-glyph.ttf");
-    Raster raster;
+    Raster raster(font.size());
     EXPECT_NO_THROW(Draw(raster, font, U"AC"));
     EXPECT_THROW(Draw(raster, font, U"AB"), FontError);
 
@@ -163,7 +168,7 @@ TEST(FontFaceFromFile, MapsTheFileOnlyWhenAsked)
         SCOPED_TRACE(mapped ? "mapFile" : "fromFile");
         const void* bytes = nullptr;
         {
-            const FontFace font = open(path);
+            const FontFace font = open(path, DefaultSize);
             bytes = font.face()->stream->base;
             EXPECT_EQ(mappedFrom(path, bytes), mapped);
         }
