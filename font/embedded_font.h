@@ -10,7 +10,8 @@
 
 namespace quorvane {
 
-// The bytes of the pixel font built into the program: a complete TrueType file.
-std::span<const std::byte> embeddedFont();
+// The bytes of the pixel font of this size (12 or 16 font pixels an em)
+// built into the program: a complete TrueType file.
+std::span<const std::byte> embeddedFont(int size);
 
 }  // namespace quorvane

@@ -131,14 +131,14 @@ int strikeOfSize(FT_Face face, int pixels)
 
 // A font without outlines and without a strike of the size the art needs,
 // refused naming the strikes it has.
-std::string missingStrike(FT_Face face)
+std::string missingStrike(FT_Face face, int pixels)
 {
     if (face->num_fixed_sizes <= 0)
         return "字体既没有轮廓，也没有点阵";
     std::string sizes;
     for (int strike = 0; strike < face->num_fixed_sizes; ++strike)
         sizes += (strike ? "、" : "") + std::to_string((face->available_sizes[strike].y_ppem + 32) / 64);
-    return "字体没有轮廓，只有 " + sizes + " 像素的点阵，没有 " + std::to_string(StrikePixels) + " 像素的点阵";
+    return "字体没有轮廓，只有 " + sizes + " 像素的点阵，没有 " + std::to_string(pixels) + " 像素的点阵";
 }
 
 std::string faceOutOfRange(FT_Long index, FT_Long faces)
@@ -168,8 +168,8 @@ private:
 
 }  // namespace
 
-FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes, FT_Long index)
-    : mapping_(std::move(mapping))
+FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes, int size, FT_Long index)
+    : size_(size), mapping_(std::move(mapping))
 {
     FT_Library library = nullptr;
     if (FT_Error error = FT_Init_FreeType(&library))
@@ -177,12 +177,12 @@ FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes, FT_Long in
     library_.reset(library);
     openFace(bytes, index);
 
-    if (const int strike = strikeOfSize(face(), StrikePixels); strike >= 0)
+    if (const int strike = strikeOfSize(face(), size_); strike >= 0)
         selectStrike(strike);
     else if (FT_IS_SCALABLE(face()))
         scaleOutlines();
     else
-        throw FontError(missingStrike(face()));
+        throw FontError(missingStrike(face(), size_));
     checkTablesInside(bytes, index);
     // Two glyphs, not all: a one-shot run should read little of the font.
     // (Loading a third, far from both, made the kernel map in another
@@ -212,20 +212,18 @@ void FontFace::openFace(std::span<const std::byte> bytes, FT_Long index)
         throw FontError("字体没有字形");
 }
 
-// One font pixel to one pixel of the strike; the character cell's top is
-// the strike's ascent scaled to the share it has of ascent and descent, so
-// that a strike whose line is taller than its em (a 12-pixel Chinese font
-// with a 15-pixel line) sits in the cell as its em does.
+// One font pixel to one pixel of the strike, the baseline as far above the
+// cell's bottom as the strike descends, but no more than the built-in
+// fonts' two rows: a strike's line is often taller than its em (WenQuanYi's
+// 12-pixel strike has a 15-pixel line), and its glyphs keep to the em's
+// rows as the built-in fonts do, which are made from such strikes.
 void FontFace::selectStrike(int strike)
 {
     if (FT_Error error = FT_Select_Size(face(), strike))
         throw FontError(freetypeFailure("无法选用字体的点阵", error));
-    const FT_Size_Metrics& metrics = face()->size->metrics;
-    const FT_Pos ascent = std::clamp<FT_Pos>(metrics.ascender, 0, 64 * 64 * StrikePixels);
-    const FT_Pos descent = std::clamp<FT_Pos>(-metrics.descender, 0, 64 * 64 * StrikePixels);
-    strikeAscent_ = ascent + descent == 0
-                        ? StrikePixels
-                        : static_cast<int>((2 * StrikePixels * ascent + ascent + descent) / (2 * (ascent + descent)));
+    constexpr FT_Pos MaxDescentRows = 2;
+    const FT_Pos descent = std::clamp<FT_Pos>((-face()->size->metrics.descender + 32) / 64, 0, MaxDescentRows);
+    strikeAscent_ = size_ - static_cast<int>(descent);
 }
 
 // The drawing divides by the em and scales by it (FreeType gives a CFF font
@@ -236,10 +234,10 @@ void FontFace::scaleOutlines()
     if (face->units_per_EM < MinUnitsPerEm || face->units_per_EM > MaxUnitsPerEm)
         throw FontError("字体的 em 为 " + std::to_string(face->units_per_EM) + " 个单位，不在 " +
                         std::to_string(MinUnitsPerEm) + " 到 " + std::to_string(MaxUnitsPerEm) + " 之间");
-    if (FT_Error error = FT_Set_Pixel_Sizes(face, 0, EmPixels))
+    if (FT_Error error = FT_Set_Pixel_Sizes(face, 0, emPixels()))
         throw FontError(freetypeFailure("无法设置字体大小", error));
     if (face->size->metrics.x_scale <= 0 || face->size->metrics.y_scale <= 0)
-        throw FontError("无法按 120 像素缩放字体");
+        throw FontError("无法按 " + std::to_string(emPixels()) + " 像素缩放字体");
 }
 
 // Member by member, the library would be replaced first, and freeing a
@@ -251,19 +249,20 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
         library_ = std::move(other.library_);
         mapping_ = std::move(other.mapping_);
         face_ = std::move(other.face_);
+        size_ = other.size_;
         strikeAscent_ = other.strikeAscent_;
     }
     return *this;
 }
 
-FontFace FontFace::embedded()
+FontFace FontFace::embedded(int size)
 {
-    return fromMemory(embeddedFont());
+    return fromMemory(embeddedFont(size), size);
 }
 
-FontFace FontFace::fromMemory(std::span<const std::byte> bytes, FT_Long index)
+FontFace FontFace::fromMemory(std::span<const std::byte> bytes, int size, FT_Long index)
 {
-    return FontFace(Mapping(), bytes, index);
+    return FontFace(Mapping(), bytes, size, index);
 }
 
 void FontFace::Unmapper::operator()(const std::byte* address) const
@@ -296,7 +295,7 @@ std::pair<FileDescriptor, std::size_t> openFontFile(const std::string& name)
 
 }  // namespace
 
-FontFace FontFace::fromFile(const std::filesystem::path& path, FT_Long index)
+FontFace FontFace::fromFile(const std::filesystem::path& path, int artSize, FT_Long index)
 {
     const std::string name = path.string();
     const auto [file, size] = openFontFile(name);
@@ -321,10 +320,10 @@ FontFace FontFace::fromFile(const std::filesystem::path& path, FT_Long index)
         got += static_cast<std::size_t>(read);
     }
     const std::span<const std::byte> bytes(copy.get(), size);
-    return FontFace(std::move(copy), bytes, index);
+    return FontFace(std::move(copy), bytes, artSize, index);
 }
 
-FontFace FontFace::mapFile(const std::filesystem::path& path)
+FontFace FontFace::mapFile(const std::filesystem::path& path, int artSize)
 {
     const std::string name = path.string();
     const auto [file, size] = openFontFile(name);
@@ -333,7 +332,7 @@ FontFace FontFace::mapFile(const std::filesystem::path& path)
         throw systemFailure("无法读取字体文件 ", name);
     Mapping mapping(static_cast<const std::byte*>(address), Unmapper{size});
     const std::span<const std::byte> bytes(mapping.get(), size);
-    return FontFace(std::move(mapping), bytes, 0);
+    return FontFace(std::move(mapping), bytes, artSize, 0);
 }
 
 void FontFace::loadGlyph(FT_UInt glyph) const
@@ -372,12 +371,12 @@ FT_Long FontFace::advanceUnits(FT_UInt glyph) const
 
 FT_Long FontFace::unitsPerEm() const
 {
-    return drawsBitmaps() ? StrikePixels : face()->units_per_EM;
+    return drawsBitmaps() ? size_ : face()->units_per_EM;
 }
 
 FT_Pos FontFace::unitsToPixels(FT_Long units) const
 {
-    return FT_MulDiv(units, EmPixels * 64, unitsPerEm());
+    return FT_MulDiv(units, emPixels() * 64, unitsPerEm());
 }
 
 }  // namespace quorvane

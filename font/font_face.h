@@ -18,14 +18,13 @@
 
 namespace quorvane {
 
-// The drawing size: 90 points at 96 pixels per inch, an em of 120 pixels, so
-// that one 100-unit font pixel of a 1200-unit em covers 10 × 10 raster pixels.
-inline constexpr int EmPixels = 120;
-// The raster pixels one font pixel spans, across and down.
+// Raster pixels a font pixel spans. A font is drawn for art of a size, 12 or
+// 16 font pixels an em, at an em of 10 raster pixels a font pixel (120
+// pixels, 90 points at 96 pixels per inch, for 12), so that one 100-unit font
+// pixel of a 1200- or 1600-unit em covers 10 × 10 raster pixels.
 inline constexpr int FontPixel = 10;
-// The size in font pixels of the bitmap strike a bitmap font is drawn from:
-// one pixel of the strike, one font pixel of the drawing.
-inline constexpr int StrikePixels = EmPixels / FontPixel;
+// The art's size unless another is asked for.
+inline constexpr int DefaultSize = 12;
 
 // The em sizes in font units a usable font may have (TrueType's own bounds).
 inline constexpr FT_UShort MinUnitsPerEm = 16;
@@ -34,36 +33,40 @@ inline constexpr FT_UShort MaxUnitsPerEm = 16384;
 // The largest font file opened: far above any 12-pixel font, yet a bound.
 inline constexpr std::size_t MaxFontFileBytes = std::size_t{64} << 20;
 
-// A font opened with FreeType at the drawing size. Each face has a FreeType
+// A font opened with FreeType for art of a size. Each face has a FreeType
 // library of its own, so faces are independent. A font with a bitmap strike
-// of StrikePixels (BDF, PCF, or an outline font carrying such a strike) is
-// drawn from that strike, every pixel of it a font pixel; any other font
-// from its outlines scaled to an em of EmPixels. Opening checks what the
-// drawing relies on: a strike of that size where there are no outlines, an
-// em within bounds, the tables of the font inside its bytes, and that its
-// first and last glyphs load.
+// of the art's size in pixels (BDF, PCF, or an outline font carrying such a
+// strike) is drawn from that strike, every pixel of it a font pixel; any
+// other font from its outlines scaled to the drawing size. Opening checks
+// what the drawing relies on: a strike of that size where there are no
+// outlines, an em within bounds, the tables of the font inside its bytes,
+// and that its first and last glyphs load.
 class FontFace {
 public:
-    // The font built into the program.
-    static FontFace embedded();
+    // The font of this size built into the program.
+    static FontFace embedded(int size = DefaultSize);
     // A font in memory that outlives the face (no copy is made). `index`
     // picks a face of a collection (.ttc, .otc), counting from 0.
-    static FontFace fromMemory(std::span<const std::byte> bytes, FT_Long index = 0);
+    static FontFace fromMemory(std::span<const std::byte> bytes, int size = DefaultSize, FT_Long index = 0);
     // A regular font file of at most MaxFontFileBytes, read into memory:
     // another program rewriting the file meanwhile changes nothing.
-    static FontFace fromFile(const std::filesystem::path& path, FT_Long index = 0);
+    static FontFace fromFile(const std::filesystem::path& path, int artSize = DefaultSize, FT_Long index = 0);
     // The same file mapped read-only into memory for as long as the face
     // lives, pages read as they are used: for a file that others map anyway
     // (the window's font, which Qt maps too), where reading it whole would
     // cost start-up time and save nothing. A file cut short meanwhile ends
     // the program with SIGBUS.
-    static FontFace mapFile(const std::filesystem::path& path);
+    static FontFace mapFile(const std::filesystem::path& path, int artSize = DefaultSize);
 
     FontFace(FontFace&& other) noexcept = default;
     FontFace& operator=(FontFace&& other) noexcept;
     ~FontFace() = default;
 
     FT_Face face() const { return face_.get(); }
+    // The art's size: its rows, and the font pixels of a full-width character.
+    int size() const { return size_; }
+    // The em in raster pixels.
+    int emPixels() const { return FontPixel * size_; }
     // Whether glyphs are drawn from a bitmap strike rather than outlines.
     bool drawsBitmaps() const { return strikeAscent_ >= 0; }
     // Loads the glyph into the face's glyph slot, as the font is drawn: its
@@ -104,10 +107,12 @@ private:
 
     // Reads face `index` of the font in `bytes`, which `mapping` holds for a
     // file.
-    FontFace(Mapping mapping, std::span<const std::byte> bytes, FT_Long index);
+    FontFace(Mapping mapping, std::span<const std::byte> bytes, int size, FT_Long index);
     void openFace(std::span<const std::byte> bytes, FT_Long index);
     void selectStrike(int strike);
     void scaleOutlines();
+
+    int size_;
 
     // Declared in this order so that the face goes before its library and
     // the bytes it reads from.

@@ -21,7 +21,7 @@ constexpr int MaxGlyphColumns = 64;  // one bit a column
 int advanceColumns(const FontFace& font, FT_Long advanceUnits)
 {
     const FT_Long blockUnits = font.unitsPerEm() * FontPixel;
-    const FT_Long scaled = advanceUnits * EmPixels;
+    const FT_Long scaled = advanceUnits * font.emPixels();
     if (advanceUnits <= 0 || scaled % blockUnits != 0 || scaled / blockUnits > MaxGlyphColumns)
         return 0;
     return static_cast<int>(scaled / blockUnits);
@@ -41,19 +41,26 @@ bool loadedGlyphStaysInside(FT_GlyphSlot slot, FT_Pos advance)
     return box.xMin >= 0 && box.xMax <= advance;
 }
 
+// The cells of a glyph being measured, and the size of its art.
+struct SampledRows {
+    std::array<std::uint64_t, MaxGridRows>& inked;
+    int size;
+};
+
 // Takes from a glyph's coverage spans the pixels that Sample reads, the
 // first of each 10-pixel block in both directions, and marks those fully
 // covered: the cells of the glyph without drawing it into a raster.
 void markFullySampledPixels(int y, int count, const FT_Span* spans, void* user)
 {
-    const int fromTop = RasterHeight - 1 - y;
-    if (fromTop % FontPixel != 1 || fromTop / FontPixel >= GridRows)
+    const SampledRows& rows = *static_cast<const SampledRows*>(user);
+    const int fromTop = rasterHeight(rows.size) - 1 - y;
+    if (fromTop % FontPixel != 1 || fromTop / FontPixel >= rows.size)
         return;
-    std::uint64_t& inked = (*static_cast<std::array<std::uint64_t, GridRows>*>(user))[fromTop / FontPixel];
+    std::uint64_t& inked = rows.inked[fromTop / FontPixel];
     for (const FT_Span& span : std::span(spans, count)) {
         if (span.coverage != PureBlack)
             continue;
-        const int end = std::min(span.x + span.len, RasterWidth);
+        const int end = std::min(span.x + span.len, rasterWidth(rows.size));
         for (int column = (span.x + FontPixel - 2) / FontPixel; column < MaxGlyphColumns; ++column) {
             if (1 + FontPixel * column >= end)
                 break;
@@ -105,7 +112,7 @@ private:
 // of a pixel row comes only from the contours that reach into it, so each
 // row is rendered alone with just those: exactly the pixels a whole render
 // gives, without the work of every other row.
-void renderSampleRows(FT_Library library, const FT_Outline& outline, std::array<std::uint64_t, GridRows>& inked)
+void renderSampleRows(FT_Library library, const FT_Outline& outline, SampledRows rows)
 {
     struct Span {
         FT_Pos yMin, yMax;
@@ -120,15 +127,15 @@ void renderSampleRows(FT_Library library, const FT_Outline& outline, std::array<
     }
 
     ContourSubset subset;
-    for (int row = 0; row < GridRows; ++row) {
-        const FT_Pos y = RasterHeight - 1 - (1 + FontPixel * row);  // the row's pixels, y up
+    for (int row = 0; row < rows.size; ++row) {
+        const FT_Pos y = rasterHeight(rows.size) - 1 - (1 + FontPixel * row);  // the row's pixels, y up
         subset.clear();
         for (int contour = 0, first = 0; contour < outline.n_contours; first = outline.contours[contour++] + 1)
             if (contours[contour].yMax >= y * 64 && contours[contour].yMin <= (y + 1) * 64)
                 subset.add(outline, first, outline.contours[contour]);
         FT_Outline rowOutline = subset.outline(outline.flags);
         if (rowOutline.n_contours > 0)
-            RenderSpans(library, rowOutline, {0, y, RasterWidth, y + 1}, markFullySampledPixels, &inked);
+            RenderSpans(library, rowOutline, {0, y, rasterWidth(rows.size), y + 1}, markFullySampledPixels, &rows);
     }
 }
 
@@ -162,7 +169,7 @@ GlyphCells bitmapCells(const FontFace& font, int columns)
     ForEachBitmapInk(font, [&](int row, int column) {
         if (column < 0 || column >= columns)
             cells.onGrid = false;
-        else if (row >= 0 && row < GridRows)
+        else if (row >= 0 && row < font.size())
             cells.inked[row] |= std::uint64_t{1} << column;
     });
     return cells.onGrid ? cells : GlyphCells{};
@@ -210,17 +217,20 @@ GlyphCells GlyphCellCache::measure(FT_UInt glyph)
         return {};
     cells.onGrid = true;
     PlaceOutline(font_, face->glyph->outline, 0);
-    renderSampleRows(face->glyph->library, face->glyph->outline, cells.inked);
+    renderSampleRows(face->glyph->library, face->glyph->outline, {cells.inked, font_.size()});
     return cells;
 }
 
 bool SampleFromCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& grid)
 {
     // Draw stops at the first glyph that starts past the raster; with glyphs
-    // on the grid that is the one starting at column 72.
-    std::array<const GlyphCells*, GridColumns> glyphs;
+    // on the grid that is the one starting at the grid's last column and one
+    // (72 for 12).
+    const int rows = cache.font().size();
+    const int width = gridColumns(rows);
+    std::array<const GlyphCells*, MaxGridColumns> glyphs;
     std::size_t count = 0;
-    for (int column = 0; column < GridColumns && count < text.size(); ++count) {
+    for (int column = 0; column < width && count < text.size(); ++count) {
         const GlyphCells& cells = cache.cellsOf(text[count]);
         if (!cells.onGrid)
             return false;
@@ -228,14 +238,17 @@ bool SampleFromCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& g
         column += cells.columns;
     }
 
-    grid = DotGrid{};
     int start = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const GlyphCells& cells = *glyphs[i];
-        const int columns = std::min(cells.columns, GridColumns - start);
-        for (int row = 0; row < GridRows; ++row)
+        const int columns = std::min(cells.columns, width - start);
+        for (int row = 0; row < rows; ++row)
             writeCells(cells.inked[row], columns, &grid.at(row, start));
         start += columns;
+    }
+    for (int row = 0; row < rows; ++row) {
+        std::int32_t* line = &grid.at(row, 0);
+        std::fill(line + start, line + width, 0);
     }
     return true;
 }

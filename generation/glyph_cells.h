@@ -19,7 +19,7 @@ struct GlyphCells {
     // its neighbours, so its cells are the same wherever it stands.
     bool onGrid = false;
     int columns = 0;                                // advance in font pixels
-    std::array<std::uint64_t, GridRows> inked{};    // bit c of row r: cell (r, c)
+    std::array<std::uint64_t, MaxGridRows> inked{};  // bit c of row r: cell (r, c)
 };
 
 // Renders and samples each glyph once and keeps its cells, so that a text of
@@ -33,6 +33,7 @@ public:
     GlyphCellCache(const GlyphCellCache&) = delete;
     GlyphCellCache& operator=(const GlyphCellCache&) = delete;
 
+    const FontFace& font() const { return font_; }
     // The font's glyph for the character; 0, its .notdef, if it has none.
     FT_UInt glyphOf(char32_t character);
     const GlyphCells& cellsOf(char32_t character);
@@ -54,7 +55,8 @@ private:
     std::unordered_map<FT_UInt, GlyphCells> cells_;
 };
 
-// Fills the grid as Draw and Sample would for the text, from kept cells.
+// Fills the grid as Draw and Sample would for the text, from kept cells:
+// the rows and columns art of the font's size takes, the others untouched.
 // Gives false, and leaves the grid as it was, when a glyph that would reach
 // the grid is off the grid: such a text has to be drawn.
 bool SampleFromCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& grid);

@@ -23,34 +23,48 @@ Font::Font(Font&&) noexcept = default;
 Font& Font::operator=(Font&&) noexcept = default;
 Font::~Font() = default;
 
-Font Font::builtIn()
+std::optional<ArtSize> parseArtSize(std::string_view text)
 {
-    return Font(std::make_unique<State>(FontFace::embedded()));
+    if (text == "12")
+        return ArtSize::Twelve;
+    if (text == "16")
+        return ArtSize::Sixteen;
+    return std::nullopt;
 }
 
-Font Font::fromFile(const std::string& path, int face)
+Font Font::builtIn(ArtSize size)
 {
-    return Font(std::make_unique<State>(FontFace::fromFile(path, face)));
+    return Font(std::make_unique<State>(FontFace::embedded(static_cast<int>(size))));
 }
 
-Font Font::mapFile(const std::string& path)
+Font Font::fromFile(const std::string& path, ArtSize size, int face)
 {
-    return Font(std::make_unique<State>(FontFace::mapFile(path)));
+    return Font(std::make_unique<State>(FontFace::fromFile(path, static_cast<int>(size), face)));
 }
 
-Font Font::fromBytes(std::span<const std::byte> bytes, int face)
+Font Font::mapFile(const std::string& path, ArtSize size)
 {
-    return Font(std::make_unique<State>(FontFace::fromMemory(bytes, face)));
+    return Font(std::make_unique<State>(FontFace::mapFile(path, static_cast<int>(size))));
 }
 
-std::span<const std::byte> Font::builtInBytes()
+Font Font::fromBytes(std::span<const std::byte> bytes, ArtSize size, int face)
 {
-    return embeddedFont();
+    return Font(std::make_unique<State>(FontFace::fromMemory(bytes, static_cast<int>(size), face)));
+}
+
+std::span<const std::byte> Font::builtInBytes(ArtSize size)
+{
+    return embeddedFont(static_cast<int>(size));
 }
 
 std::string Font::familyName() const
 {
     return state_->generator.font().familyName();
+}
+
+ArtSize Font::size() const
+{
+    return static_cast<ArtSize>(state_->generator.rows());
 }
 
 // ---- Results

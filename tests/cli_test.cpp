@@ -341,6 +341,8 @@ TEST(Cli, UsageErrorsExitWithTwo)
          "/pair.ttc:99999999999\""},
         // A cell's text goes into the art as it is: it must be UTF-8.
         {{"-s", "\xFF", "A"}, "quorvane-cli: -s 的值不是有效的 UTF-8 编码：\"\\xff\""},
+        {{"--size", "14", "A"}, "quorvane-cli: --size 的值须是 12 或 16，而不是 \"14\""},
+        {{"--size=", "A"}, "quorvane-cli: --size 的值须是 12 或 16，而不是 \"\""},
         {{"--blank=\xE4\xB8", "A"}, "quorvane-cli: --blank 的值不是有效的 UTF-8 编码：\"\\xe4\\xb8\""},
     };
     for (const Case& c : usageErrors) {
@@ -374,12 +376,12 @@ TEST(Cli, DrawsWithAnotherFontFile)
     };
     for (const auto& [argument, file, face] : cases) {
         SCOPED_TRACE(argument);
-        Font font = Font::fromFile(file, face);
+        Font font = Font::fromFile(file, ArtSize::Twelve, face);
         const CliRun run = runCli({"--font", argument, "-s#", "--blank", ".", "AB"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, textArt(font, "AB", "#", "."));
     }
-    Font first = Font::fromFile(pair, 0), second = Font::fromFile(pair, 1);
+    Font first = Font::fromFile(pair), second = Font::fromFile(pair, ArtSize::Twelve, 1);
     EXPECT_NE(textArt(first, "AB", "#", "."), textArt(second, "AB", "#", "."));
     std::filesystem::remove(namedLikeAFace);
 }
@@ -520,6 +522,100 @@ TEST(CliLayouts, CropLeavesTheInkedRowsAndColumns)
     EXPECT_EQ(std::count(ansi.out.begin(), ansi.out.end(), '\n'), 7);
     const CliRun svg = runCli({"--crop", "--format", "svg", "--cell", "1", "A"});
     EXPECT_NE(svg.out.find(R"(width="5" height="7")"), std::string::npos) << svg.out;
+}
+
+// The lines of a text art, and the width of each in cells of one byte.
+std::vector<std::size_t> lineWidths(const std::string& art)
+{
+    std::vector<std::size_t> widths;
+    std::istringstream lines(art);
+    for (std::string line; std::getline(lines, line);)
+        widths.push_back(line.size());
+    return widths;
+}
+
+// Art of either size in every layout: as many lines as the size a banner or
+// block, half the size in cells a CP936 byte.
+TEST(CliSizes, EveryLayoutHasTheLinesAndWidthsOfTheSize)
+{
+    struct Block {
+        int rows;   // in rows of the size; 0 for the empty line between banners
+        int bytes;  // CP936 bytes across
+    };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<Block> blocks;
+    };
+    const Case cases[] = {
+        {{"魔法"}, {{1, 4}}},
+        {{"中A"}, {{1, 3}}},
+        {{"--invert", "中A"}, {{1, 3}}},
+        {{"--vertical", "中A"}, {{1, 2}, {1, 1}}},
+        {{"--vertical", "--invert", "中A"}, {{1, 2}, {1, 1}}},
+        {{"--wrap", "2", "中A"}, {{1, 2}, {0, 0}, {1, 1}}},
+        {{"--wrap", "12", "点阵文字生成器"}, {{1, 12}, {0, 0}, {1, 2}}},
+    };
+    for (const int size : {12, 16}) {
+        for (const Case& c : cases) {
+            std::vector<std::string> arguments = {"--size", std::to_string(size), "-s#", "--blank=."};
+            arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+            SCOPED_TRACE(testing::PrintToString(arguments));
+            std::vector<std::size_t> expected;
+            for (const Block& block : c.blocks)
+                expected.insert(expected.end(), block.rows == 0 ? 1 : size, block.bytes * size / 2);
+            const CliRun run = runCli(arguments);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(lineWidths(run.out), expected);
+        }
+    }
+}
+
+// The layouts that depend on the glyphs' ink or on cell widths, the other
+// formats, and another font at 16: what the library draws at that size.
+TEST(CliSizes, SixteenWritesWhatTheLibraryDrawsAtSixteen)
+{
+    Font sixteen = Font::builtIn(ArtSize::Sixteen);
+    Font otherAtSixteen = Font::fromFile(QUORVANE_OTHER_FONT, ArtSize::Sixteen);
+    const ArtStyle hashes{"#", ".", {}};
+    const ArtStyle picture{"", "", {2, {0, 0, 0}, {255, 255, 255}}};
+    Layout crop, width;
+    crop.crop = true;
+    width.arrangement = Arrangement::Wrapped;
+    width.maxColumns = 32;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"--crop", "-s#", "--blank=.", "中A"}, renderText(sixteen, "中A", crop, Format::Text, hashes).bytes},
+        {{"-w", "32", "-s#", "--blank=.", "点阵A"}, renderText(sixteen, "点阵A", width, Format::Text, hashes).bytes},
+        {{"--format", "ansi", "中A"}, renderText(sixteen, "中A", {}, Format::Ansi).bytes},
+        {{"--format", "svg", "--cell", "2", "中A"}, renderText(sixteen, "中A", {}, Format::Svg, picture).bytes},
+        {{"--format", "png", "--cell", "2", "中A"}, renderText(sixteen, "中A", {}, Format::Png, picture).bytes},
+        {{"--font", QUORVANE_OTHER_FONT, "-s#", "--blank=.", "Ag"}, textArt(otherAtSixteen, "Ag", "#", ".")},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--size", "16"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const CliRun run = runCli(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.out);
+    }
+    // 32 one-column cells hold 4 bytes of 8 cells: 点阵A is cut after 阵
+    // (at 12, 5 bytes of 6 cells fit in 30).
+    std::vector<std::size_t> cut(16, 32);
+    cut.push_back(0);
+    cut.insert(cut.end(), 16, 8);
+    EXPECT_EQ(lineWidths(runCli({"--size", "16", "-w", "32", "-s#", "--blank=.", "点阵A"}).out), cut);
+    // Cropped, 中 keeps its 16 rows of ink, 11 cells wide; A its 13 rows.
+    EXPECT_EQ(lineWidths(renderText(sixteen, "中", crop, Format::Text, hashes).bytes),
+              std::vector<std::size_t>(16, 11));
+    EXPECT_EQ(lineWidths(renderText(sixteen, "A", crop, Format::Text, hashes).bytes),
+              std::vector<std::size_t>(13, 7));
+    EXPECT_NE(textArt(otherAtSixteen, "Ag", "#", "."), textArt(builtInFont(), "Ag", "#", "."));
 }
 
 // Terminal art draws cells, not texts: a symbol given with it is said to

@@ -40,7 +40,7 @@ private:
 std::string refusalOf(const std::filesystem::path& path, FT_Long face = 0)
 {
     try {
-        FontFace::fromFile(path, face);
+        FontFace::fromFile(path, DefaultSize, face);
     } catch (const FontError& error) {
         return error.what();
     }
@@ -66,7 +66,7 @@ bool mappedFrom(const std::filesystem::path& path, const void* address)
 
 DotGrid drawnGrid(const FontFace& font, std::u32string_view text)
 {
-    Raster raster;
+    Raster raster(font.size());
     DotGrid grid;
     Draw(raster, font, text);
     Sample(raster, grid);
@@ -97,7 +97,10 @@ TEST(FontFaceOwnership, AssignmentAndSwapKeepEachFaceWithItsLibrary)
     a = std::move(self);
     EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
 
-    // A face drawn from a strike stays one.
+    // The size the face draws for goes with it, and so does a strike.
+    a = FontFace::embedded(16);
+    EXPECT_EQ(a.size(), 16);
+    EXPECT_EQ(a.familyName(), "Quorvane Pixel 16");
     a = FontFace::fromFile(QUORVANE_FIXED_FONT);
     EXPECT_EQ(drawnGrid(a, U"A").cells, drawnGrid(FontFace::fromFile(QUORVANE_FIXED_FONT), U"A").cells);
 }
@@ -109,7 +112,7 @@ const std::filesystem::path TestFonts = QUORVANE_TEST_FONTS;
 TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
 {
     const TemporaryFolder folder;
-    const std::span<const std::byte> pixelFont = embeddedFont();
+    const std::span<const std::byte> pixelFont = embeddedFont(12);
     std::ofstream(folder / "cut.ttf", std::ios::binary)
         .write(reinterpret_cast<const char*>(pixelFont.data()), 1200 * 1000);
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
@@ -150,7 +153,7 @@ TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
 TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
 {
     const FontFace font = FontFace::fromFile(TestFonts / "broken-glyph.ttf");
-    Raster raster;
+    Raster raster(font.size());
     EXPECT_NO_THROW(Draw(raster, font, U"AC"));
     EXPECT_THROW(Draw(raster, font, U"AB"), FontError);
 
@@ -165,9 +168,9 @@ TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
 TEST(FontFaceFromFile, OpensTheFontOfACollectionAskedFor)
 {
     EXPECT_EQ(FontFace::fromFile(TestFonts / "pair.ttc").familyName(), "Quorvane Pair");
-    EXPECT_EQ(FontFace::fromFile(TestFonts / "pair.ttc", 1).familyName(), "Quorvane Wide ASCII");
+    EXPECT_EQ(FontFace::fromFile(TestFonts / "pair.ttc", DefaultSize, 1).familyName(), "Quorvane Wide ASCII");
     // A full em wide in the second font, 4 font pixels in the first.
-    EXPECT_EQ(drawnGrid(FontFace::fromFile(TestFonts / "pair.ttc", 1), U"A").at(5, 10), 1);
+    EXPECT_EQ(drawnGrid(FontFace::fromFile(TestFonts / "pair.ttc", DefaultSize, 1), U"A").at(5, 10), 1);
     EXPECT_EQ(drawnGrid(FontFace::fromFile(TestFonts / "pair.ttc"), U"A").at(5, 10), 0);
 }
 

@@ -28,32 +28,40 @@ std::vector<char32_t> mappedCharacters(const FontFace& font)
     return characters;
 }
 
-class GlyphCellsTest : public testing::Test {
+// The built-in font of each size.
+class GlyphCellsTest : public testing::TestWithParam<int> {
 protected:
+    // Every cell of the art's rows and columns, which sampling from kept
+    // cells must all write (the grid starts full of 7s), the same as drawing.
     void expectBothWaysEqual(std::u32string_view text)
     {
         DotGrid kept;
         kept.cells.fill(7);
         ASSERT_TRUE(SampleFromCells(cache, text, kept)) << encodeUtf8(text);
         const DotGrid drawn = drawnGrid(raster, font, text);
-        ASSERT_EQ(kept.cells, drawn.cells) << encodeUtf8(text);
+        for (int row = 0; row < font.size(); ++row)
+            for (int column = 0; column < gridColumns(font.size()); ++column)
+                ASSERT_EQ(kept.at(row, column), drawn.at(row, column))
+                    << encodeUtf8(text) << " row " << row << ", column " << column;
     }
 
-    FontFace font = FontFace::embedded();
+    FontFace font = FontFace::embedded(GetParam());
     GlyphCellCache cache{font};
-    Raster raster;
+    Raster raster{GetParam()};
 };
 
-TEST_F(GlyphCellsTest, EveryGlyphOfThePixelFontIsOnTheGridAndKeptExactly)
+INSTANTIATE_TEST_SUITE_P(Sizes, GlyphCellsTest, testing::Values(12, 16));
+
+TEST_P(GlyphCellsTest, EveryGlyphOfThePixelFontIsOnTheGridAndKeptExactly)
 {
     for (char32_t c : mappedCharacters(font))
         expectBothWaysEqual(std::u32string(1, c));
 }
 
-TEST_F(GlyphCellsTest, RandomTextsGiveTheDrawnGrid)
+TEST_P(GlyphCellsTest, RandomTextsGiveTheDrawnGrid)
 {
     // ASCII, GB2312 ideographs and symbols, the rest of CP936, characters
-    // the font lacks, and texts running past the 72 columns.
+    // the font lacks, and texts running past the grid's last column.
     const std::vector<char32_t> characters = mappedCharacters(font);
     const std::u32string extra = U"ñ€😀\t";
     std::mt19937 random(12);
@@ -71,7 +79,7 @@ TEST_F(GlyphCellsTest, RandomTextsGiveTheDrawnGrid)
 
 // Cells are kept per glyph, not per character: every character the font
 // lacks is its .notdef glyph, so asking for all of them keeps one entry.
-TEST_F(GlyphCellsTest, KeepsOneEntryPerGlyph)
+TEST_P(GlyphCellsTest, KeepsOneEntryPerGlyph)
 {
     const GlyphCells& notdef = cache.cellsOf(U'ñ');
     for (char32_t lacking : {U'\U0001F600', U'\uD55C', U'\U0010FFFD'})
@@ -79,9 +87,9 @@ TEST_F(GlyphCellsTest, KeepsOneEntryPerGlyph)
     EXPECT_NE(&cache.cellsOf(U'A'), &cache.cellsOf(U'B'));
 }
 
-TEST_F(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
+TEST_P(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
 {
-    const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT);
+    const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, GetParam());
     GlyphCellCache otherCache(other);
     DotGrid grid;
     grid.at(3, 3) = 1;
