@@ -30,6 +30,8 @@ std::vector<char32_t> mappedCharacters(const FontFace& font)
 
 class GlyphCellsTest : public testing::Test {
 protected:
+    explicit GlyphCellsTest(FontFace face = FontFace::embedded()) : font(std::move(face)) {}
+
     void expectBothWaysEqual(std::u32string_view text)
     {
         DotGrid kept;
@@ -39,7 +41,7 @@ protected:
         ASSERT_EQ(kept.cells, drawn.cells) << encodeUtf8(text);
     }
 
-    FontFace font = FontFace::embedded();
+    FontFace font;
     GlyphCellCache cache{font};
     Raster raster;
 };
@@ -77,6 +79,26 @@ TEST_F(GlyphCellsTest, KeepsOneEntryPerGlyph)
     for (char32_t lacking : {U'\U0001F600', U'\uD55C', U'\U0010FFFD'})
         EXPECT_EQ(&cache.cellsOf(lacking), &notdef);
     EXPECT_NE(&cache.cellsOf(U'A'), &cache.cellsOf(U'B'));
+}
+
+// Cells read from the corners of rectangles: a hole left blank, an overlap
+// inked once, and rectangles whose sides run through or along a sample
+// pixel left to rendering; all as drawing gives them.
+class RectangleCellsTest : public GlyphCellsTest {
+protected:
+    RectangleCellsTest() : GlyphCellsTest(FontFace::fromFile(QUORVANE_TEST_FONTS "/rectangles.ttf")) {}
+};
+
+TEST_F(RectangleCellsTest, GiveTheDrawnGrid)
+{
+    for (std::u32string_view text : {U"H", U"O", U"T", U"E", U"HOTEOH"})
+        expectBothWaysEqual(text);
+    const GlyphCells& frame = cache.cellsOf(U'H');
+    EXPECT_EQ(frame.inked[1], 0b111110u);
+    EXPECT_EQ(frame.inked[5], 0b100010u);  // the hole
+    EXPECT_EQ(cache.cellsOf(U'O').inked[5], 0b111110u);
+    EXPECT_EQ(cache.cellsOf(U'T').inked[5], 0b111110u);
+    EXPECT_EQ(cache.cellsOf(U'E').inked[5], 0b111111u);
 }
 
 TEST_F(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
