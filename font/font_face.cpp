@@ -169,7 +169,7 @@ private:
 }  // namespace
 
 FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes, FT_Long index)
-    : mapping_(std::move(mapping))
+    : mapping_(std::move(mapping)), bytes_(bytes), index_(index)
 {
     FT_Library library = nullptr;
     if (FT_Error error = FT_Init_FreeType(&library))
@@ -251,6 +251,8 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
         library_ = std::move(other.library_);
         mapping_ = std::move(other.mapping_);
         face_ = std::move(other.face_);
+        bytes_ = other.bytes_;
+        index_ = other.index_;
         strikeAscent_ = other.strikeAscent_;
     }
     return *this;
@@ -259,6 +261,11 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
 FontFace FontFace::embedded()
 {
     return fromMemory(embeddedFont());
+}
+
+FontFace FontFace::sibling() const
+{
+    return fromMemory(bytes_, index_);
 }
 
 FontFace FontFace::fromMemory(std::span<const std::byte> bytes, FT_Long index)

@@ -61,6 +61,9 @@ public:
     static std::span<const std::byte> builtInBytes();
     // The family name the font declares ("" if none).
     std::string familyName() const;
+    // Another handle on this font, drawing from the same bytes with cells of
+    // its own, for another thread to use: this font must outlive it.
+    Font sibling() const;
 
     Font(Font&&) noexcept;
     Font& operator=(Font&&) noexcept;

@@ -53,6 +53,11 @@ std::string Font::familyName() const
     return state_->generator.font().familyName();
 }
 
+Font Font::sibling() const
+{
+    return Font(std::make_unique<State>(state_->generator.font().sibling()));
+}
+
 // ---- Results
 
 std::string_view message(Result result)
