@@ -169,7 +169,7 @@ private:
 }  // namespace
 
 FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes, int size, FT_Long index)
-    : size_(size), mapping_(std::move(mapping))
+    : size_(size), mapping_(std::move(mapping)), bytes_(bytes), index_(index)
 {
     FT_Library library = nullptr;
     if (FT_Error error = FT_Init_FreeType(&library))
@@ -250,6 +250,8 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
         mapping_ = std::move(other.mapping_);
         face_ = std::move(other.face_);
         size_ = other.size_;
+        bytes_ = other.bytes_;
+        index_ = other.index_;
         strikeAscent_ = other.strikeAscent_;
     }
     return *this;
@@ -258,6 +260,11 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
 FontFace FontFace::embedded(int size)
 {
     return fromMemory(embeddedFont(size), size);
+}
+
+FontFace FontFace::sibling() const
+{
+    return fromMemory(bytes_, size_, index_);
 }
 
 FontFace FontFace::fromMemory(std::span<const std::byte> bytes, int size, FT_Long index)

@@ -58,6 +58,10 @@ public:
     // the program with SIGBUS.
     static FontFace mapFile(const std::filesystem::path& path, int artSize = DefaultSize);
 
+    // The same font opened again from the same bytes, which this face must
+    // outlive: a face for another thread.
+    FontFace sibling() const;
+
     FontFace(FontFace&& other) noexcept = default;
     FontFace& operator=(FontFace&& other) noexcept;
     ~FontFace() = default;
@@ -119,6 +123,8 @@ private:
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
     Mapping mapping_;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
+    std::span<const std::byte> bytes_;  // the font's, as given
+    FT_Long index_;
     // Font pixels from the top of the character cell to the baseline when
     // drawing from a strike; -1 when drawing outlines.
     int strikeAscent_ = -1;

@@ -77,6 +77,9 @@ public:
     std::string familyName() const;
     // The size of the art it draws.
     ArtSize size() const;
+    // Another handle on this font, drawing from the same bytes with cells of
+    // its own, for another thread to use: this font must outlive it.
+    Font sibling() const;
 
     Font(Font&&) noexcept;
     Font& operator=(Font&&) noexcept;

@@ -67,6 +67,11 @@ ArtSize Font::size() const
     return static_cast<ArtSize>(state_->generator.rows());
 }
 
+Font Font::sibling() const
+{
+    return Font(std::make_unique<State>(state_->generator.font().sibling()));
+}
+
 // ---- Results
 
 std::string_view message(Result result)

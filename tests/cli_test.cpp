@@ -231,6 +231,37 @@ TEST(Cli, ReportsRejectedTextsAndGoesOn)
     }
 }
 
+// A batch is drawn in chunks of lines on every core; what comes out is what
+// one renderer drawing the lines in turn writes, and the messages keep the
+// order of the lines: for batches ending inside, at and just past a chunk.
+TEST(Cli, BatchesComeOutAsOneRendererDrawsThem)
+{
+    const std::string_view kinds[] = {"中A", "", "ABCDEFGHIJKLM", "\xD6\xD0", "한글", " ", "点阵文字生成"};
+    Font font = Font::builtIn();
+    for (const int lineCount : {1, 63, 64, 65, 130, 1000}) {
+        SCOPED_TRACE(lineCount);
+        std::string input, expectedErr;
+        StringSink expectedOut;
+        Renderer renderer(font, {}, Format::Text, {}, expectedOut);
+        for (int line = 1; line <= lineCount; ++line) {
+            const std::string_view text = kinds[(line * 7 + line / 5) % std::size(kinds)];
+            input.append(text).append("\n");
+            renderer.feed(text);
+            const Result result = renderer.endText();
+            const std::string where = "quorvane-cli: 第 " + std::to_string(line) + " 行：";
+            if (result != Result::Generated)
+                expectedErr += where + std::string(message(result)) + "\n";
+            else if (!renderer.missingCharacters().empty())
+                expectedErr += where + missingCharactersNote(renderer.missingCharacters()) + "\n";
+        }
+        renderer.finish();
+        const CliRun run = runCli({"--format=text"}, input);
+        EXPECT_EQ(run.status, lineCount == 1 ? 0 : 1);
+        EXPECT_EQ(run.out, expectedOut.bytes());
+        EXPECT_EQ(run.err, expectedErr);
+    }
+}
+
 // A line is read only as far as it takes to judge it: one far longer than
 // the memory the command may use is still rejected as too long, and the
 // batch goes on.
