@@ -21,6 +21,8 @@ Seeds:
   dejavu.ttf         DejaVu Sans cut down to a few characters
   cff.otf            a CFF font drawing "A" as a block
   type1.pfa          a Type 1 font drawing "A" as a block
+  wide-ascii.ttf     the fixture of that name, which the renderer's target
+                     draws with too
 
 Needs python3-fonttools (Debian).
 """
@@ -208,7 +210,8 @@ def main():
                  "wide-ascii.ttf": saved(truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS))}
     else:
         files = {"pixel.ttf": subset(PIXEL_FONT, "中A点阵g"), "dejavu.ttf": subset(DEJAVU, "Ag中"),
-                 "cff.otf": saved(cff_font("Quorvane CFF")), "type1.pfa": type1_font()}
+                 "cff.otf": saved(cff_font("Quorvane CFF")), "type1.pfa": type1_font(),
+                 "wide-ascii.ttf": saved(truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS))}
     for name, data in files.items():
         (folder / name).write_bytes(data)
 
