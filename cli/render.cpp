@@ -9,13 +9,6 @@ namespace quorvane::cli {
 
 namespace {
 
-// How much of a line of standard input a one-line layout reads: enough for
-// one character more than the longest text (a character takes at most 4
-// bytes, and a piece may stop up to 3 bytes short to keep a character
-// whole). A longer line is too long whatever its characters, and that shows
-// in these bytes alone; the rest is passed over unread into memory.
-constexpr std::size_t JudgedLineBytes = (MaxByteLength + 1) * 4 + 3;
-
 class OutputSink final : public ByteSink {
 public:
     explicit OutputSink(Output& out) : out_(out) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "cli/options.h"
 #include "cli/output.h"
 #include "generation/quorvane.h"
@@ -10,6 +12,13 @@ inline constexpr int ExitGenerated = 0;
 inline constexpr int ExitRejected = 1;
 inline constexpr int ExitUsage = 2;
 inline constexpr int ExitIoFailure = 3;
+
+// How much of a line of standard input a one-line layout reads: enough for
+// one character more than the longest text (a character takes at most 4
+// bytes, and a piece may stop up to 3 bytes short to keep a character
+// whole). A longer line is too long whatever its characters, and that shows
+// in these bytes alone; the rest is passed over unread into memory.
+inline constexpr std::size_t JudgedLineBytes = (MaxByteLength + 1) * 4 + 3;
 
 struct Rendered {
     int status;
