@@ -564,10 +564,11 @@ void checkPictures(quorvane::Font& font, const Options& options, const Document&
     const bool noCells = textCells.empty() || textCells[0].empty();
     const Document svg = render(font, options, options.texts, Format::Svg, style, options.layout);
     const Document png = render(font, options, options.texts, Format::Png, style, options.layout);
-    QUORVANE_FUZZ_CHECK(svg.generated == !generated.empty() && png.generated == svg.generated);
+    const bool drawn = !generated.empty() && !noCells;
     QUORVANE_FUZZ_CHECK(svg.pictureRefused == (!generated.empty() && noCells));
     QUORVANE_FUZZ_CHECK(png.pictureRefused == svg.pictureRefused);
-    if (generated.empty() || noCells) {
+    QUORVANE_FUZZ_CHECK(svg.generated == drawn && png.generated == drawn);
+    if (!drawn) {
         QUORVANE_FUZZ_CHECK(svg.bytes.empty() && png.bytes.empty());
         return;
     }
