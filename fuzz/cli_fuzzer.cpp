@@ -343,9 +343,10 @@ struct Expected {
 };
 
 // The texts drawn by a renderer of their own, as the command is to draw
-// them: the arguments as one text, else each line, in the pieces the line
-// reader gives (so that a streamed text found invalid part-way has written
-// the same blocks); of a one-line text only as many bytes as judge it.
+// them: the arguments as one text, fed whole, else each line, in the pieces
+// the line reader gives (so that a streamed text found invalid part-way has
+// written the same blocks); of a one-line text only as many bytes as judge
+// it.
 Expected expectedRun(const cli::Options& options, quorvane::Format format, int stream)
 {
     quorvane::StringSink sink;
@@ -362,8 +363,10 @@ Expected expectedRun(const cli::Options& options, quorvane::Format format, int s
         allGenerated = allGenerated && result == Result::Generated;
     };
     if (!options.texts.empty()) {
-        for (std::size_t i = 0; i < options.texts.size(); ++i)
-            renderer.feed((i > 0 ? " " : "") + options.texts[i]);
+        std::string text = options.texts.front();
+        for (std::size_t i = 1; i < options.texts.size(); ++i)
+            text += " " + options.texts[i];
+        renderer.feed(text);
         end("");
     } else {
         cli::LineReader lines(rewound(stream));
