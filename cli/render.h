@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,17 +16,17 @@ inline constexpr int ExitRejected = 1;
 inline constexpr int ExitUsage = 2;
 inline constexpr int ExitIoFailure = 3;
 
-struct Rendered {
-    int status;
-    bool wroteArt;  // false when no text was generated: then the art holds nothing
-};
-
 // How much of a line of standard input a one-line layout reads: enough for
 // one character more than the longest text (a character takes at most 4
 // bytes, and a piece may stop up to 3 bytes short to keep a character
 // whole). A longer line is too long whatever its characters, and that shows
 // in these bytes alone; the rest is passed over unread into memory.
 inline constexpr std::size_t JudgedLineBytes = (MaxByteLength + 1) * 4 + 3;
+
+struct Rendered {
+    int status;
+    bool wroteArt;  // false when no text was generated: then the art holds nothing
+};
 
 // Tells why a text was not drawn, or which of its characters the font
 // lacks (drawn as boxes, and so still generated), naming its line of

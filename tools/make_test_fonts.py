@@ -30,6 +30,8 @@ Seeds:
   cff.otf            a CFF font drawing "A" as a block
   type1.pfa          a Type 1 font drawing "A" as a block
   strike-12.bdf      a bitmap font with a 12-pixel strike: "A" and "中"
+  wide-ascii.ttf     the fixture of that name, which the renderer's target
+                     draws with too
 
 Needs python3-fonttools (Debian).
 """
@@ -281,7 +283,8 @@ def main():
         files = {"pixel.ttf": subset(PIXEL_FONT, "中A点阵g"), "dejavu.ttf": subset(DEJAVU, "Ag中"),
                  "cff.otf": saved(cff_font("Quorvane CFF")), "type1.pfa": type1_font(),
                  "strike-12.bdf": bdf_font(12, {"A": ["......"] * 2 + ["..##..", ".#..#.", "#....#", "######", "#....#"] * 2,
-                                                "中": ["......#....."] * 2 + ["############"] * 8 + ["......#....."] * 2})}
+                                                "中": ["......#....."] * 2 + ["############"] * 8 + ["......#....."] * 2}),
+                 "wide-ascii.ttf": saved(truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS))}
     for name, data in files.items():
         (folder / name).write_bytes(data)
 
