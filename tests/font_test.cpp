@@ -428,7 +428,8 @@ TEST_P(BitmapFonts, TheSourceStrikesDrawTheBuiltInArt)
         const BitmapFont strike(path);
         ASSERT_TRUE(strike.loaded());
         std::u32string characters = all;
-        std::erase_if(characters, [&](char32_t c) { return !strike.placedAsDrawn(c, columns, design); });
+        const int cellColumns = columns;  // clang 14 lambdas cannot capture structured bindings
+        std::erase_if(characters, [&](char32_t c) { return !strike.placedAsDrawn(c, cellColumns, design); });
         EXPECT_GT(characters.size(), all.size() * 97 / 100);  // 124 of 7445 in WenQuanYi's 12 pixels
 
         Font source = Font::fromFile(path, size);
