@@ -48,9 +48,9 @@ for _ in $(seq 10); do cat "$work/lines.txt"; done >"$work/lines-200000.txt"
 echo "== Batch: 20,000 lines of 12 ASCII letters, or of 6 Chinese characters =="
 hyperfine --warmup 2 --runs 10 --style basic --export-csv "$work/batch.csv" \
     -n quorvane-cli "$cli <$work/lines.txt >/dev/null" \
-    -n "quorvane-cli, Chinese" "$cli <$work/chinese.txt >/dev/null" \
-    -n "cat, ASCII art" "cat $work/ascii-art.txt >/dev/null" \
-    -n "cat, Chinese art" "cat $work/chinese-art.txt >/dev/null" \
+    -n "quorvane-cli Chinese" "$cli <$work/chinese.txt >/dev/null" \
+    -n "cat ASCII art" "cat $work/ascii-art.txt >/dev/null" \
+    -n "cat Chinese art" "cat $work/chinese-art.txt >/dev/null" \
     -n "quorvane-cli --vertical" "$cli --vertical <$work/lines.txt >/dev/null" \
     -n figlet "figlet <$work/lines.txt >/dev/null" \
     -n "toilet -f mono12" "toilet -f mono12 <$work/lines.txt >/dev/null"
@@ -78,9 +78,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { awk -v s="$1" 'BEGIN { printf "%.2f ms", s * 1000 }'; }
 
 quorvane_batch=$(mean "$work/batch.csv" quorvane-cli)
-chinese_batch=$(mean "$work/batch.csv" "quorvane-cli, Chinese")
-cat_ascii=$(mean "$work/batch.csv" "cat, ASCII art")
-cat_chinese=$(mean "$work/batch.csv" "cat, Chinese art")
+chinese_batch=$(mean "$work/batch.csv" "quorvane-cli Chinese")
+cat_ascii=$(mean "$work/batch.csv" "cat ASCII art")
+cat_chinese=$(mean "$work/batch.csv" "cat Chinese art")
 every_core=$(mean "$work/cores.csv" "every core")
 one_core=$(mean "$work/cores.csv" "one core")
 vertical_batch=$(mean "$work/batch.csv" "quorvane-cli --vertical")
