@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <getopt.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,9 +23,13 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
 选项：
   -s, --symbol 符号   有笔画的点所用的文字（默认 "▇"；可为空或多个字符，须是 UTF-8）
       --blank 文字    没有笔画的点所用的文字（默认全角空格 "　"）
-      --font 文件     改用这个 TrueType 字体文件绘制（默认用内置点阵字体；开始时整个读入）
+      --font 文件     改用这个字体文件绘制（默认用内置点阵字体；开始时整个读入）：TrueType、OpenType、
+                      Type 1 等轮廓字体，或 BDF、PCF（也可是 .pcf.gz）点阵字体；点阵字体取它 12 像素
+                      （--size 16 时 16 像素）的点阵，一个像素一个点，带这种点阵的轮廓字体也取这个点阵。
+                      字体集合（.ttc、.otc）写成 文件:N，取第 N 个字体（从 0 数起，默认 0）
       --size 12|16    点阵的大小：12（默认）或 16。16 用内置的 16 像素点阵字体，每行 16 个点，汉字
-                      16 × 16，ASCII 字符 8 × 16；字数限制不变。与 --font 同用时按 160 像素的 em 绘制
+                      16 × 16，ASCII 字符 8 × 16；字数限制不变。与 --font 同用时轮廓字体按 160 像素的 em
+                      绘制
       --vertical      竖排：每个字符一块，自上而下排列（适合手机聊天窗口）
       --wrap N        每 N 个字节（2 到 12，按 GBK 计）换一行横幅，横幅之间空一行
   -w, --width 列数    每行最多占这么多终端列：像 --wrap 一样不限长度、横幅之间空一行，但按宽度在字符
@@ -133,11 +138,33 @@ bool refuse(const std::string& rule, std::string_view value)
     return false;
 }
 
+// FILE, or FILE:N for font N of a collection, counted from 0. A name that
+// is an existing file is taken whole, so that a file whose own name ends in
+// a colon and digits opens as before.
+bool takeFontFile(std::string_view value, Options& options)
+{
+    const std::size_t colon = value.rfind(':');
+    const std::string_view face = colon == std::string_view::npos ? "" : value.substr(colon + 1);
+    const bool faceGiven = !face.empty() && std::ranges::all_of(face, [](char c) { return c >= '0' && c <= '9'; });
+    if (!faceGiven || ::access(std::string(value).c_str(), F_OK) == 0) {
+        options.fontFile = value;
+        return true;
+    }
+    const std::optional<int> index = numberIn(face, 0, std::numeric_limits<int>::max());
+    if (!index)
+        return refuse("--font 文件:N 中的 N 须是集合里字体的编号（从 0 数起）", value);
+    options.fontFile = value.substr(0, colon);
+    options.fontFace = *index;
+    return true;
+}
+
 // Reads one option's value into the options; false (with the reason told)
 // when the value is wrong.
 bool takeValue(int option, std::string_view value, Options& options)
 {
     switch (option) {
+    case FontOption:
+        return takeFontFile(value, options);
     case WrapOption:
         if (const std::optional<int> bytes = numberIn(value, MinWrapBytes, MaxByteLength)) {
             options.layout.arrangement = Arrangement::Wrapped;
@@ -217,7 +244,6 @@ std::optional<Options> parseOptions(int argc, char* argv[])
                 return std::nullopt;
             options.symbolChosen = true;
             break;
-        case FontOption: options.fontFile = optarg; break;
         case 'o': options.outputFile = optarg; break;
         case VerticalOption: vertical = true; break;
         case InvertOption: options.layout.invert = true; break;

@@ -7,7 +7,7 @@ _quorvane_cli()
 
     case $prev in
         --font)
-            _filedir '@(ttf|otf|ttc)'
+            _filedir '@(ttf|otf|ttc|otc|pfa|pfb|bdf|pcf|pcf.gz)'
             return
             ;;
         -o | --output)

@@ -20,7 +20,7 @@ constexpr int MaxGlyphColumns = 64;  // one bit a column
 // number of them (or more than fit in a row of bits).
 int advanceColumns(const FontFace& font, FT_Long advanceUnits)
 {
-    const FT_Long blockUnits = static_cast<FT_Long>(font.face()->units_per_EM) * FontPixel;
+    const FT_Long blockUnits = font.unitsPerEm() * FontPixel;
     const FT_Long scaled = advanceUnits * font.emPixels();
     if (advanceUnits <= 0 || scaled % blockUnits != 0 || scaled / blockUnits > MaxGlyphColumns)
         return 0;
@@ -161,6 +161,20 @@ void writeCells(std::uint64_t inked, int columns, std::int32_t* cells)
         cells[column] = (inked >> column) & 1;
 }
 
+// The cells of the strike's bitmap just loaded, on the grid when its ink
+// stays within its advance.
+GlyphCells bitmapCells(const FontFace& font, int columns)
+{
+    GlyphCells cells{.onGrid = true, .columns = columns};
+    ForEachBitmapInk(font, [&](int row, int column) {
+        if (column < 0 || column >= columns)
+            cells.onGrid = false;
+        else if (row >= 0 && row < font.size())
+            cells.inked[row] |= std::uint64_t{1} << column;
+    });
+    return cells.onGrid ? cells : GlyphCells{};
+}
+
 }  // namespace
 
 GlyphCellCache::GlyphCellCache(const FontFace& font) : font_(font)
@@ -196,7 +210,9 @@ GlyphCells GlyphCellCache::measure(FT_UInt glyph)
     cells.columns = advanceColumns(font_, advance);
     if (cells.columns == 0)
         return {};
-    font_.loadOutline(glyph);
+    font_.loadGlyph(glyph);
+    if (font_.drawsBitmaps())
+        return bitmapCells(font_, cells.columns);
     if (!loadedGlyphStaysInside(face->glyph, font_.unitsToPixels(advance)))
         return {};
     cells.onGrid = true;

@@ -54,15 +54,23 @@ public:
     // The pixel font of that size built into the program: 12 or 16 pixels.
     static Font builtIn(ArtSize size = ArtSize::Twelve);
     // A regular font file of at most 64 MiB, read whole into memory, so that
-    // another program rewriting the file changes nothing. Throws FontError.
-    static Font fromFile(const std::string& path, ArtSize size = ArtSize::Twelve);
+    // another program rewriting the file changes nothing. An outline font
+    // (TrueType, OpenType, Type 1) is drawn from its outlines; a bitmap font
+    // (BDF, PCF, gzipped PCF) from its strike of the art's size (12 or 16
+    // pixels), one pixel a cell, as is an outline font that carries such a
+    // strike. `face` picks a font of a collection (.ttc, .otc), counting
+    // from 0. Throws FontError, naming the strikes a bitmap font has when
+    // none is of the art's size and the number of fonts a collection holds
+    // when `face` is past them.
+    static Font fromFile(const std::string& path, int face = 0, ArtSize size = ArtSize::Twelve);
     // The same file mapped read-only, pages read as they are used: for a
     // file that others map anyway (a window registers it with its toolkit,
     // which maps it too). A file cut short meanwhile ends the program with
     // SIGBUS. Throws FontError.
     static Font mapFile(const std::string& path, ArtSize size = ArtSize::Twelve);
-    // A font in memory that outlives the handle. Throws FontError.
-    static Font fromBytes(std::span<const std::byte> bytes, ArtSize size = ArtSize::Twelve);
+    // A font in memory that outlives the handle, as fromFile reads it.
+    // Throws FontError.
+    static Font fromBytes(std::span<const std::byte> bytes, int face = 0, ArtSize size = ArtSize::Twelve);
     // The bytes of a built-in font file, to hand to a toolkit as well.
     static std::span<const std::byte> builtInBytes(ArtSize size = ArtSize::Twelve);
     // The family name the font declares ("" if none).

@@ -19,6 +19,16 @@ void darkenSpans(int y, int count, const FT_Span* spans, void* user)
         raster.darken(span.x, raster.height() - 1 - y, span.len, span.coverage);
 }
 
+// A pixel of a strike: a black square of a font pixel, as far as it is on
+// the raster.
+void darkenFontPixel(Raster& raster, int row, FT_Pos x)
+{
+    if (x >= raster.width() || x + FontPixel <= 0)
+        return;
+    for (int y = std::max(row * FontPixel, 0), end = std::min((row + 1) * FontPixel, raster.height()); y < end; ++y)
+        raster.darken(static_cast<int>(x), y, FontPixel, PureBlack);
+}
+
 }  // namespace
 
 void PlaceOutline(const FontFace& font, FT_Outline& outline, FT_Pos penX)
@@ -34,6 +44,21 @@ void RenderSpans(FT_Library library, const FT_Outline& outline, const FT_BBox& c
     params.user = user;
     params.clip_box = clip;
     FT_Outline_Render(library, const_cast<FT_Outline*>(&outline), &params);
+}
+
+bool BitmapInk(const FT_Bitmap& bitmap, unsigned row, unsigned column)
+{
+    const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+    switch (bitmap.pixel_mode) {
+    case FT_PIXEL_MODE_MONO:
+        return line[column / 8] & (0x80 >> column % 8);
+    case FT_PIXEL_MODE_GRAY:
+        return line[column] == bitmap.num_grays - 1;
+    case FT_PIXEL_MODE_BGRA:
+        return line[4 * column + 3] == 255;
+    default:
+        return false;
+    }
 }
 
 Raster::Raster(int size)
@@ -66,8 +91,10 @@ void Draw(Raster& raster, const FontFace& font, std::u32string_view text)
         if (penX >= raster.width() * 64)
             break;
         const FT_UInt glyph = FT_Get_Char_Index(face, character);
-        font.loadOutline(glyph);
-        if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        font.loadGlyph(glyph);
+        if (font.drawsBitmaps()) {
+            ForEachBitmapInk(font, [&](int row, int column) { darkenFontPixel(raster, row, penX / 64 + FontPixel * column); });
+        } else if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
             PlaceOutline(font, face->glyph->outline, penX);
             RenderSpans(face->glyph->library, face->glyph->outline, raster.box(), darkenSpans, &raster);
         }

@@ -43,6 +43,14 @@ private:
 // raster for the font's size, y up from the raster's bottom.
 void PlaceOutline(const FontFace& font, FT_Outline& outline, FT_Pos penX);
 
+// Calls visit(row, column) for each ink pixel of the bitmap loaded into the
+// face's glyph slot from a strike, in font pixels from the top of the
+// character cell and from the pen. Ink is a pixel set in a monochrome
+// bitmap, fully covered in a grey one, fully opaque in a colour one: as
+// with outlines, only full ink counts.
+template <typename Visit>
+void ForEachBitmapInk(const FontFace& font, Visit visit);
+
 // Renders a placed outline anti-aliased within the clip box (whole pixels, y
 // up from the raster's bottom, the maximum excluded) and hands the coverage
 // to the span function, rows counted from the raster's bottom.
@@ -50,14 +58,28 @@ void RenderSpans(FT_Library library, const FT_Outline& outline, const FT_BBox& c
 
 // Clears the raster and draws the text in one line, glyph after glyph by its
 // advance, the top of the character cell at y = 0: outlines anti-aliased and
-// unhinted at the font's em (120 pixels for 12). A character the font lacks
-// draws as its .notdef glyph; a glyph that fails to load throws FontError.
-// The raster is of the font's size.
+// unhinted at the font's em (120 pixels for 12), or a strike's pixels as
+// black squares of a font pixel each. A character the font lacks draws as
+// its .notdef glyph; a glyph that fails to load throws FontError. The raster
+// is of the font's size.
 void Draw(Raster& raster, const FontFace& font, std::u32string_view text);
 
 // Reads pixel (1 + 10c, 1 + 10r), the inside of font pixel (r, c), into
 // every cell of the grid that art of the raster's size fills: 1 for pure
 // black only, 0 for anything else, including a point outside the raster.
 void Sample(const Raster& raster, DotGrid& grid);
+
+bool BitmapInk(const FT_Bitmap& bitmap, unsigned row, unsigned column);
+
+template <typename Visit>
+void ForEachBitmapInk(const FontFace& font, Visit visit)
+{
+    const FT_GlyphSlot slot = font.face()->glyph;
+    const int top = static_cast<int>(font.baselineFromTop() / (64 * FontPixel)) - slot->bitmap_top;
+    for (unsigned row = 0; row < slot->bitmap.rows; ++row)
+        for (unsigned column = 0; column < slot->bitmap.width; ++column)
+            if (BitmapInk(slot->bitmap, row, column))
+                visit(top + static_cast<int>(row), slot->bitmap_left + static_cast<int>(column));
+}
 
 }  // namespace quorvane

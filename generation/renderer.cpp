@@ -37,9 +37,9 @@ Font Font::builtIn(ArtSize size)
     return Font(std::make_unique<State>(FontFace::embedded(static_cast<int>(size))));
 }
 
-Font Font::fromFile(const std::string& path, ArtSize size)
+Font Font::fromFile(const std::string& path, int face, ArtSize size)
 {
-    return Font(std::make_unique<State>(FontFace::fromFile(path, static_cast<int>(size))));
+    return Font(std::make_unique<State>(FontFace::fromFile(path, face, static_cast<int>(size))));
 }
 
 Font Font::mapFile(const std::string& path, ArtSize size)
@@ -47,9 +47,9 @@ Font Font::mapFile(const std::string& path, ArtSize size)
     return Font(std::make_unique<State>(FontFace::mapFile(path, static_cast<int>(size))));
 }
 
-Font Font::fromBytes(std::span<const std::byte> bytes, ArtSize size)
+Font Font::fromBytes(std::span<const std::byte> bytes, int face, ArtSize size)
 {
-    return Font(std::make_unique<State>(FontFace::fromMemory(bytes, static_cast<int>(size))));
+    return Font(std::make_unique<State>(FontFace::fromMemory(bytes, face, static_cast<int>(size))));
 }
 
 std::span<const std::byte> Font::builtInBytes(ArtSize size)

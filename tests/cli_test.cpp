@@ -334,6 +334,11 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {{"--font", "/dev/zero", "A"}, ""},
         {{"--font", QUORVANE_TEST_FONTS "/no-head.otf", "A"}, ""},
         {{"--font", QUORVANE_TEST_FONTS "/broken-glyph.ttf", "AB"}, ""},
+        {{"--font", QUORVANE_TEST_FONTS "/pair.ttc:2", "A"},
+         "quorvane-cli: 字体文件里有 2 个字体（编号 0 到 1），没有编号 2 的字体"},
+        {{"--font", QUORVANE_TEST_FONTS "/pair.ttc:99999999999", "A"},
+         "quorvane-cli: --font 文件:N 中的 N 须是集合里字体的编号（从 0 数起），而不是 \"" QUORVANE_TEST_FONTS
+         "/pair.ttc:99999999999\""},
         // A cell's text goes into the art as it is: it must be UTF-8.
         {{"-s", "\xFF", "A"}, "quorvane-cli: -s 的值不是有效的 UTF-8 编码：\"\\xff\""},
         {{"--size", "14", "A"}, "quorvane-cli: --size 的值须是 12 或 16，而不是 \"14\""},
@@ -352,13 +357,33 @@ TEST(Cli, UsageErrorsExitWithTwo)
     }
 }
 
+// A font of a collection is named FILE:N; a file whose own name ends so is
+// still taken whole.
 TEST(Cli, DrawsWithAnotherFontFile)
 {
-    Font other = Font::fromFile(QUORVANE_OTHER_FONT);
-    const std::string expected = textArt(other, "A", "#", ".");
-    const CliRun run = runCli({"--font", QUORVANE_OTHER_FONT, "-s#", "--blank", ".", "A"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, expected);
+    const std::string pair = QUORVANE_TEST_FONTS "/pair.ttc";
+    const std::string namedLikeAFace = std::filesystem::temp_directory_path() / "quorvane-pair.ttc:1";
+    std::filesystem::copy_file(pair, namedLikeAFace, std::filesystem::copy_options::overwrite_existing);
+    const struct {
+        std::string argument, file;
+        int face;
+    } cases[] = {
+        {QUORVANE_OTHER_FONT, QUORVANE_OTHER_FONT, 0},
+        {pair, pair, 0},
+        {pair + ":0", pair, 0},
+        {pair + ":1", pair, 1},
+        {namedLikeAFace, namedLikeAFace, 0},
+    };
+    for (const auto& [argument, file, face] : cases) {
+        SCOPED_TRACE(argument);
+        Font font = Font::fromFile(file, face);
+        const CliRun run = runCli({"--font", argument, "-s#", "--blank", ".", "AB"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, textArt(font, "AB", "#", "."));
+    }
+    Font first = Font::fromFile(pair, 0), second = Font::fromFile(pair, 1);
+    EXPECT_NE(textArt(first, "AB", "#", "."), textArt(second, "AB", "#", "."));
+    std::filesystem::remove(namedLikeAFace);
 }
 
 TEST(Cli, HelpAndVersion)
@@ -551,7 +576,7 @@ TEST(CliSizes, EveryLayoutHasTheLinesAndWidthsOfTheSize)
 TEST(CliSizes, SixteenWritesWhatTheLibraryDrawsAtSixteen)
 {
     Font sixteen = Font::builtIn(ArtSize::Sixteen);
-    Font otherAtSixteen = Font::fromFile(QUORVANE_OTHER_FONT, ArtSize::Sixteen);
+    Font otherAtSixteen = Font::fromFile(QUORVANE_OTHER_FONT, 0, ArtSize::Sixteen);
     const ArtStyle hashes{"#", ".", {}};
     const ArtStyle picture{"", "", {2, {0, 0, 0}, {255, 255, 255}}};
     Layout crop, width;

@@ -37,10 +37,10 @@ private:
 };
 
 // The message of the FontError that opening the file throws, or "" if it opens.
-std::string refusalOf(const std::filesystem::path& path)
+std::string refusalOf(const std::filesystem::path& path, FT_Long face = 0)
 {
     try {
-        FontFace::fromFile(path);
+        FontFace::fromFile(path, face);
     } catch (const FontError& error) {
         return error.what();
     }
@@ -97,6 +97,10 @@ TEST(FontFaceOwnership, AssignmentAndSwapKeepEachFaceWithItsLibrary)
     a = std::move(self);
     EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
 
+    // A face drawn from a strike stays one.
+    a = FontFace::fromFile(QUORVANE_FIXED_FONT);
+    EXPECT_EQ(drawnGrid(a, U"A").cells, drawnGrid(FontFace::fromFile(QUORVANE_FIXED_FONT), U"A").cells);
+
     // The size the face draws for goes with it.
     a = FontFace::embedded(16);
     EXPECT_EQ(a.size(), 16);
@@ -125,6 +129,7 @@ TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
     const struct {
         std::filesystem::path path;
         std::string reason;
+        FT_Long face = 0;
     } cases[] = {
         {"/nonexistent/font.ttf", "No such file or directory"},
         {"/dev/zero", "不是普通文件"},
@@ -135,10 +140,13 @@ TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
         {folder / "text", "不是可用的字体文件（FreeType：未知的文件格式）"},
         {TestFonts / "no-head.otf", "em 为 0 个单位"},
         {folder / "cut.ttf", "表超出文件末尾"},
+        {TestFonts / "strike-8.bdf", "字体没有轮廓，只有 8 像素的点阵，没有 12 像素的点阵"},
+        {TestFonts / "pair.ttc", "字体文件里有 2 个字体（编号 0 到 1），没有编号 2 的字体", 2},
+        {TestFonts / "pair.ttc", "没有编号 -1 的字体", -1},
     };
-    for (const auto& [path, reason] : cases) {
-        const std::string message = refusalOf(path);
-        EXPECT_NE(message.find(reason), std::string::npos) << path << ": " << message;
+    for (const auto& [path, reason, face] : cases) {
+        const std::string message = refusalOf(path, face);
+        EXPECT_NE(message.find(reason), std::string::npos) << path << ":" << face << ": " << message;
     }
 }
 
@@ -157,6 +165,17 @@ TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
     EXPECT_THROW(SampleFromCells(cache, U"AB", grid), FontError);
 }
 
+// Each font of a collection opens by its number, its tables checked where
+// that font's directory puts them.
+TEST(FontFaceFromFile, OpensTheFontOfACollectionAskedFor)
+{
+    EXPECT_EQ(FontFace::fromFile(TestFonts / "pair.ttc").familyName(), "Quorvane Pair");
+    EXPECT_EQ(FontFace::fromFile(TestFonts / "pair.ttc", 1).familyName(), "Quorvane Wide ASCII");
+    // A full em wide in the second font, 4 font pixels in the first.
+    EXPECT_EQ(drawnGrid(FontFace::fromFile(TestFonts / "pair.ttc", 1), U"A").at(5, 10), 1);
+    EXPECT_EQ(drawnGrid(FontFace::fromFile(TestFonts / "pair.ttc"), U"A").at(5, 10), 0);
+}
+
 // mapFile reads the file in place for as long as the face lives; fromFile
 // draws from a copy of its own, which nothing done to the file can reach.
 TEST(FontFaceFromFile, MapsTheFileOnlyWhenAsked)
@@ -164,11 +183,11 @@ TEST(FontFaceFromFile, MapsTheFileOnlyWhenAsked)
     const TemporaryFolder folder;
     const std::filesystem::path path = folder / "other.ttf";
     std::filesystem::copy_file(QUORVANE_OTHER_FONT, path);
-    for (const auto& [open, mapped] : {std::pair{&FontFace::mapFile, true}, std::pair{&FontFace::fromFile, false}}) {
+    for (const bool mapped : {true, false}) {
         SCOPED_TRACE(mapped ? "mapFile" : "fromFile");
         const void* bytes = nullptr;
         {
-            const FontFace font = open(path, DefaultSize);
+            const FontFace font = mapped ? FontFace::mapFile(path) : FontFace::fromFile(path);
             bytes = font.face()->stream->base;
             EXPECT_EQ(mappedFrom(path, bytes), mapped);
         }

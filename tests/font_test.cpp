@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 #include <ft2build.h>
 
@@ -18,6 +19,7 @@
 
 #include "font/embedded_font.h"
 #include "generation/byte_length.h"
+#include "generation/quorvane.h"
 #include "generation/raster.h"
 #include "generation/utf8.h"
 #include "tests/iconv_cp936.h"
@@ -28,6 +30,7 @@ namespace {
 using Glyph = std::array<std::array<int, MaxGridRows>, MaxGridRows>;  // [row][column]
 
 bool isPrintableAscii(char32_t c) { return c >= 0x20 && c <= 0x7E; }
+bool isBoxDrawing(char32_t c) { return c >= 0x2500 && c <= 0x259F; }
 
 // Every character that CP936 stores in two bytes, asked of iconv one by one.
 std::vector<char32_t> cp936DoubleByteCharacters()
@@ -60,6 +63,11 @@ struct Design {
     std::size_t lackingCount;  // CP936 characters WenQuanYi lacks or draws blank
     std::vector<std::string> notdefBox;
     int centreColumnOfZhong;  // 中's vertical stroke
+    // Whether WenQuanYi's strike, given as a font to draw with, sits in the
+    // cell as the built-in font places it. At 16 it does not: its line is
+    // 18 pixels (14 above the baseline, 4 below), and a strike is placed by
+    // its ascent's share of the line, 12 of 16 rows rather than 14.
+    bool wenQuanYiStrikeDrawsAsBuiltIn;
 };
 
 const Design Designs[] = {
@@ -67,12 +75,12 @@ const Design Designs[] = {
      QUORVANE_SUPPLEMENT, nullptr, 20,
      {"......", "......", "#####.", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", "#####.",
       "......"},
-     5},
+     5, true},
     {16, "Quorvane Pixel 16", 1400, 8960 /* 140 pixels */, 5u << 20, QUORVANE_WQY16_FONT, QUORVANE_FIXED16_FONT, 14, 0,
      nullptr, QUORVANE_UNIFONT, 13,
      {"........", "#######.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.",
       "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#######.", "........"},
-     7},
+     7, false},
 };
 
 // Named by its size in test names.
@@ -123,8 +131,7 @@ public:
         int topRow = 0;
         for (const auto& [row, column] : ink)
             topRow = std::min(topRow, row);
-        const bool boxDrawing = c >= 0x2500 && c <= 0x259F;
-        const int rowShift = boxDrawing ? design.boxDrawingShift : -topRow;
+        const int rowShift = isBoxDrawing(c) ? design.boxDrawingShift : -topRow;
 
         Glyph glyph{};
         for (const auto& [sourceRow, column] : ink) {
@@ -136,6 +143,17 @@ public:
             glyph[row][column] = 1;
         }
         return glyph;
+    }
+
+    // Whether placing the glyph moves none of its ink: it advances the
+    // whole cell, stays below the cell's top and is no box drawing that
+    // the design moves.
+    bool placedAsDrawn(char32_t c, int columns, const Design& design) const
+    {
+        FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+        const FT_GlyphSlot slot = face_->glyph;
+        return slot->advance.x >> 6 == columns && (slot->bitmap_top <= design.sourceTop || slot->bitmap.rows == 0) &&
+               !(isBoxDrawing(c) && design.boxDrawingShift != 0);
     }
 
 private:
@@ -356,12 +374,67 @@ TEST_P(PixelFontTest, MissingCharacterDrawsAHollowBox)
     EXPECT_EQ(grid.at(0, halfWidth() + design().centreColumnOfZhong), 1);  // 中 follows half a cell on
 }
 
-// The source bitmap fonts themselves cannot be drawn at an em of 120 or 160
-// pixels: they have no outlines. (Files that are no font are refused in
-// font_face_test.)
-TEST_P(PixelFontTest, RefusesTheBitmapSource)
+// Every character of GB2312, in the order of its rows, as CP936 maps its
+// codes (glibc's GB2312 maps A1A4 to U+30FB, CP936 to U+00B7).
+std::u32string gb2312Characters()
 {
-    EXPECT_THROW(FontFace::fromFile(design().wenQuanYi, design().size), FontError);
+    iconv_t fromGb2312 = iconv_open("WCHAR_T", "CP936");
+    EXPECT_NE(fromGb2312, reinterpret_cast<iconv_t>(-1));
+    std::u32string characters;
+    for (int row = 0xA1; row <= 0xF7; ++row) {
+        for (int cell = 0xA1; cell <= 0xFE; ++cell) {
+            char in[] = {static_cast<char>(row), static_cast<char>(cell)};
+            wchar_t out = 0;
+            char* inPointer = in;
+            char* outPointer = reinterpret_cast<char*>(&out);
+            std::size_t inLeft = sizeof in, outLeft = sizeof out;
+            iconv(fromGb2312, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(fromGb2312, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1))
+                characters += static_cast<char32_t>(out);
+        }
+    }
+    iconv_close(fromGb2312);
+    return characters;
+}
+
+// The bitmap fonts the built-in font was made from, given as fonts to draw
+// with, draw the built-in font's art from their strikes of its size: every
+// GB2312 character and every printable ASCII character, six or twelve to a
+// text, but for the few glyphs the built-in font places otherwise (it
+// centres the narrower ones, moves down those that reach above its cells,
+// and at 12 moves box drawing down a row so that the pieces join).
+TEST_P(PixelFontTest, TheSourceStrikesDrawTheBuiltInArt)
+{
+    std::u32string ascii;
+    for (char32_t c = 0x20; c <= 0x7E; ++c)
+        ascii += c;
+    std::vector<std::tuple<const char*, std::u32string, int>> sources = {{design().fixed, ascii, halfWidth()}};
+    if (design().wenQuanYiStrikeDrawsAsBuiltIn)
+        sources.emplace_back(design().wenQuanYi, gb2312Characters(), fullWidth());
+
+    const auto size = static_cast<ArtSize>(design().size);
+    Font builtIn = Font::builtIn(size);
+    for (const auto& [path, all, columns] : sources) {
+        SCOPED_TRACE(path);
+        const BitmapFont strike(path);
+        ASSERT_TRUE(strike.loaded());
+        std::u32string characters = all;
+        std::erase_if(characters, [&](char32_t c) { return !strike.placedAsDrawn(c, columns, design()); });
+        EXPECT_GT(characters.size(), all.size() * 97 / 100);  // 124 of 7445 in WenQuanYi 12 px
+
+        Font source = Font::fromFile(path, 0, size);
+        const std::size_t perText = MaxByteLength / (columns / halfWidth());
+        int differing = 0;
+        for (std::size_t start = 0; start < characters.size() && differing < 5; start += perText) {
+            const std::string text = encodeUtf8(characters.substr(start, perText));
+            const Art art = renderText(source, text);
+            ASSERT_EQ(art.result, Result::Generated) << text;
+            if (art.bytes != renderText(builtIn, text).bytes) {
+                ADD_FAILURE() << "\"" << text << "\" is drawn otherwise:\n" << art.bytes;
+                ++differing;
+            }
+        }
+    }
 }
 
 }  // namespace

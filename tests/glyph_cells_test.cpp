@@ -89,7 +89,7 @@ TEST_P(GlyphCellsTest, KeepsOneEntryPerGlyph)
 
 TEST_P(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
 {
-    const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, GetParam());
+    const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, 0, GetParam());
     GlyphCellCache otherCache(other);
     DotGrid grid;
     grid.at(3, 3) = 1;

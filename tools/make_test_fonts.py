@@ -16,11 +16,15 @@ Fixtures:
   wide-ascii.ttf     a TrueType font on the pixel grid whose letters A and B
                      are a full em wide and whose .notdef is half an em: its
                      advances are not the widths CP936 gives the characters
+  pair.ttc           a collection of two fonts: an "A" of 4 x 7 font pixels,
+                     then wide-ascii.ttf
+  strike-8.bdf       a bitmap font with one strike, of 8 pixels
 Seeds:
   pixel.ttf          the pixel font cut down to a few characters
   dejavu.ttf         DejaVu Sans cut down to a few characters
   cff.otf            a CFF font drawing "A" as a block
   type1.pfa          a Type 1 font drawing "A" as a block
+  strike-12.bdf      a bitmap font with a 12-pixel strike: "A" and "中"
 
 Needs python3-fonttools (Debian).
 """
@@ -36,6 +40,7 @@ from fontTools.misc.psCharStrings import T2CharString, T1CharString
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.subset import Options, Subsetter
 from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib.ttCollection import TTCollection
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 PIXEL_FONT = ROOT / "resources" / "FZfixel12.ttf"
@@ -186,6 +191,32 @@ def type1_font():
     return (clear + lines + "\n" + zeros + "cleartomark\n").encode()
 
 
+def collection(*fonts):
+    pair = TTCollection()
+    pair.fonts = [TTFont(io.BytesIO(bytes(saved(font)))) for font in fonts]
+    out = io.BytesIO()
+    pair.save(out)
+    return out.getvalue()
+
+
+def bdf_font(pixels, glyphs):
+    """A BDF font of one strike: glyphs maps a character to its rows, each a
+    string of "#" and "." as wide as the glyph advances, the last row on the
+    baseline's lower side."""
+    lines = ["STARTFONT 2.1", f"FONT -quorvane-strike-medium-r-normal--{pixels}-{pixels * 10}-75-75-c-"
+             f"{pixels * 10}-iso10646-1", f"SIZE {pixels} 75 75", f"FONTBOUNDINGBOX {pixels} {pixels} 0 -1",
+             "STARTPROPERTIES 5", f"PIXEL_SIZE {pixels}", f"FONT_ASCENT {pixels - 1}", "FONT_DESCENT 1",
+             'CHARSET_REGISTRY "ISO10646"', 'CHARSET_ENCODING "1"', "ENDPROPERTIES", f"CHARS {len(glyphs)}"]
+    for character, rows in glyphs.items():
+        width = len(rows[0])
+        lines += [f"STARTCHAR U+{ord(character):04X}", f"ENCODING {ord(character)}", "SWIDTH 1000 0",
+                  f"DWIDTH {width} 0", f"BBX {width} {len(rows)} 0 -1", "BITMAP"]
+        lines += ["%0*X" % ((width + 7) // 8 * 2, int(row.replace("#", "1").replace(".", "0"), 2) << (-width % 8))
+                  for row in rows]
+        lines.append("ENDCHAR")
+    return ("\n".join(lines + ["ENDFONT", ""])).encode()
+
+
 def subset(path, text):
     options = Options()
     options.name_IDs = ["*"]
@@ -205,10 +236,17 @@ def main():
     if sys.argv[1] == "fixtures":
         files = {"no-head.otf": no_head_cff(), "broken-glyph.ttf": broken_glyph_truetype(),
                  "escape-tag.ttf": escape_tag_truetype(),
-                 "wide-ascii.ttf": saved(truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS))}
+                 "wide-ascii.ttf": saved(truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS)),
+                 "pair.ttc": collection(truetype_font("Quorvane Pair"),
+                                        truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS)),
+                 "strike-8.bdf": bdf_font(8, {" ": ["." * 8] * 8, "A": ["...##...", "..#..#..", ".#....#.",
+                                                                        ".######.", ".#....#.", ".#....#.",
+                                                                        ".#....#.", "........"]})}
     else:
         files = {"pixel.ttf": subset(PIXEL_FONT, "中A点阵g"), "dejavu.ttf": subset(DEJAVU, "Ag中"),
-                 "cff.otf": saved(cff_font("Quorvane CFF")), "type1.pfa": type1_font()}
+                 "cff.otf": saved(cff_font("Quorvane CFF")), "type1.pfa": type1_font(),
+                 "strike-12.bdf": bdf_font(12, {"A": ["......"] * 2 + ["..##..", ".#..#.", "#....#", "######", "#....#"] * 2,
+                                                "中": ["......#....."] * 2 + ["############"] * 8 + ["......#....."] * 2})}
     for name, data in files.items():
         (folder / name).write_bytes(data)
 
