@@ -121,7 +121,7 @@ int run(cli::Options options, cli::Output& out)
         options.layout.maxColumns = terminalColumns();
     try {
         quorvane::Font font = options.fontFile
-                                  ? quorvane::Font::fromFile(*options.fontFile, options.fontFace, options.size)
+                                  ? quorvane::Font::fromFile(*options.fontFile, options.size, options.fontFace)
                                   : quorvane::Font::builtIn(options.size);
         if (options.outputFile)
             return renderToFile(options, format, font);

@@ -130,7 +130,7 @@ int strikeOfSize(FT_Face face, int pixels)
 }
 
 // A font without outlines and without a strike of the size the art needs,
-// `pixels`, refused naming the strikes it has.
+// refused naming the strikes it has.
 std::string missingStrike(FT_Face face, int pixels)
 {
     if (face->num_fixed_sizes <= 0)
@@ -168,8 +168,8 @@ private:
 
 }  // namespace
 
-FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes, FT_Long index, int size)
-    : size_(size), mapping_(std::move(mapping))
+FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes, int size, FT_Long index)
+    : size_(size), mapping_(std::move(mapping)), bytes_(bytes), index_(index)
 {
     FT_Library library = nullptr;
     if (FT_Error error = FT_Init_FreeType(&library))
@@ -212,20 +212,18 @@ void FontFace::openFace(std::span<const std::byte> bytes, FT_Long index)
         throw FontError("字体没有字形");
 }
 
-// One font pixel to one pixel of the strike; the character cell's top is
-// the strike's ascent scaled to the share it has of ascent and descent, so
-// that a strike whose line is taller than its em (a 12-pixel Chinese font
-// with a 15-pixel line) sits in the cell as its em does.
+// One font pixel to one pixel of the strike, the baseline as far above the
+// cell's bottom as the strike descends, but no more than the built-in
+// fonts' two rows: a strike's line is often taller than its em (WenQuanYi's
+// 12-pixel strike has a 15-pixel line), and its glyphs keep to the em's
+// rows as the built-in fonts do, which are made from such strikes.
 void FontFace::selectStrike(int strike)
 {
     if (FT_Error error = FT_Select_Size(face(), strike))
         throw FontError(freetypeFailure("无法选用字体的点阵", error));
-    const FT_Size_Metrics& metrics = face()->size->metrics;
-    const FT_Pos ascent = std::clamp<FT_Pos>(metrics.ascender, 0, 64 * 64 * size_);
-    const FT_Pos descent = std::clamp<FT_Pos>(-metrics.descender, 0, 64 * 64 * size_);
-    strikeAscent_ = ascent + descent == 0
-                        ? size_
-                        : static_cast<int>((2 * size_ * ascent + ascent + descent) / (2 * (ascent + descent)));
+    constexpr FT_Pos MaxDescentRows = 2;
+    const FT_Pos descent = std::clamp<FT_Pos>((-face()->size->metrics.descender + 32) / 64, 0, MaxDescentRows);
+    strikeAscent_ = size_ - static_cast<int>(descent);
 }
 
 // The drawing divides by the em and scales by it (FreeType gives a CFF font
@@ -248,10 +246,12 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
 {
     if (this != &other) {
         face_.reset();
-        size_ = other.size_;
         library_ = std::move(other.library_);
         mapping_ = std::move(other.mapping_);
         face_ = std::move(other.face_);
+        size_ = other.size_;
+        bytes_ = other.bytes_;
+        index_ = other.index_;
         strikeAscent_ = other.strikeAscent_;
     }
     return *this;
@@ -259,12 +259,17 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
 
 FontFace FontFace::embedded(int size)
 {
-    return fromMemory(embeddedFont(size), 0, size);
+    return fromMemory(embeddedFont(size), size);
 }
 
-FontFace FontFace::fromMemory(std::span<const std::byte> bytes, FT_Long index, int size)
+FontFace FontFace::sibling() const
 {
-    return FontFace(Mapping(), bytes, index, size);
+    return fromMemory(bytes_, size_, index_);
+}
+
+FontFace FontFace::fromMemory(std::span<const std::byte> bytes, int size, FT_Long index)
+{
+    return FontFace(Mapping(), bytes, size, index);
 }
 
 void FontFace::Unmapper::operator()(const std::byte* address) const
@@ -297,7 +302,7 @@ std::pair<FileDescriptor, std::size_t> openFontFile(const std::string& name)
 
 }  // namespace
 
-FontFace FontFace::fromFile(const std::filesystem::path& path, FT_Long index, int artSize)
+FontFace FontFace::fromFile(const std::filesystem::path& path, int artSize, FT_Long index)
 {
     const std::string name = path.string();
     const auto [file, size] = openFontFile(name);
@@ -322,7 +327,7 @@ FontFace FontFace::fromFile(const std::filesystem::path& path, FT_Long index, in
         got += static_cast<std::size_t>(read);
     }
     const std::span<const std::byte> bytes(copy.get(), size);
-    return FontFace(std::move(copy), bytes, index, artSize);
+    return FontFace(std::move(copy), bytes, artSize, index);
 }
 
 FontFace FontFace::mapFile(const std::filesystem::path& path, int artSize)
@@ -334,7 +339,7 @@ FontFace FontFace::mapFile(const std::filesystem::path& path, int artSize)
         throw systemFailure("无法读取字体文件 ", name);
     Mapping mapping(static_cast<const std::byte*>(address), Unmapper{size});
     const std::span<const std::byte> bytes(mapping.get(), size);
-    return FontFace(std::move(mapping), bytes, 0, artSize);
+    return FontFace(std::move(mapping), bytes, artSize, 0);
 }
 
 void FontFace::loadGlyph(FT_UInt glyph) const

@@ -18,12 +18,10 @@
 
 namespace quorvane {
 
-// The raster pixels one font pixel spans, across and down. A font is drawn
-// for art of a size, 12 or 16 font pixels an em: from outlines at an em of
-// 10 raster pixels a font pixel (120 pixels, 90 points at 96 pixels per
-// inch, for 12), so that one 100-unit font pixel of a 1200- or 1600-unit em
-// covers 10 × 10 raster pixels; from a bitmap strike of the art's size, one
-// pixel of the strike a font pixel.
+// Raster pixels a font pixel spans. A font is drawn for art of a size, 12 or
+// 16 font pixels an em, at an em of 10 raster pixels a font pixel (120
+// pixels, 90 points at 96 pixels per inch, for 12), so that one 100-unit font
+// pixel of a 1200- or 1600-unit em covers 10 × 10 raster pixels.
 inline constexpr int FontPixel = 10;
 // The art's size unless another is asked for.
 inline constexpr int DefaultSize = 12;
@@ -35,30 +33,34 @@ inline constexpr FT_UShort MaxUnitsPerEm = 16384;
 // The largest font file opened: far above any 12-pixel font, yet a bound.
 inline constexpr std::size_t MaxFontFileBytes = std::size_t{64} << 20;
 
-// A font opened with FreeType at the drawing size of art of a size. Each
-// face has a FreeType library of its own, so faces are independent. A font
-// with a bitmap strike of the art's size (BDF, PCF, or an outline font
-// carrying such a strike) is drawn from that strike, every pixel of it a
-// font pixel; any other font from its outlines scaled to an em of
-// emPixels(). Opening checks what the drawing relies on: a strike of that
-// size where there are no outlines, an em within bounds, the tables of the
-// font inside its bytes, and that its first and last glyphs load.
+// A font opened with FreeType for art of a size. Each face has a FreeType
+// library of its own, so faces are independent. A font with a bitmap strike
+// of the art's size in pixels (BDF, PCF, or an outline font carrying such a
+// strike) is drawn from that strike, every pixel of it a font pixel; any
+// other font from its outlines scaled to the drawing size. Opening checks
+// what the drawing relies on: a strike of that size where there are no
+// outlines, an em within bounds, the tables of the font inside its bytes,
+// and that its first and last glyphs load.
 class FontFace {
 public:
     // The font of this size built into the program.
     static FontFace embedded(int size = DefaultSize);
     // A font in memory that outlives the face (no copy is made). `index`
     // picks a face of a collection (.ttc, .otc), counting from 0.
-    static FontFace fromMemory(std::span<const std::byte> bytes, FT_Long index = 0, int size = DefaultSize);
+    static FontFace fromMemory(std::span<const std::byte> bytes, int size = DefaultSize, FT_Long index = 0);
     // A regular font file of at most MaxFontFileBytes, read into memory:
     // another program rewriting the file meanwhile changes nothing.
-    static FontFace fromFile(const std::filesystem::path& path, FT_Long index = 0, int artSize = DefaultSize);
+    static FontFace fromFile(const std::filesystem::path& path, int artSize = DefaultSize, FT_Long index = 0);
     // The same file mapped read-only into memory for as long as the face
     // lives, pages read as they are used: for a file that others map anyway
     // (the window's font, which Qt maps too), where reading it whole would
     // cost start-up time and save nothing. A file cut short meanwhile ends
     // the program with SIGBUS.
     static FontFace mapFile(const std::filesystem::path& path, int artSize = DefaultSize);
+
+    // The same font opened again from the same bytes, which this face must
+    // outlive: a face for another thread.
+    FontFace sibling() const;
 
     FontFace(FontFace&& other) noexcept = default;
     FontFace& operator=(FontFace&& other) noexcept;
@@ -67,7 +69,7 @@ public:
     FT_Face face() const { return face_.get(); }
     // The art's size: its rows, and the font pixels of a full-width character.
     int size() const { return size_; }
-    // The em of outlines in raster pixels.
+    // The em in raster pixels.
     int emPixels() const { return FontPixel * size_; }
     // Whether glyphs are drawn from a bitmap strike rather than outlines.
     bool drawsBitmaps() const { return strikeAscent_ >= 0; }
@@ -109,17 +111,20 @@ private:
 
     // Reads face `index` of the font in `bytes`, which `mapping` holds for a
     // file.
-    FontFace(Mapping mapping, std::span<const std::byte> bytes, FT_Long index, int size);
+    FontFace(Mapping mapping, std::span<const std::byte> bytes, int size, FT_Long index);
     void openFace(std::span<const std::byte> bytes, FT_Long index);
     void selectStrike(int strike);
     void scaleOutlines();
 
     int size_;
+
     // Declared in this order so that the face goes before its library and
     // the bytes it reads from.
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
     Mapping mapping_;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
+    std::span<const std::byte> bytes_;  // the font's, as given
+    FT_Long index_;
     // Font pixels from the top of the character cell to the baseline when
     // drawing from a strike; -1 when drawing outlines.
     int strikeAscent_ = -1;

@@ -21,7 +21,7 @@ constexpr quorvane::Layout Layouts[] = {
 std::optional<quorvane::Font> openFont(std::span<const std::byte> bytes, quorvane::ArtSize size)
 {
     try {
-        return quorvane::Font::fromBytes(bytes, 0, size);
+        return quorvane::Font::fromBytes(bytes, size);
     } catch (const quorvane::FontError&) {
         return std::nullopt;
     }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -139,6 +141,91 @@ void renderSampleRows(FT_Library library, const FT_Outline& outline, SampledRows
     }
 }
 
+// A sample pixel k, across or down, spans [64 (1 + 10k), 64 (2 + 10k)] in
+// 26.6 pixels: the pixel Sample reads of font pixel k.
+constexpr FT_Pos sampleStart(int k) { return 64 * (1 + FontPixel * FT_Pos{k}); }
+constexpr FT_Pos sampleEnd(int k) { return sampleStart(k) + 64; }
+
+FT_Pos floorDivide(FT_Pos a, FT_Pos b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// The samples, of the first `count`, whose pixel's inside meets the open
+// span (low, high): empty when first > last.
+std::pair<int, int> samplesMeeting(FT_Pos low, FT_Pos high, int count)
+{
+    const FT_Pos first = floorDivide(low - sampleEnd(0), 64 * FontPixel) + 1;  // sampleEnd(k) > low
+    const FT_Pos last = -floorDivide(sampleStart(0) - high, 64 * FontPixel) - 1;  // sampleStart(k) < high
+    return {static_cast<int>(std::max<FT_Pos>(first, 0)), static_cast<int>(std::min<FT_Pos>(last, count - 1))};
+}
+
+bool sampleInside(int k, FT_Pos low, FT_Pos high) { return low < sampleStart(k) && sampleEnd(k) < high; }
+
+struct Rectangle {
+    FT_Pos xMin, yMin, xMax, yMax;
+    int turn;  // +1 or -1: the contour's direction, which winding counts
+};
+
+// The contour from point `first` to `last` as an axis-aligned rectangle:
+// four corners on the curve, its sides alternately level and upright.
+std::optional<Rectangle> asRectangle(const FT_Outline& outline, int first, int last)
+{
+    if (last - first != 3)
+        return std::nullopt;
+    const FT_Vector* p = outline.points + first;
+    for (int i = 0; i < 4; ++i)
+        if (FT_CURVE_TAG(outline.tags[first + i]) != FT_CURVE_TAG_ON)
+            return std::nullopt;
+    const bool levelFirst = p[0].y == p[1].y;
+    for (int i = 0; i < 4; ++i) {
+        const FT_Vector& from = p[i];
+        const FT_Vector& to = p[(i + 1) % 4];
+        if ((i % 2 == 0) == levelFirst ? from.y != to.y : from.x != to.x)
+            return std::nullopt;
+    }
+    Rectangle rectangle{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::max(p[0].x, p[2].x),
+                        std::max(p[0].y, p[2].y), 0};
+    if (rectangle.xMin == rectangle.xMax || rectangle.yMin == rectangle.yMax)
+        return std::nullopt;
+    // The sign of the first corner's turn gives the direction.
+    const FT_Pos cross = (p[1].x - p[0].x) * (p[2].y - p[1].y) - (p[1].y - p[0].y) * (p[2].x - p[1].x);
+    rectangle.turn = cross > 0 ? 1 : -1;
+    return rectangle;
+}
+
+// An outline made only of axis-aligned rectangles (the dots of a pixel font)
+// covers a sample pixel fully exactly when the rectangles holding the pixel
+// wind around it (non-zero, or odd under the even-odd rule) and no side runs
+// through or along it, for then no edge crosses the pixel and its winding
+// is the same throughout. Its cells follow from the corners alone, without
+// rendering. False, with the cells left to rendering, for any other outline
+// or a side through or along a sample pixel.
+bool sampleRectangles(const FT_Outline& outline, const SampledRows& rows)
+{
+    std::array<std::array<int, MaxGlyphColumns>, MaxGridRows> winding{};
+    for (int contour = 0, first = 0; contour < outline.n_contours; first = outline.contours[contour++] + 1) {
+        const std::optional<Rectangle> rectangle = asRectangle(outline, first, outline.contours[contour]);
+        if (!rectangle)
+            return false;
+        // Rows count down from the raster's top.
+        const FT_Pos rasterTop = FT_Pos{64} * rasterHeight(rows.size);
+        const FT_Pos top = rasterTop - rectangle->yMax, bottom = rasterTop - rectangle->yMin;
+        const auto [firstRow, lastRow] = samplesMeeting(top, bottom, rows.size);
+        const auto [firstColumn, lastColumn] = samplesMeeting(rectangle->xMin, rectangle->xMax, MaxGlyphColumns);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                if (!sampleInside(row, top, bottom) || !sampleInside(column, rectangle->xMin, rectangle->xMax))
+                    return false;
+                winding[row][column] += rectangle->turn;
+            }
+        }
+    }
+    const bool evenOdd = outline.flags & FT_OUTLINE_EVEN_ODD_FILL;
+    for (int row = 0; row < rows.size; ++row)
+        for (int column = 0; column < MaxGlyphColumns; ++column)
+            if (evenOdd ? winding[row][column] % 2 != 0 : winding[row][column] != 0)
+                rows.inked[row] |= std::uint64_t{1} << column;
+    return true;
+}
+
 // The cells of every pattern of six columns, half a full-width glyph: a
 // batch fills the grid six cells at a time.
 constexpr int ChunkColumns = 6;
@@ -193,13 +280,23 @@ FT_UInt GlyphCellCache::glyphOf(char32_t character)
     return recent.glyph;
 }
 
+const GlyphCells*& GlyphCellCache::entryOf(FT_UInt glyph)
+{
+    const std::size_t page = glyph / PageGlyphs;
+    if (page >= pages_.size())
+        pages_.resize(page + 1);
+    if (!pages_[page])
+        pages_[page] = std::make_unique<Page>();
+    return (*pages_[page])[glyph % PageGlyphs];
+}
+
 const GlyphCells& GlyphCellCache::cellsOf(char32_t character)
 {
     const FT_UInt glyph = glyphOf(character);
-    auto found = cells_.find(glyph);
-    if (found == cells_.end())
-        found = cells_.emplace(glyph, measure(glyph)).first;
-    return found->second;
+    const GlyphCells*& entry = entryOf(glyph);
+    if (!entry)
+        entry = &cells_.emplace_back(measure(glyph));
+    return *entry;
 }
 
 GlyphCells GlyphCellCache::measure(FT_UInt glyph)
@@ -217,7 +314,9 @@ GlyphCells GlyphCellCache::measure(FT_UInt glyph)
         return {};
     cells.onGrid = true;
     PlaceOutline(font_, face->glyph->outline, 0);
-    renderSampleRows(face->glyph->library, face->glyph->outline, {cells.inked, font_.size()});
+    const SampledRows rows{cells.inked, font_.size()};
+    if (!sampleRectangles(face->glyph->outline, rows))
+        renderSampleRows(face->glyph->library, face->glyph->outline, rows);
     return cells;
 }
 

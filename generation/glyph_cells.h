@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "font/font_face.h"
 #include "generation/dot_grid.h"
@@ -50,9 +52,18 @@ private:
     };
     static constexpr std::size_t RecentSlots = 256;
 
+    // Where the cells of each glyph measured are, found by glyph index in
+    // pages made as glyphs are first asked for: a batch asks for thousands,
+    // a one-shot run for a few, and a table for every glyph of a large font
+    // would cost the one-shot run its pages.
+    static constexpr std::size_t PageGlyphs = 256;
+    using Page = std::array<const GlyphCells*, PageGlyphs>;
+    const GlyphCells*& entryOf(FT_UInt glyph);
+
     const FontFace& font_;
     std::array<RecentGlyph, RecentSlots> recent_;
-    std::unordered_map<FT_UInt, GlyphCells> cells_;
+    std::vector<std::unique_ptr<Page>> pages_;
+    std::deque<GlyphCells> cells_;  // keeps its elements in place as it grows
 };
 
 // Fills the grid as Draw and Sample would for the text, from kept cells:

@@ -56,13 +56,13 @@ public:
     // A regular font file of at most 64 MiB, read whole into memory, so that
     // another program rewriting the file changes nothing. An outline font
     // (TrueType, OpenType, Type 1) is drawn from its outlines; a bitmap font
-    // (BDF, PCF, gzipped PCF) from its strike of the art's size (12 or 16
-    // pixels), one pixel a cell, as is an outline font that carries such a
-    // strike. `face` picks a font of a collection (.ttc, .otc), counting
-    // from 0. Throws FontError, naming the strikes a bitmap font has when
-    // none is of the art's size and the number of fonts a collection holds
-    // when `face` is past them.
-    static Font fromFile(const std::string& path, int face = 0, ArtSize size = ArtSize::Twelve);
+    // (BDF, PCF, gzipped PCF) from its strike of the art's size in pixels,
+    // one pixel a cell, as is an outline font that carries such a strike.
+    // `face` picks a font of a collection (.ttc, .otc), counting from 0.
+    // Throws FontError, naming the strikes a bitmap font has when none is of
+    // the art's size and the number of fonts a collection holds when `face`
+    // is past them.
+    static Font fromFile(const std::string& path, ArtSize size = ArtSize::Twelve, int face = 0);
     // The same file mapped read-only, pages read as they are used: for a
     // file that others map anyway (a window registers it with its toolkit,
     // which maps it too). A file cut short meanwhile ends the program with
@@ -70,13 +70,16 @@ public:
     static Font mapFile(const std::string& path, ArtSize size = ArtSize::Twelve);
     // A font in memory that outlives the handle, as fromFile reads it.
     // Throws FontError.
-    static Font fromBytes(std::span<const std::byte> bytes, int face = 0, ArtSize size = ArtSize::Twelve);
+    static Font fromBytes(std::span<const std::byte> bytes, ArtSize size = ArtSize::Twelve, int face = 0);
     // The bytes of a built-in font file, to hand to a toolkit as well.
     static std::span<const std::byte> builtInBytes(ArtSize size = ArtSize::Twelve);
     // The family name the font declares ("" if none).
     std::string familyName() const;
     // The size of the art it draws.
     ArtSize size() const;
+    // Another handle on this font, drawing from the same bytes with cells of
+    // its own, for another thread to use: this font must outlive it.
+    Font sibling() const;
 
     Font(Font&&) noexcept;
     Font& operator=(Font&&) noexcept;

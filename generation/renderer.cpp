@@ -37,9 +37,9 @@ Font Font::builtIn(ArtSize size)
     return Font(std::make_unique<State>(FontFace::embedded(static_cast<int>(size))));
 }
 
-Font Font::fromFile(const std::string& path, int face, ArtSize size)
+Font Font::fromFile(const std::string& path, ArtSize size, int face)
 {
-    return Font(std::make_unique<State>(FontFace::fromFile(path, face, static_cast<int>(size))));
+    return Font(std::make_unique<State>(FontFace::fromFile(path, static_cast<int>(size), face)));
 }
 
 Font Font::mapFile(const std::string& path, ArtSize size)
@@ -47,9 +47,9 @@ Font Font::mapFile(const std::string& path, ArtSize size)
     return Font(std::make_unique<State>(FontFace::mapFile(path, static_cast<int>(size))));
 }
 
-Font Font::fromBytes(std::span<const std::byte> bytes, int face, ArtSize size)
+Font Font::fromBytes(std::span<const std::byte> bytes, ArtSize size, int face)
 {
-    return Font(std::make_unique<State>(FontFace::fromMemory(bytes, face, static_cast<int>(size))));
+    return Font(std::make_unique<State>(FontFace::fromMemory(bytes, static_cast<int>(size), face)));
 }
 
 std::span<const std::byte> Font::builtInBytes(ArtSize size)
@@ -65,6 +65,11 @@ std::string Font::familyName() const
 ArtSize Font::size() const
 {
     return static_cast<ArtSize>(state_->generator.rows());
+}
+
+Font Font::sibling() const
+{
+    return Font(std::make_unique<State>(state_->generator.font().sibling()));
 }
 
 // ---- Results
@@ -113,32 +118,41 @@ std::string missingCharactersNote(std::u32string_view missing)
 // ---- The renderer
 
 // Text and terminal art stream through one writer. A picture's texts are
-// drawn twice: once as they arrive, only to measure the picture and judge
-// each text, and once more by finish(), into the writer that needs the size
-// first. The texts are kept in between, not the picture.
+// drawn as they arrive only to judge each text, and kept; finish() draws the
+// generated ones twice more, to measure the picture and into the writer that
+// needs its size first. Measured as they arrived, the picture would count
+// the blocks of a wrapped or vertical text found invalid part-way, which it
+// does not hold. The texts are kept in between, not the picture.
 struct Renderer::State {
     State(Font& font, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
         : generator(font.state_->generator), layout(layout), format(format), style(style), sink(sink)
     {
         if (!isPicture(format))
             writer = makeWriter(format, sink, style);
-        stream.emplace(generator, layout, isPicture(format) ? counter : *writer);
+        stream.emplace(generator, layout, isPicture(format) ? judged : *writer);
     }
 
     bool finishPicture()
     {
         if (pictureTexts.empty())
             return false;
+        PictureCounter counter;
+        drawPictureTexts(counter);
         if (const std::optional<std::string> problem = pictureProblem(counter.size(), style.picture))
             throw PictureError(*problem);
         writer = makeWriter(format, sink, style, counter.size());
-        ArtStream drawing(generator, layout, *writer);
+        drawPictureTexts(*writer);
+        writer->finish();
+        return true;
+    }
+
+    void drawPictureTexts(ArtWriter& into)
+    {
+        ArtStream drawing(generator, layout, into);
         for (const std::string& text : pictureTexts) {
             drawing.feed(text);
             drawing.endText();
         }
-        writer->finish();
-        return true;
     }
 
     Generator& generator;
@@ -147,8 +161,8 @@ struct Renderer::State {
     ArtStyle style;
     ByteSink& sink;
     std::unique_ptr<ArtWriter> writer;  // for a picture, made by finishPicture
-    PictureCounter counter;
-    std::optional<ArtStream> stream;  // writes to writer, or for a picture to counter
+    PictureCounter judged;              // where a picture's texts go as they arrive
+    std::optional<ArtStream> stream;    // writes to writer, or for a picture to judged
     std::string pictureText;          // the text being fed, for a picture
     std::vector<std::string> pictureTexts;  // a picture's generated texts
     bool anyGenerated = false;

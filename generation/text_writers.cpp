@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "generation/compose.h"
 
 namespace quorvane {
 
@@ -15,13 +14,13 @@ constexpr std::string_view CellSpaces = "  ";
 }  // namespace
 
 TextWriter::TextWriter(ByteSink& sink, std::string symbol, std::string blank)
-    : BufferedWriter(sink), symbol_(std::move(symbol)), blank_(std::move(blank))
+    : BufferedWriter(sink), symbol_(std::move(symbol)), blank_(std::move(blank)), composer_(symbol_, blank_)
 {
 }
 
 void TextWriter::writeBlock(const CellBlock& block)
 {
-    AppendComposedLines(block, symbol_, blank_, buffer());
+    composer_.append(block, buffer());
     spillWhenFull();
 }
 

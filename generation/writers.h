@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "generation/cell_block.h"
+#include "generation/compose.h"
 #include "generation/internal.h"
 #include "generation/quorvane.h"
 
@@ -83,6 +84,7 @@ public:
 
 private:
     std::string symbol_, blank_;
+    CellComposer composer_;
 };
 
 // Art for terminals: every cell two spaces, in reverse video for ink. Spaces

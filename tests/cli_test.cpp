@@ -231,6 +231,37 @@ TEST(Cli, ReportsRejectedTextsAndGoesOn)
     }
 }
 
+// A batch is drawn in chunks of lines on every core; what comes out is what
+// one renderer drawing the lines in turn writes, and the messages keep the
+// order of the lines: for batches ending inside, at and just past a chunk.
+TEST(Cli, BatchesComeOutAsOneRendererDrawsThem)
+{
+    const std::string_view kinds[] = {"中A", "", "ABCDEFGHIJKLM", "\xD6\xD0", "한글", " ", "点阵文字生成"};
+    Font font = Font::builtIn();
+    for (const int lineCount : {1, 63, 64, 65, 130, 1000}) {
+        SCOPED_TRACE(lineCount);
+        std::string input, expectedErr;
+        StringSink expectedOut;
+        Renderer renderer(font, {}, Format::Text, {}, expectedOut);
+        for (int line = 1; line <= lineCount; ++line) {
+            const std::string_view text = kinds[(line * 7 + line / 5) % std::size(kinds)];
+            input.append(text).append("\n");
+            renderer.feed(text);
+            const Result result = renderer.endText();
+            const std::string where = "quorvane-cli: 第 " + std::to_string(line) + " 行：";
+            if (result != Result::Generated)
+                expectedErr += where + std::string(message(result)) + "\n";
+            else if (!renderer.missingCharacters().empty())
+                expectedErr += where + missingCharactersNote(renderer.missingCharacters()) + "\n";
+        }
+        renderer.finish();
+        const CliRun run = runCli({"--format=text"}, input);
+        EXPECT_EQ(run.status, lineCount == 1 ? 0 : 1);
+        EXPECT_EQ(run.out, expectedOut.bytes());
+        EXPECT_EQ(run.err, expectedErr);
+    }
+}
+
 // A line is read only as far as it takes to judge it: one far longer than
 // the memory the command may use is still rejected as too long, and the
 // batch goes on.
@@ -376,12 +407,12 @@ TEST(Cli, DrawsWithAnotherFontFile)
     };
     for (const auto& [argument, file, face] : cases) {
         SCOPED_TRACE(argument);
-        Font font = Font::fromFile(file, face);
+        Font font = Font::fromFile(file, ArtSize::Twelve, face);
         const CliRun run = runCli({"--font", argument, "-s#", "--blank", ".", "AB"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, textArt(font, "AB", "#", "."));
     }
-    Font first = Font::fromFile(pair, 0), second = Font::fromFile(pair, 1);
+    Font first = Font::fromFile(pair), second = Font::fromFile(pair, ArtSize::Twelve, 1);
     EXPECT_NE(textArt(first, "AB", "#", "."), textArt(second, "AB", "#", "."));
     std::filesystem::remove(namedLikeAFace);
 }
@@ -576,7 +607,7 @@ TEST(CliSizes, EveryLayoutHasTheLinesAndWidthsOfTheSize)
 TEST(CliSizes, SixteenWritesWhatTheLibraryDrawsAtSixteen)
 {
     Font sixteen = Font::builtIn(ArtSize::Sixteen);
-    Font otherAtSixteen = Font::fromFile(QUORVANE_OTHER_FONT, 0, ArtSize::Sixteen);
+    Font otherAtSixteen = Font::fromFile(QUORVANE_OTHER_FONT, ArtSize::Sixteen);
     const ArtStyle hashes{"#", ".", {}};
     const ArtStyle picture{"", "", {2, {0, 0, 0}, {255, 255, 255}}};
     Layout crop, width;

@@ -40,7 +40,7 @@ private:
 std::string refusalOf(const std::filesystem::path& path, FT_Long face = 0, int size = DefaultSize)
 {
     try {
-        FontFace::fromFile(path, face, size);
+        FontFace::fromFile(path, size, face);
     } catch (const FontError& error) {
         return error.what();
     }
@@ -97,14 +97,12 @@ TEST(FontFaceOwnership, AssignmentAndSwapKeepEachFaceWithItsLibrary)
     a = std::move(self);
     EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
 
-    // A face drawn from a strike stays one.
-    a = FontFace::fromFile(QUORVANE_FIXED_FONT);
-    EXPECT_EQ(drawnGrid(a, U"A").cells, drawnGrid(FontFace::fromFile(QUORVANE_FIXED_FONT), U"A").cells);
-
-    // The size the face draws for goes with it.
+    // The size the face draws for goes with it, and so does a strike.
     a = FontFace::embedded(16);
     EXPECT_EQ(a.size(), 16);
     EXPECT_EQ(a.familyName(), "Quorvane Pixel 16");
+    a = FontFace::fromFile(QUORVANE_FIXED_FONT);
+    EXPECT_EQ(drawnGrid(a, U"A").cells, drawnGrid(FontFace::fromFile(QUORVANE_FIXED_FONT), U"A").cells);
 }
 
 const std::filesystem::path TestFonts = QUORVANE_TEST_FONTS;
@@ -172,9 +170,9 @@ TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
 TEST(FontFaceFromFile, OpensTheFontOfACollectionAskedFor)
 {
     EXPECT_EQ(FontFace::fromFile(TestFonts / "pair.ttc").familyName(), "Quorvane Pair");
-    EXPECT_EQ(FontFace::fromFile(TestFonts / "pair.ttc", 1).familyName(), "Quorvane Wide ASCII");
+    EXPECT_EQ(FontFace::fromFile(TestFonts / "pair.ttc", DefaultSize, 1).familyName(), "Quorvane Wide ASCII");
     // A full em wide in the second font, 4 font pixels in the first.
-    EXPECT_EQ(drawnGrid(FontFace::fromFile(TestFonts / "pair.ttc", 1), U"A").at(5, 10), 1);
+    EXPECT_EQ(drawnGrid(FontFace::fromFile(TestFonts / "pair.ttc", DefaultSize, 1), U"A").at(5, 10), 1);
     EXPECT_EQ(drawnGrid(FontFace::fromFile(TestFonts / "pair.ttc"), U"A").at(5, 10), 0);
 }
 

@@ -63,11 +63,6 @@ struct Design {
     std::size_t lackingCount;  // CP936 characters WenQuanYi lacks or draws blank
     std::vector<std::string> notdefBox;
     int centreColumnOfZhong;  // 中's vertical stroke
-    // Whether WenQuanYi's strike, given as a font to draw with, sits in the
-    // cell as the built-in font places it. At 16 it does not: its line is
-    // 18 pixels (14 above the baseline, 4 below), and a strike is placed by
-    // its ascent's share of the line, 12 of 16 rows rather than 14.
-    bool wenQuanYiStrikeDrawsAsBuiltIn;
 };
 
 const Design Designs[] = {
@@ -75,18 +70,27 @@ const Design Designs[] = {
      QUORVANE_SUPPLEMENT, nullptr, 20,
      {"......", "......", "#####.", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", "#...#.", "#####.",
       "......"},
-     5, true},
+     5},
     {16, "Quorvane Pixel 16", 1400, 8960 /* 140 pixels */, 5u << 20, QUORVANE_WQY16_FONT, QUORVANE_FIXED16_FONT, 14, 0,
      nullptr, QUORVANE_UNIFONT, 13,
      {"........", "#######.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.",
       "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#######.", "........"},
-     7, false},
+     7},
 };
 
 // Named by its size in test names.
 void PrintTo(const Design& design, std::ostream* out)
 {
     *out << design.size;
+}
+
+bool hasInk(const FT_Bitmap& bitmap)
+{
+    for (unsigned y = 0; y < bitmap.rows; ++y)
+        for (unsigned x = 0; x < bitmap.width; ++x)
+            if ((bitmap.buffer[y * bitmap.pitch + x / 8] >> (7 - x % 8)) & 1)
+                return true;
+    return false;
 }
 
 // A bitmap font at its only strike, read with FreeType.
@@ -145,15 +149,16 @@ public:
         return glyph;
     }
 
-    // Whether placing the glyph moves none of its ink: it advances the
-    // whole cell, stays below the cell's top and is no box drawing that
-    // the design moves.
+    // Whether the built-in font keeps the glyph as drawn: it advances the
+    // whole cell, stays below the cell's top, is no box drawing, and has ink
+    // unless it is a space (a blank glyph is taken from elsewhere).
     bool placedAsDrawn(char32_t c, int columns, const Design& design) const
     {
         FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
         const FT_GlyphSlot slot = face_->glyph;
-        return slot->advance.x >> 6 == columns && (slot->bitmap_top <= design.sourceTop || slot->bitmap.rows == 0) &&
-               !(isBoxDrawing(c) && design.boxDrawingShift != 0);
+        const bool blank = slot->bitmap.rows == 0 || !hasInk(slot->bitmap);
+        const bool fits = blank ? c == U' ' || c == U'\u3000' : slot->bitmap_top <= design.sourceTop;
+        return slot->advance.x >> 6 == columns && fits && !isBoxDrawing(c);
     }
 
 private:
@@ -397,38 +402,44 @@ std::u32string gb2312Characters()
     return characters;
 }
 
-// The bitmap fonts the built-in font was made from, given as fonts to draw
-// with, draw the built-in font's art from their strikes of its size: every
-// GB2312 character and every printable ASCII character, six or twelve to a
-// text, but for the few glyphs the built-in font places otherwise (it
-// centres the narrower ones, moves down those that reach above its cells,
-// and at 12 moves box drawing down a row so that the pieces join).
-TEST_P(PixelFontTest, TheSourceStrikesDrawTheBuiltInArt)
+// The bitmap fonts a built-in font was made from, given as fonts to draw
+// with, draw the built-in font's art from their strikes: every GB2312
+// character and every printable ASCII character, six or twelve to a text,
+// but for the few glyphs the built-in font places otherwise (it centres the
+// narrower ones, moves down those that reach above its cells, and at 12
+// pixels moves box drawing down a row so that the pieces join).
+class BitmapFonts : public testing::TestWithParam<Design> {};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BitmapFonts, testing::ValuesIn(Designs),
+                         [](const testing::TestParamInfo<Design>& info) { return std::to_string(info.param.size); });
+
+TEST_P(BitmapFonts, TheSourceStrikesDrawTheBuiltInArt)
 {
+    const Design& design = GetParam();
+    const auto size = static_cast<ArtSize>(design.size);
     std::u32string ascii;
     for (char32_t c = 0x20; c <= 0x7E; ++c)
         ascii += c;
-    std::vector<std::tuple<const char*, std::u32string, int>> sources = {{design().fixed, ascii, halfWidth()}};
-    if (design().wenQuanYiStrikeDrawsAsBuiltIn)
-        sources.emplace_back(design().wenQuanYi, gb2312Characters(), fullWidth());
 
-    const auto size = static_cast<ArtSize>(design().size);
     Font builtIn = Font::builtIn(size);
-    for (const auto& [path, all, columns] : sources) {
+    for (const auto& [path, all, columns] : {std::tuple{design.wenQuanYi, gb2312Characters(), design.size},
+                                             std::tuple{design.fixed, ascii, design.size / 2}}) {
         SCOPED_TRACE(path);
         const BitmapFont strike(path);
         ASSERT_TRUE(strike.loaded());
         std::u32string characters = all;
-        std::erase_if(characters, [&](char32_t c) { return !strike.placedAsDrawn(c, columns, design()); });
-        EXPECT_GT(characters.size(), all.size() * 97 / 100);  // 124 of 7445 in WenQuanYi 12 px
+        const int cellColumns = columns;  // clang 14 lambdas cannot capture structured bindings
+        std::erase_if(characters, [&](char32_t c) { return !strike.placedAsDrawn(c, cellColumns, design); });
+        EXPECT_GT(characters.size(), all.size() * 97 / 100);  // 124 of 7445 in WenQuanYi's 12 pixels
 
-        Font source = Font::fromFile(path, 0, size);
-        const std::size_t perText = MaxByteLength / (columns / halfWidth());
+        Font source = Font::fromFile(path, size);
+        const std::size_t perText = MaxByteLength / (2 * columns / design.size);
         int differing = 0;
         for (std::size_t start = 0; start < characters.size() && differing < 5; start += perText) {
             const std::string text = encodeUtf8(characters.substr(start, perText));
             const Art art = renderText(source, text);
             ASSERT_EQ(art.result, Result::Generated) << text;
+            ASSERT_EQ(art.missing, U"") << text;
             if (art.bytes != renderText(builtIn, text).bytes) {
                 ADD_FAILURE() << "\"" << text << "\" is drawn otherwise:\n" << art.bytes;
                 ++differing;

@@ -31,6 +31,9 @@ std::vector<char32_t> mappedCharacters(const FontFace& font)
 // The built-in font of each size.
 class GlyphCellsTest : public testing::TestWithParam<int> {
 protected:
+    GlyphCellsTest() : GlyphCellsTest(FontFace::embedded(GetParam())) {}
+    explicit GlyphCellsTest(FontFace face) : font(std::move(face)) {}
+
     // Every cell of the art's rows and columns, which sampling from kept
     // cells must all write (the grid starts full of 7s), the same as drawing.
     void expectBothWaysEqual(std::u32string_view text)
@@ -45,7 +48,7 @@ protected:
                     << encodeUtf8(text) << " row " << row << ", column " << column;
     }
 
-    FontFace font = FontFace::embedded(GetParam());
+    FontFace font;
     GlyphCellCache cache{font};
     Raster raster{GetParam()};
 };
@@ -87,9 +90,31 @@ TEST_P(GlyphCellsTest, KeepsOneEntryPerGlyph)
     EXPECT_NE(&cache.cellsOf(U'A'), &cache.cellsOf(U'B'));
 }
 
+// Cells read from the corners of rectangles: a hole left blank, an overlap
+// inked once, and rectangles whose sides run through or along a sample
+// pixel left to rendering; all as drawing gives them. At 12 pixels.
+class RectangleCellsTest : public GlyphCellsTest {
+protected:
+    RectangleCellsTest() : GlyphCellsTest(FontFace::fromFile(QUORVANE_TEST_FONTS "/rectangles.ttf")) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Twelve, RectangleCellsTest, testing::Values(12));
+
+TEST_P(RectangleCellsTest, GiveTheDrawnGrid)
+{
+    for (std::u32string_view text : {U"H", U"O", U"T", U"E", U"HOTEOH"})
+        expectBothWaysEqual(text);
+    const GlyphCells& frame = cache.cellsOf(U'H');
+    EXPECT_EQ(frame.inked[1], 0b111110u);
+    EXPECT_EQ(frame.inked[5], 0b100010u);  // the hole
+    EXPECT_EQ(cache.cellsOf(U'O').inked[5], 0b111110u);
+    EXPECT_EQ(cache.cellsOf(U'T').inked[5], 0b111110u);
+    EXPECT_EQ(cache.cellsOf(U'E').inked[5], 0b111111u);
+}
+
 TEST_P(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
 {
-    const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, 0, GetParam());
+    const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, GetParam());
     GlyphCellCache otherCache(other);
     DotGrid grid;
     grid.at(3, 3) = 1;

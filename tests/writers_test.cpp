@@ -306,6 +306,26 @@ TEST(PngWriter, CroppedBlocksShowAsTheirTextArt)
     }
 }
 
+// A wrapped or vertical text found invalid part-way has streamed some blocks
+// before it failed; a picture, written at the end, leaves all of it out and
+// is the picture of the other texts alone.
+TEST(PngWriter, LeavesOutATextFoundInvalidPartWay)
+{
+    static Font font = Font::builtIn();
+    const ArtStyle style{"#", ".", {1, {0, 0, 0}, {255, 255, 255}}};
+    for (const Layout& layout : {Layout{Arrangement::Wrapped, 2}, Layout{Arrangement::Vertical}}) {
+        StringSink sink;
+        Renderer renderer(font, layout, Format::Png, style, sink);
+        renderer.feed("中中中");
+        renderer.feed("\xc0");
+        EXPECT_EQ(renderer.endText(), Result::NotUtf8);
+        renderer.feed("A");
+        EXPECT_EQ(renderer.endText(), Result::Generated);
+        ASSERT_TRUE(renderer.finish());
+        EXPECT_EQ(cellsOfPng(sink.bytes()), cellsOfTextArt(rendered(U"A", layout, Format::Text, style)));
+    }
+}
+
 TEST(PictureProblem, RefusesEmptyAndOverTallPictures)
 {
     EXPECT_EQ(pictureProblem({72, 12}, {}), std::nullopt);

@@ -19,12 +19,19 @@ Fixtures:
   pair.ttc           a collection of two fonts: an "A" of 4 x 7 font pixels,
                      then wide-ascii.ttf
   strike-8.bdf       a bitmap font with one strike, of 8 pixels
+  rectangles.ttf     letters made of rectangles, as a pixel font's dots are:
+                     H a frame around a hole (an inner rectangle turning the
+                     other way), O two rectangles overlapping, T two whose
+                     shared side runs through sample pixels (which it still
+                     covers fully), E one whose side runs along them
 Seeds:
   pixel.ttf          the pixel font cut down to a few characters
   dejavu.ttf         DejaVu Sans cut down to a few characters
   cff.otf            a CFF font drawing "A" as a block
   type1.pfa          a Type 1 font drawing "A" as a block
   strike-12.bdf      a bitmap font with a 12-pixel strike: "A" and "中"
+  wide-ascii.ttf     the fixture of that name, which the renderer's target
+                     draws with too
 
 Needs python3-fonttools (Debian).
 """
@@ -103,6 +110,35 @@ def truetype_font(family, glyph_boxes=GLYPHS):
         glyphs[name] = pen.glyph()
     builder.setupGlyf(glyphs)
     finish(builder, family, glyph_boxes)
+    return builder.font
+
+
+# (name, contours): rectangles (x0, y0, x1, y1), each turning clockwise
+# unless x0 > x1, all half an em wide.
+RECTANGLE_GLYPHS = [(".notdef", []), ("H", [(50, 50, 550, 950), (450, 150, 150, 850)]),
+                    ("O", [(50, 50, 400, 950), (200, 50, 550, 950)]), ("T", [(50, 0, 315, 1000), (315, 0, 550, 1000)]),
+                    ("E", [(10, 0, 590, 1000)])]
+
+
+def rectangles_font():
+    builder = FontBuilder(EM, isTTF=True)
+    builder.setupGlyphOrder([name for name, _ in RECTANGLE_GLYPHS])
+    glyphs = {}
+    for name, rectangles in RECTANGLE_GLYPHS:
+        pen = TTGlyphPen(None)
+        for x0, y0, x1, y1 in rectangles:
+            pen.moveTo((x0, y0))
+            pen.lineTo((x0, y1))
+            pen.lineTo((x1, y1))
+            pen.lineTo((x1, y0))
+            pen.closePath()
+        glyphs[name] = pen.glyph()
+    builder.setupGlyf(glyphs)
+    # The left side bearing where the rectangles start, so that they stay
+    # where they are drawn.
+    finish(builder, "Quorvane Rectangles",
+           [(name, 600, (min(min(r[0], r[2]) for r in rectangles),) if rectangles else None)
+            for name, rectangles in RECTANGLE_GLYPHS])
     return builder.font
 
 
@@ -239,6 +275,7 @@ def main():
                  "wide-ascii.ttf": saved(truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS)),
                  "pair.ttc": collection(truetype_font("Quorvane Pair"),
                                         truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS)),
+                 "rectangles.ttf": saved(rectangles_font()),
                  "strike-8.bdf": bdf_font(8, {" ": ["." * 8] * 8, "A": ["...##...", "..#..#..", ".#....#.",
                                                                         ".######.", ".#....#.", ".#....#.",
                                                                         ".#....#.", "........"]})}
@@ -246,7 +283,8 @@ def main():
         files = {"pixel.ttf": subset(PIXEL_FONT, "中A点阵g"), "dejavu.ttf": subset(DEJAVU, "Ag中"),
                  "cff.otf": saved(cff_font("Quorvane CFF")), "type1.pfa": type1_font(),
                  "strike-12.bdf": bdf_font(12, {"A": ["......"] * 2 + ["..##..", ".#..#.", "#....#", "######", "#....#"] * 2,
-                                                "中": ["......#....."] * 2 + ["############"] * 8 + ["......#....."] * 2})}
+                                                "中": ["......#....."] * 2 + ["############"] * 8 + ["......#....."] * 2}),
+                 "wide-ascii.ttf": saved(truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS))}
     for name, data in files.items():
         (folder / name).write_bytes(data)
 

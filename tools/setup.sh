@@ -18,8 +18,10 @@ QUORVANE_TEST_PACKAGES=(libgtest-dev xfonts-wqy xfonts-base xfonts-unifont
 QUORVANE_RUN_PACKAGES=(fonts-wqy-microhei qt6-translations-l10n)
 QUORVANE_PACKAGES=("${QUORVANE_BUILD_PACKAGES[@]}" "${QUORVANE_TEST_PACKAGES[@]}"
     "${QUORVANE_RUN_PACKAGES[@]}")
-# The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
-QUORVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# The clang build and the fuzz targets: clang with libFuzzer and the
+# sanitizer runtimes, dpkg-source for FreeType's source package
+# (tools/fuzz_freetype.sh), libxml2 for reading SVG back.
+QUORVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev dpkg-dev libxml2-dev)
 
 # quorvane_install_missing PACKAGE...
 # One dpkg-query call when everything is there; apt-get for what is not.
