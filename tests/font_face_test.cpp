@@ -37,10 +37,10 @@ private:
 };
 
 // The message of the FontError that opening the file throws, or "" if it opens.
-std::string refusalOf(const std::filesystem::path& path, FT_Long face = 0)
+std::string refusalOf(const std::filesystem::path& path, FT_Long face = 0, int size = DefaultSize)
 {
     try {
-        FontFace::fromFile(path, DefaultSize, face);
+        FontFace::fromFile(path, size, face);
     } catch (const FontError& error) {
         return error.what();
     }
@@ -128,6 +128,7 @@ TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
         std::filesystem::path path;
         std::string reason;
         FT_Long face = 0;
+        int size = DefaultSize;
     } cases[] = {
         {"/nonexistent/font.ttf", "No such file or directory"},
         {"/dev/zero", "不是普通文件"},
@@ -139,11 +140,12 @@ TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
         {TestFonts / "no-head.otf", "em 为 0 个单位"},
         {folder / "cut.ttf", "表超出文件末尾"},
         {TestFonts / "strike-8.bdf", "字体没有轮廓，只有 8 像素的点阵，没有 12 像素的点阵"},
+        {QUORVANE_FIXED_FONT, "字体没有轮廓，只有 12 像素的点阵，没有 16 像素的点阵", 0, 16},
         {TestFonts / "pair.ttc", "字体文件里有 2 个字体（编号 0 到 1），没有编号 2 的字体", 2},
         {TestFonts / "pair.ttc", "没有编号 -1 的字体", -1},
     };
-    for (const auto& [path, reason, face] : cases) {
-        const std::string message = refusalOf(path, face);
+    for (const auto& [path, reason, face, size] : cases) {
+        const std::string message = refusalOf(path, face, size);
         EXPECT_NE(message.find(reason), std::string::npos) << path << ":" << face << ": " << message;
     }
 }
