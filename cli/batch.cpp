@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <condition_variable>
@@ -94,6 +95,16 @@ void draw(Chunk& chunk, Font& font, const Options& options, Format format)
     }
 }
 
+// Each chunk's renderer frees its buffers, hundreds of kilobytes, which the
+// allocator would hand back to the system and take again, page by page,
+// for the next chunk: more time in page faults than in drawing. Freed memory is kept instead (the batch's
+// memory stays bounded by the chunks in flight).
+void keepFreedMemory()
+{
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+}
+
 // The cores this process may run on.
 unsigned usableCores()
 {
@@ -134,9 +145,14 @@ public:
         changed_.notify_all();
     }
 
-    void awaitDrawn(const Chunk& chunk)
+    // Draws waiting chunks with the caller's font until the chunk is drawn,
+    // then waits for it: the calling thread is one of the drawers, so that
+    // no more threads draw than there are cores.
+    void awaitDrawn(const Chunk& chunk, Font& font)
     {
         std::unique_lock lock(mutex_);
+        while (!chunk.drawn && !waiting_.empty())
+            drawFirstWaiting(lock, font);
         changed_.wait(lock, [&] { return chunk.drawn; });
     }
 
@@ -148,14 +164,20 @@ private:
             changed_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
             if (stopping_)
                 return;
-            const std::shared_ptr<Chunk> chunk = std::move(waiting_.front());
-            waiting_.pop_front();
-            lock.unlock();
-            draw(*chunk, font, options_, format_);
-            lock.lock();
-            chunk->drawn = true;
-            changed_.notify_all();
+            drawFirstWaiting(lock, font);
         }
+    }
+
+    // Takes the first waiting chunk and draws it with the lock let go.
+    void drawFirstWaiting(std::unique_lock<std::mutex>& lock, Font& font)
+    {
+        const std::shared_ptr<Chunk> chunk = std::move(waiting_.front());
+        waiting_.pop_front();
+        lock.unlock();
+        draw(*chunk, font, options_, format_);
+        lock.lock();
+        chunk->drawn = true;
+        changed_.notify_all();
     }
 
     const Options& options_;
@@ -208,6 +230,7 @@ bool drawsInChunks(const Layout& layout, Format format)
 Rendered renderLinesInChunks(LineReader& lines, const Options& options, Format format, Font& font, Output& out)
 {
     ChunkWriter writer(out);
+    keepFreedMemory();
     auto chunk = std::make_shared<Chunk>();
     readChunk(lines, *chunk);
     const unsigned cores = usableCores();
@@ -219,13 +242,14 @@ Rendered renderLinesInChunks(LineReader& lines, const Options& options, Format f
         }
         return writer.rendered();
     }
-    // Two chunks a core in flight: one drawn while the other waits. Each
-    // chunk written goes back to be filled again.
+    // Two chunks a core in flight: one drawn while the other waits. This
+    // thread reads, writes and draws too, beside a drawing thread for each
+    // other core. Each chunk written goes back to be filled again.
     const std::size_t inFlight = 2 * cores;
-    ChunkDrawers drawers(cores, font, options, format);
+    ChunkDrawers drawers(cores - 1, font, options, format);
     std::deque<std::shared_ptr<Chunk>> unwritten, spare;
     const auto writeFirst = [&] {
-        drawers.awaitDrawn(*unwritten.front());
+        drawers.awaitDrawn(*unwritten.front(), font);
         writer.write(*unwritten.front());
         spare.push_back(std::move(unwritten.front()));
         unwritten.pop_front();
