@@ -92,6 +92,15 @@ def cff_font(family):
     return builder.font
 
 
+def draw_rectangle(pen, x0, y0, x1, y1):
+    """A contour around the rectangle, clockwise when x0 < x1 and y0 < y1."""
+    pen.moveTo((x0, y0))
+    pen.lineTo((x0, y1))
+    pen.lineTo((x1, y1))
+    pen.lineTo((x1, y0))
+    pen.closePath()
+
+
 def truetype_font(family, glyph_boxes=GLYPHS):
     builder = FontBuilder(EM, isTTF=True)
     builder.setupGlyphOrder([name for name, _, _ in glyph_boxes])
@@ -102,11 +111,7 @@ def truetype_font(family, glyph_boxes=GLYPHS):
             x0, y0, x1, y1 = box
             # Two contours, so that their ends can be put out of order.
             for left, right in ((x0, (x0 + x1) // 2), ((x0 + x1) // 2, x1)):
-                pen.moveTo((left, y0))
-                pen.lineTo((left, y1))
-                pen.lineTo((right, y1))
-                pen.lineTo((right, y0))
-                pen.closePath()
+                draw_rectangle(pen, left, y0, right, y1)
         glyphs[name] = pen.glyph()
     builder.setupGlyf(glyphs)
     finish(builder, family, glyph_boxes)
@@ -126,12 +131,8 @@ def rectangles_font():
     glyphs = {}
     for name, rectangles in RECTANGLE_GLYPHS:
         pen = TTGlyphPen(None)
-        for x0, y0, x1, y1 in rectangles:
-            pen.moveTo((x0, y0))
-            pen.lineTo((x0, y1))
-            pen.lineTo((x1, y1))
-            pen.lineTo((x1, y0))
-            pen.closePath()
+        for rectangle in rectangles:
+            draw_rectangle(pen, *rectangle)
         glyphs[name] = pen.glyph()
     builder.setupGlyf(glyphs)
     # The left side bearing where the rectangles start, so that they stay
