@@ -33,11 +33,13 @@ version=$(apt-cache "${apt_options[@]}" showsrc freetype | sed -n 's/^Version: /
 [ -n "$version" ] || { echo "fuzz_freetype.sh: no source package freetype found" >&2; exit 1; }
 
 # The same instrumentation as the targets (see QUORVANE_FUZZ in
-# CMakeLists.txt), but for UBSan's nonnull-attribute check, which OSS-Fuzz
-# leaves out as well: FreeType copies zero bytes from a null pointer (an
-# empty CFF name, say), which no C library minds, and the check stopped
-# the first ten-minute run with it.
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=nonnull-attribute -fno-sanitize-recover=all"
+# CMakeLists.txt), but for UBSan's nonnull-attribute and pointer-overflow
+# checks, which OSS-Fuzz leaves out as well: FreeType copies zero bytes from
+# a null pointer (an empty CFF name, say), which no C library minds, and its
+# BDF reader adds a zero offset to a null pointer (bdflib.c, a glyph line
+# before any bitmap); each stopped a run, with nothing read or written.
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=nonnull-attribute,pointer-overflow"
+flags+=" -fno-sanitize-recover=all"
 flags+=" -fno-omit-frame-pointer"
 prefix=$folder/freetype/$version
 if [ ! -f "$prefix/lib/libfreetype.a" ] || [ "$(cat "$prefix/flags" 2>/dev/null)" != "$flags" ]; then
