@@ -13,8 +13,10 @@ constexpr std::string_view CellSpaces = "  ";
 
 }  // namespace
 
-TextWriter::TextWriter(ByteSink& sink, std::string symbol, std::string blank)
-    : BufferedWriter(sink), symbol_(std::move(symbol)), blank_(std::move(blank)), composer_(symbol_, blank_)
+TextWriter::TextWriter(ByteSink& sink, std::string_view symbol, std::string_view blank)
+    : BufferedWriter(sink),
+      composer_(symbol, blank),
+      columnsPerCell_(std::max(displayColumns(symbol), displayColumns(blank)))
 {
 }
 
@@ -26,7 +28,7 @@ void TextWriter::writeBlock(const CellBlock& block)
 
 int TextWriter::columnsPerCell() const
 {
-    return std::max(displayColumns(symbol_), displayColumns(blank_));
+    return columnsPerCell_;
 }
 
 void TextWriter::writeGap()

@@ -77,14 +77,14 @@ private:
 // ended by a line feed; a gap is an empty line.
 class TextWriter final : public BufferedWriter {
 public:
-    TextWriter(ByteSink& sink, std::string symbol, std::string blank);
+    TextWriter(ByteSink& sink, std::string_view symbol, std::string_view blank);
     void writeBlock(const CellBlock& block) override;
     int columnsPerCell() const override;
     void writeGap() override;
 
 private:
-    std::string symbol_, blank_;
-    CellComposer composer_;
+    CellComposer composer_;  // keeps the symbol and blank
+    int columnsPerCell_;
 };
 
 // Art for terminals: every cell two spaces, in reverse video for ink. Spaces
