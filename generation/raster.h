@@ -75,6 +75,10 @@ template <typename Visit>
 void ForEachBitmapInk(const FontFace& font, Visit visit)
 {
     const FT_GlyphSlot slot = font.face()->glyph;
+    // A BDF glyph may give its box but no BITMAP lines: FreeType then hands
+    // over the box's size without a buffer. It has no ink.
+    if (!slot->bitmap.buffer)
+        return;
     const int top = static_cast<int>(font.baselineFromTop() / (64 * FontPixel)) - slot->bitmap_top;
     for (unsigned row = 0; row < slot->bitmap.rows; ++row)
         for (unsigned column = 0; column < slot->bitmap.width; ++column)
