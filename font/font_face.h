@@ -67,6 +67,8 @@ public:
     ~FontFace() = default;
 
     FT_Face face() const { return face_.get(); }
+    // The font file's bytes (the whole collection for a face of one).
+    std::span<const std::byte> bytes() const { return bytes_; }
     // The art's size: its rows, and the font pixels of a full-width character.
     int size() const { return size_; }
     // The em in raster pixels.

@@ -6,6 +6,7 @@
 
 #include "font/font_face.h"
 #include "generation/byte_length.h"
+#include "generation/cell_table.h"
 #include "generation/cell_block.h"
 #include "generation/dot_grid.h"
 #include "generation/glyph_cells.h"
@@ -57,7 +58,8 @@ private:
     void drawAndSample(std::u32string_view text, DotGrid& grid);
 
     FontFace font_;
-    GlyphCellCache glyphCells_{font_};
+    CellTable keptCells_{builtInCellTable(font_.size()), font_};  // empty for other fonts
+    GlyphCellCache glyphCells_{font_, &keptCells_};
     std::optional<Raster> raster_;  // made for the first text that has to be drawn
     DotGrid grid_;
     int columns_ = 0;

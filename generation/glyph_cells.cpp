@@ -10,6 +10,7 @@
 
 #include FT_OUTLINE_H
 
+#include "generation/cell_table.h"
 #include "generation/raster.h"
 
 namespace quorvane {
@@ -264,7 +265,7 @@ GlyphCells bitmapCells(const FontFace& font, int columns)
 
 }  // namespace
 
-GlyphCellCache::GlyphCellCache(const FontFace& font) : font_(font)
+GlyphCellCache::GlyphCellCache(const FontFace& font, const CellTable* kept) : font_(font), kept_(kept)
 {
     for (std::size_t slot = 0; slot < RecentSlots; ++slot) {
         const auto character = static_cast<char32_t>(slot);
@@ -292,10 +293,14 @@ const GlyphCells*& GlyphCellCache::entryOf(FT_UInt glyph)
 
 const GlyphCells& GlyphCellCache::cellsOf(char32_t character)
 {
-    const FT_UInt glyph = glyphOf(character);
+    return cellsOfGlyph(glyphOf(character));
+}
+
+const GlyphCells& GlyphCellCache::cellsOfGlyph(FT_UInt glyph)
+{
     const GlyphCells*& entry = entryOf(glyph);
     if (!entry)
-        entry = &cells_.emplace_back(measure(glyph));
+        entry = &cells_.emplace_back(kept_ && kept_->holds(glyph) ? kept_->cells(glyph) : measure(glyph));
     return *entry;
 }
 

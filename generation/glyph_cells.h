@@ -13,6 +13,8 @@
 
 namespace quorvane {
 
+class CellTable;
+
 // The cells one glyph fills when drawn alone at the start of the raster.
 struct GlyphCells {
     // On the grid: the glyph advances a whole number of font pixels (1 to
@@ -28,10 +30,12 @@ struct GlyphCells {
 // glyphs on the grid is sampled without drawing it. Works for any font: a
 // glyph off the grid is only marked so. Kept by glyph index: however many
 // characters are asked for (every character the font lacks is its .notdef
-// glyph), it holds at most one entry per glyph of the font.
+// glyph), it holds at most one entry per glyph of the font. The cells of
+// glyphs a table of the font holds are taken from there instead of measured.
 class GlyphCellCache {
 public:
-    explicit GlyphCellCache(const FontFace& font);
+    // The table, if any, must outlive the cache.
+    explicit GlyphCellCache(const FontFace& font, const CellTable* kept = nullptr);
     GlyphCellCache(const GlyphCellCache&) = delete;
     GlyphCellCache& operator=(const GlyphCellCache&) = delete;
 
@@ -39,6 +43,7 @@ public:
     // The font's glyph for the character; 0, its .notdef, if it has none.
     FT_UInt glyphOf(char32_t character);
     const GlyphCells& cellsOf(char32_t character);
+    const GlyphCells& cellsOfGlyph(FT_UInt glyph);
 
 private:
     GlyphCells measure(FT_UInt glyph);
@@ -61,6 +66,7 @@ private:
     const GlyphCells*& entryOf(FT_UInt glyph);
 
     const FontFace& font_;
+    const CellTable* kept_;
     std::array<RecentGlyph, RecentSlots> recent_;
     std::vector<std::unique_ptr<Page>> pages_;
     std::deque<GlyphCells> cells_;  // keeps its elements in place as it grows

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "generation/cell_table.h"
 #include "generation/glyph_cells.h"
 #include "generation/raster.h"
 #include "generation/utf8.h"
@@ -28,10 +29,18 @@ std::vector<char32_t> mappedCharacters(const FontFace& font)
     return characters;
 }
 
-// The built-in font of each size.
-class GlyphCellsTest : public testing::TestWithParam<int> {
+// The built-in font of each size, its cells measured as they are asked
+// for, or taken from the table the build measured.
+struct KeptCells {
+    int size;
+    bool fromTable;
+};
+
+std::string PrintToString(const KeptCells& kept) { return std::to_string(kept.size) + (kept.fromTable ? "Table" : "Measured"); }
+
+class GlyphCellsTest : public testing::TestWithParam<KeptCells> {
 protected:
-    GlyphCellsTest() : GlyphCellsTest(FontFace::embedded(GetParam())) {}
+    GlyphCellsTest() : GlyphCellsTest(FontFace::embedded(GetParam().size)) {}
     explicit GlyphCellsTest(FontFace face) : font(std::move(face)) {}
 
     // Every cell of the art's rows and columns, which sampling from kept
@@ -49,11 +58,15 @@ protected:
     }
 
     FontFace font;
-    GlyphCellCache cache{font};
-    Raster raster{GetParam()};
+    CellTable table = GetParam().fromTable ? CellTable(builtInCellTable(font.size()), font) : CellTable();
+    GlyphCellCache cache{font, &table};
+    Raster raster{GetParam().size};
 };
 
-INSTANTIATE_TEST_SUITE_P(Sizes, GlyphCellsTest, testing::Values(12, 16));
+INSTANTIATE_TEST_SUITE_P(Sizes, GlyphCellsTest,
+                         testing::Values(KeptCells{12, false}, KeptCells{12, true}, KeptCells{16, false},
+                                         KeptCells{16, true}),
+                         [](const auto& info) { return PrintToString(info.param); });
 
 TEST_P(GlyphCellsTest, EveryGlyphOfThePixelFontIsOnTheGridAndKeptExactly)
 {
@@ -98,7 +111,7 @@ protected:
     RectangleCellsTest() : GlyphCellsTest(FontFace::fromFile(QUORVANE_TEST_FONTS "/rectangles.ttf")) {}
 };
 
-INSTANTIATE_TEST_SUITE_P(Twelve, RectangleCellsTest, testing::Values(12));
+INSTANTIATE_TEST_SUITE_P(Twelve, RectangleCellsTest, testing::Values(KeptCells{12, false}));
 
 TEST_P(RectangleCellsTest, GiveTheDrawnGrid)
 {
@@ -114,13 +127,45 @@ TEST_P(RectangleCellsTest, GiveTheDrawnGrid)
 
 TEST_P(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
 {
-    const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, GetParam());
+    const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, GetParam().size);
     GlyphCellCache otherCache(other);
     DotGrid grid;
     grid.at(3, 3) = 1;
     EXPECT_FALSE(SampleFromCells(otherCache, U"A", grid));
     EXPECT_EQ(grid.at(3, 3), 1);  // untouched
     EXPECT_FALSE(otherCache.cellsOf(U'A').onGrid);
+}
+
+// A table is taken only for the font it was measured from, at its size,
+// and only whole.
+TEST(CellTable, IsUsedOnlyForItsOwnFont)
+{
+    const FontFace twelve = FontFace::embedded(12);
+    const FontFace sixteen = FontFace::embedded(16);
+    const FontFace twelveAtSixteen = FontFace::fromMemory(twelve.bytes(), 16);
+    const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, 12);
+    const std::span<const std::byte> table = builtInCellTable(12);
+    const FT_UInt glyph = FT_Get_Char_Index(twelve.face(), U'中');
+    ASSERT_TRUE(CellTable(table, twelve).holds(glyph));
+
+    const struct {
+        const char* name;
+        std::span<const std::byte> bytes;
+        const FontFace& font;
+    } refused[] = {
+        {"the other size's font", table, sixteen},
+        {"the font drawn at another size", table, twelveAtSixteen},
+        {"another font", table, other},
+        {"a table cut short", table.first(table.size() - 1), twelve},
+        {"a header alone", table.first(24), twelve},
+        {"no bytes", {}, twelve},
+    };
+    for (const auto& [name, bytes, font] : refused) {
+        const CellTable cells(bytes, font);
+        for (FT_UInt g = 0; g < 30000; g += 97)
+            ASSERT_FALSE(cells.holds(g)) << name << ", glyph " << g;
+        EXPECT_FALSE(cells.holds(glyph)) << name;
+    }
 }
 
 }  // namespace
