@@ -1,6 +1,5 @@
 #include "cli/batch.h"
 
-#include <malloc.h>
 #include <sched.h>
 
 #include <condition_variable>
@@ -55,13 +54,14 @@ struct Chunk {
     }
 };
 
-class AppendingSink final : public ByteSink {
+// Appends to the art of the chunk being drawn.
+class ChunkSink final : public ByteSink {
 public:
-    explicit AppendingSink(std::string& bytes) : bytes_(bytes) {}
-    void write(std::string_view bytes) override { bytes_ += bytes; }
+    void writeInto(std::string& art) { art_ = &art; }
+    void write(std::string_view bytes) override { art_->append(bytes); }
 
 private:
-    std::string& bytes_;
+    std::string* art_ = nullptr;
 };
 
 // Reads up to ChunkLines lines into the chunk, each as much as a one-line
@@ -75,35 +75,39 @@ void readChunk(LineReader& lines, Chunk& chunk)
     }
 }
 
-void draw(Chunk& chunk, Font& font, const Options& options, Format format)
-{
-    try {
-        AppendingSink sink(chunk.art);
-        Renderer renderer(font, options.layout, format, options.style, sink);
-        std::size_t start = 0;
-        for (const Chunk::Line& line : chunk.lines) {
-            renderer.feed(std::string_view(chunk.text).substr(start, line.end - start));
-            start = line.end;
-            const bool generated = report(renderer.endText(), renderer, line.number,
-                                          [&](std::string message) { chunk.messages.push_back(std::move(message)); });
-            chunk.allGenerated = chunk.allGenerated && generated;
-            chunk.anyGenerated = chunk.anyGenerated || generated;
-        }
-        renderer.finish();
-    } catch (...) {
-        chunk.failure = std::current_exception();
+// Draws chunk after chunk, each as a document of its own, with one
+// renderer, which keeps the memory its buffers have grown to.
+class ChunkDrawer {
+public:
+    ChunkDrawer(Font& font, const Options& options, Format format)
+        : renderer_(font, options.layout, format, options.style, sink_)
+    {
     }
-}
 
-// Each chunk's renderer frees its buffers, hundreds of kilobytes, which the
-// allocator would hand back to the system and take again, page by page,
-// for the next chunk: more time in page faults than in drawing. Freed memory is kept instead (the batch's
-// memory stays bounded by the chunks in flight).
-void keepFreedMemory()
-{
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    mallopt(M_MMAP_THRESHOLD, 16 << 20);
-}
+    void draw(Chunk& chunk)
+    {
+        try {
+            sink_.writeInto(chunk.art);
+            std::size_t start = 0;
+            for (const Chunk::Line& line : chunk.lines) {
+                renderer_.feed(std::string_view(chunk.text).substr(start, line.end - start));
+                start = line.end;
+                const bool generated = report(renderer_.endText(), renderer_, line.number, [&](std::string message) {
+                    chunk.messages.push_back(std::move(message));
+                });
+                chunk.allGenerated = chunk.allGenerated && generated;
+                chunk.anyGenerated = chunk.anyGenerated || generated;
+            }
+            renderer_.finish();
+        } catch (...) {
+            chunk.failure = std::current_exception();
+        }
+    }
+
+private:
+    ChunkSink sink_;
+    Renderer renderer_;
+};
 
 // The cores this process may run on.
 unsigned usableCores()
@@ -121,7 +125,10 @@ public:
         : options_(options), format_(format)
     {
         for (unsigned i = 0; i < count; ++i)
-            threads_.emplace_back([this, sibling = font.sibling()]() mutable { drawChunks(sibling); });
+            threads_.emplace_back([this, sibling = font.sibling()]() mutable {
+                ChunkDrawer drawer(sibling, options_, format_);
+                drawChunks(drawer);
+            });
     }
     ChunkDrawers(const ChunkDrawers&) = delete;
     ChunkDrawers& operator=(const ChunkDrawers&) = delete;
@@ -145,36 +152,36 @@ public:
         changed_.notify_all();
     }
 
-    // Draws waiting chunks with the caller's font until the chunk is drawn,
-    // then waits for it: the calling thread is one of the drawers, so that
-    // no more threads draw than there are cores.
-    void awaitDrawn(const Chunk& chunk, Font& font)
+    // Draws waiting chunks with the caller's drawer until the chunk is
+    // drawn, then waits for it: the calling thread is one of the drawers, so
+    // that no more threads draw than there are cores.
+    void awaitDrawn(const Chunk& chunk, ChunkDrawer& drawer)
     {
         std::unique_lock lock(mutex_);
         while (!chunk.drawn && !waiting_.empty())
-            drawFirstWaiting(lock, font);
+            drawFirstWaiting(lock, drawer);
         changed_.wait(lock, [&] { return chunk.drawn; });
     }
 
 private:
-    void drawChunks(Font& font)
+    void drawChunks(ChunkDrawer& drawer)
     {
         std::unique_lock lock(mutex_);
         while (true) {
             changed_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
             if (stopping_)
                 return;
-            drawFirstWaiting(lock, font);
+            drawFirstWaiting(lock, drawer);
         }
     }
 
     // Takes the first waiting chunk and draws it with the lock let go.
-    void drawFirstWaiting(std::unique_lock<std::mutex>& lock, Font& font)
+    void drawFirstWaiting(std::unique_lock<std::mutex>& lock, ChunkDrawer& drawer)
     {
         const std::shared_ptr<Chunk> chunk = std::move(waiting_.front());
         waiting_.pop_front();
         lock.unlock();
-        draw(*chunk, font, options_, format_);
+        drawer.draw(*chunk);
         lock.lock();
         chunk->drawn = true;
         changed_.notify_all();
@@ -230,14 +237,14 @@ bool drawsInChunks(const Layout& layout, Format format)
 Rendered renderLinesInChunks(LineReader& lines, const Options& options, Format format, Font& font, Output& out)
 {
     ChunkWriter writer(out);
-    keepFreedMemory();
+    ChunkDrawer drawer(font, options, format);
     auto chunk = std::make_shared<Chunk>();
     readChunk(lines, *chunk);
     const unsigned cores = usableCores();
     if (chunk->lines.size() < ChunkLines || cores == 1) {
         // Input that fits one chunk, or a single core: no threads.
         for (; !chunk->lines.empty(); readChunk(lines, *chunk)) {
-            draw(*chunk, font, options, format);
+            drawer.draw(*chunk);
             writer.write(*chunk);
         }
         return writer.rendered();
@@ -249,7 +256,7 @@ Rendered renderLinesInChunks(LineReader& lines, const Options& options, Format f
     ChunkDrawers drawers(cores - 1, font, options, format);
     std::deque<std::shared_ptr<Chunk>> unwritten, spare;
     const auto writeFirst = [&] {
-        drawers.awaitDrawn(*unwritten.front(), font);
+        drawers.awaitDrawn(*unwritten.front(), drawer);
         writer.write(*unwritten.front());
         spare.push_back(std::move(unwritten.front()));
         unwritten.pop_front();

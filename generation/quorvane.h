@@ -247,7 +247,8 @@ public:
     // Ends the document: writes what is left, for a picture all of it.
     // Whether any text was generated (a picture of none is not written).
     // Throws PictureError when the picture cannot be made; nothing is
-    // written then.
+    // written then. The next feed starts another document, written to the
+    // same sink as if by a new renderer.
     bool finish();
 
 private:

@@ -129,10 +129,21 @@ struct Renderer::State {
     State(Font& font, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
         : generator(font.state_->generator), layout(layout), format(format), style(style), sink(sink)
     {
+        if (!isPicture(format))
+            writer = makeWriter(format, sink, style);
+        startDocument();
+    }
+
+    // No text yet. Text and terminal art keep their writer, and with it the
+    // memory its buffer has grown to.
+    void startDocument()
+    {
+        anyGenerated = false;
         if (isPicture(format)) {
+            pictureTexts.clear();
+            pictureSize = {};
             startPictureText();
         } else {
-            writer = makeWriter(format, sink, style);
             stream.emplace(generator, layout, *writer);
         }
     }
@@ -217,10 +228,14 @@ const std::u32string& Renderer::missingCharacters() const
 
 bool Renderer::finish()
 {
-    if (isPicture(state_->format))
-        return state_->finishPicture();
-    state_->writer->finish();
-    return state_->anyGenerated;
+    State& state = *state_;
+    bool generated = state.anyGenerated;
+    if (isPicture(state.format))
+        generated = state.finishPicture();
+    else
+        state.writer->finish();
+    state.startDocument();
+    return generated;
 }
 
 Art renderText(Font& font, std::string_view utf8, const Layout& layout, Format format, const ArtStyle& style)

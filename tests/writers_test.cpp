@@ -326,6 +326,32 @@ TEST(PngWriter, LeavesOutATextFoundInvalidPartWay)
     }
 }
 
+// After finish, a renderer writes the next texts as a document of its own,
+// as a new renderer would: no gap before its first art, a picture of its
+// texts alone, and finish telling of its texts only.
+TEST(Renderer, AfterFinishWritesANewDocument)
+{
+    static Font font = Font::builtIn();
+    const ArtStyle style{"#", ".", {1, {0, 0, 0}, {255, 255, 255}}};
+    for (Format format : {Format::Text, Format::Ansi, Format::Svg, Format::Png}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        StringSink sink;
+        Renderer renderer(font, {}, format, style, sink);
+        renderer.feed("A");
+        renderer.endText();
+        ASSERT_TRUE(renderer.finish());
+        const std::size_t first = sink.bytes().size();
+        renderer.feed("");
+        renderer.endText();
+        EXPECT_FALSE(renderer.finish());
+        renderer.feed("中");
+        renderer.endText();
+        ASSERT_TRUE(renderer.finish());
+        EXPECT_EQ(sink.bytes().substr(0, first), rendered(U"A", {}, format, style));
+        EXPECT_EQ(sink.bytes().substr(first), rendered(U"中", {}, format, style));
+    }
+}
+
 TEST(PictureProblem, RefusesEmptyAndOverTallPictures)
 {
     EXPECT_EQ(pictureProblem({72, 12}, {}), std::nullopt);
