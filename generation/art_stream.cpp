@@ -107,7 +107,7 @@ void ArtStream::drawVertically(std::u32string_view banner)
         const CellBlock line = generator_.cells();
         int first = 0;
         for (char32_t character : banner) {
-            const int columns = generator_.columnsPerByte() * byteLength({&character, 1});
+            const int columns = generator_.columnsPerByte() * characterBytes(character);
             put({line.grid, first, columns, 0, line.rows}, false);
             first += columns;
         }

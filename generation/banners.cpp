@@ -6,12 +6,12 @@ namespace quorvane {
 
 bool BannerCutter::fits(char32_t character) const
 {
-    return banner_.empty() || bytes_ + byteLength({&character, 1}) <= maxBytes_;
+    return banner_.empty() || bytes_ + characterBytes(character) <= maxBytes_;
 }
 
 void BannerCutter::add(char32_t character)
 {
-    bytes_ += byteLength({&character, 1});
+    bytes_ += characterBytes(character);
     banner_ += character;
 }
 
@@ -25,7 +25,7 @@ std::size_t firstBannerLength(std::u32string_view text, int maxBytes)
 {
     std::size_t length = 0;
     for (int bytes = 0; length < text.size(); ++length) {
-        bytes += byteLength(text.substr(length, 1));
+        bytes += characterBytes(text[length]);
         if (length > 0 && bytes > maxBytes)
             break;
     }

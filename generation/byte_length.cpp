@@ -27,21 +27,17 @@ bool isCp936DoubleByte(char32_t character)
     return after != std::begin(DoubleByteRanges) && character <= std::prev(after)->last;
 }
 
-namespace {
-
 bool isFullWidth(char32_t character)
 {
     return character >= 0x80 && (isCp936DoubleByte(character) || std::ranges::find(FullWidthAdditions, character) !=
                                                                       std::end(FullWidthAdditions));
 }
 
-}  // namespace
-
 int byteLength(std::u32string_view text, int limit)
 {
     int bytes = 0;
     for (auto character = text.begin(); character != text.end() && bytes <= limit; ++character)
-        bytes += isFullWidth(*character) ? 2 : 1;
+        bytes += characterBytes(*character);
     return bytes;
 }
 

@@ -17,6 +17,17 @@ bool isCp936DoubleByte(char32_t character);
 // "?" CP936 would store, which would cut their art in half.
 inline constexpr char32_t FullWidthAdditions[] = {U'\u06DE'};
 
+// Whether the character takes 2 bytes of CP936: double-byte, or one of the
+// FullWidthAdditions.
+bool isFullWidth(char32_t character);
+
+// The bytes one character takes: 1 for ASCII without a look-up, since
+// counting bytes character by character is in every text's path.
+inline int characterBytes(char32_t character)
+{
+    return character < 0x80 || !isFullWidth(character) ? 1 : 2;
+}
+
 inline constexpr int NoByteLimit = std::numeric_limits<int>::max() - 1;
 
 // The length of a text as CP936 stores it: 2 bytes for a Chinese or other

@@ -49,7 +49,7 @@ bool Generator::advancesMatchBytes(std::u32string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const GlyphCells& cells = glyphCells_.cellsOf(text[i]);
-        if (!cells.onGrid || cells.columns != columnsPerByte() * byteLength(text.substr(i, 1)))
+        if (!cells.onGrid || cells.columns != columnsPerByte() * characterBytes(text[i]))
             return false;
     }
     return true;
