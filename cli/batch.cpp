@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,10 +126,7 @@ public:
         : options_(options), format_(format)
     {
         for (unsigned i = 0; i < count; ++i)
-            threads_.emplace_back([this, sibling = font.sibling()]() mutable {
-                ChunkDrawer drawer(sibling, options_, format_);
-                drawChunks(drawer);
-            });
+            threads_.emplace_back([this, &font] { openAndDrawChunks(font); });
     }
     ChunkDrawers(const ChunkDrawers&) = delete;
     ChunkDrawers& operator=(const ChunkDrawers&) = delete;
@@ -164,6 +162,21 @@ public:
     }
 
 private:
+    // Opens the thread's own font while the calling thread draws the first
+    // chunks. A thread whose font fails to open draws nothing: the others
+    // draw every chunk.
+    void openAndDrawChunks(const Font& font)
+    {
+        std::optional<Font> sibling;
+        try {
+            sibling.emplace(font.sibling());
+        } catch (const FontError&) {
+            return;
+        }
+        ChunkDrawer drawer(*sibling, options_, format_);
+        drawChunks(drawer);
+    }
+
     void drawChunks(ChunkDrawer& drawer)
     {
         std::unique_lock lock(mutex_);
