@@ -103,7 +103,7 @@ std::vector<std::byte> CellTable::measure(GlyphCellCache& cache)
         const bool fits = cells.onGrid && cells.columns <= MaxKeptColumns;
         appendLittleEndian(bytes, fits ? cells.columns : 0, 1);
         for (int row = 0; row < font.size(); ++row)
-            appendLittleEndian(bytes, fits ? static_cast<std::uint32_t>(cells.inked[row]) : 0, 2);
+            appendLittleEndian(bytes, fits ? cells.inked[row] : 0, 2);
     }
     return bytes;
 }

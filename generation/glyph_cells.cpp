@@ -17,7 +17,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr int MaxGlyphColumns = 64;  // one bit a column
+constexpr int MaxGlyphColumns = 32;  // one bit a column of GlyphCells::Row
 
 // The glyph's advance in whole font pixels, or 0 when it is not a whole
 // number of them (or more than fit in a row of bits).
@@ -46,7 +46,7 @@ bool loadedGlyphStaysInside(FT_GlyphSlot slot, FT_Pos advance)
 
 // The cells of a glyph being measured, and the size of its art.
 struct SampledRows {
-    std::array<std::uint64_t, MaxGridRows>& inked;
+    std::array<GlyphCells::Row, MaxGridRows>& inked;
     int size;
 };
 
@@ -59,7 +59,7 @@ void markFullySampledPixels(int y, int count, const FT_Span* spans, void* user)
     const int fromTop = rasterHeight(rows.size) - 1 - y;
     if (fromTop % FontPixel != 1 || fromTop / FontPixel >= rows.size)
         return;
-    std::uint64_t& inked = rows.inked[fromTop / FontPixel];
+    GlyphCells::Row& inked = rows.inked[fromTop / FontPixel];
     for (const FT_Span& span : std::span(spans, count)) {
         if (span.coverage != PureBlack)
             continue;
@@ -67,7 +67,7 @@ void markFullySampledPixels(int y, int count, const FT_Span* spans, void* user)
         for (int column = (span.x + FontPixel - 2) / FontPixel; column < MaxGlyphColumns; ++column) {
             if (1 + FontPixel * column >= end)
                 break;
-            inked |= std::uint64_t{1} << column;
+            inked |= GlyphCells::Row{1} << column;
         }
     }
 }
@@ -223,7 +223,7 @@ bool sampleRectangles(const FT_Outline& outline, const SampledRows& rows)
     for (int row = 0; row < rows.size; ++row)
         for (int column = 0; column < MaxGlyphColumns; ++column)
             if (evenOdd ? winding[row][column] % 2 != 0 : winding[row][column] != 0)
-                rows.inked[row] |= std::uint64_t{1} << column;
+                rows.inked[row] |= GlyphCells::Row{1} << column;
     return true;
 }
 
@@ -240,7 +240,7 @@ constexpr std::array<CellChunk, 1 << ChunkColumns> CellChunks = [] {
 }();
 
 // Writes the first `columns` cells of a row of bits.
-void writeCells(std::uint64_t inked, int columns, std::int32_t* cells)
+void writeCells(GlyphCells::Row inked, int columns, std::int32_t* cells)
 {
     int column = 0;
     for (; column + ChunkColumns <= columns; column += ChunkColumns)
@@ -258,7 +258,7 @@ GlyphCells bitmapCells(const FontFace& font, int columns)
         if (column < 0 || column >= columns)
             cells.onGrid = false;
         else if (row >= 0 && row < font.size())
-            cells.inked[row] |= std::uint64_t{1} << column;
+            cells.inked[row] |= GlyphCells::Row{1} << column;
     });
     return cells.onGrid ? cells : GlyphCells{};
 }

@@ -18,12 +18,16 @@ class CellTable;
 // The cells one glyph fills when drawn alone at the start of the raster.
 struct GlyphCells {
     // On the grid: the glyph advances a whole number of font pixels (1 to
-    // 64) and its outline stays inside its advance box. Drawn after such
+    // 32) and its outline stays inside its advance box. Drawn after such
     // glyphs, it starts on a block boundary and reaches no sample point of
     // its neighbours, so its cells are the same wherever it stands.
     bool onGrid = false;
     int columns = 0;                                // advance in font pixels
-    std::array<std::uint64_t, MaxGridRows> inked{};  // bit c of row r: cell (r, c)
+    // 32 bits a row: a batch keeps the cells of thousands of glyphs on
+    // every thread, and a wider glyph (over 2.6 ems at 12) is rare enough to
+    // be drawn.
+    using Row = std::uint32_t;
+    std::array<Row, MaxGridRows> inked{};  // bit c of row r: cell (r, c)
 };
 
 // Renders and samples each glyph once and keeps its cells, so that a text of
