@@ -5,9 +5,14 @@
 #             also drawn --vertical (the same characters, one block each),
 #             and 20,000 lines of 6 random GB2312 ideographs: each against
 #             cat writing the same art (52 MB either way), the ASCII batch
-#             against figlet, the Chinese one against the ASCII one
+#             against figlet, the Chinese one against the ASCII one; both
+#             again at --size 16 (92 MB)
 #   cores     200,000 lines of ASCII letters on every core against one core
-#             (taskset), and the peak resident memory of that batch
+#             (taskset), and the peak resident memory of that batch; and
+#             the machine's own bound: two one-core batches run at once,
+#             each on a core of its own, take longer than one alone where
+#             the cores share caches or memory bandwidth, and half that
+#             time is the least a batch split over two cores can take
 #   one-shot  quorvane-cli 点阵文字 against figlet Hello, process time and
 #             peak resident memory and page faults (perf stat)
 #   memory    peak resident memory for one 50 MB line on standard input, and
@@ -44,6 +49,8 @@ perl -MEncode -e 'srand(20000); for (1 .. 20000) { my $line = "";
 for _ in $(seq 10); do cat "$work/lines.txt"; done >"$work/lines-200000.txt"
 "$cli" <"$work/lines.txt" >"$work/ascii-art.txt"
 "$cli" <"$work/chinese.txt" >"$work/chinese-art.txt"
+"$cli" --size 16 <"$work/lines.txt" >"$work/ascii-art-16.txt"
+"$cli" --size 16 <"$work/chinese.txt" >"$work/chinese-art-16.txt"
 
 echo "== Batch: 20,000 lines of 12 ASCII letters, or of 6 Chinese characters =="
 hyperfine --warmup 2 --runs 10 --style basic --export-csv "$work/batch.csv" \
@@ -51,6 +58,10 @@ hyperfine --warmup 2 --runs 10 --style basic --export-csv "$work/batch.csv" \
     -n "quorvane-cli Chinese" "$cli <$work/chinese.txt >/dev/null" \
     -n "cat ASCII art" "cat $work/ascii-art.txt >/dev/null" \
     -n "cat Chinese art" "cat $work/chinese-art.txt >/dev/null" \
+    -n "quorvane-cli --size 16" "$cli --size 16 <$work/lines.txt >/dev/null" \
+    -n "quorvane-cli --size 16 Chinese" "$cli --size 16 <$work/chinese.txt >/dev/null" \
+    -n "cat ASCII art 16" "cat $work/ascii-art-16.txt >/dev/null" \
+    -n "cat Chinese art 16" "cat $work/chinese-art-16.txt >/dev/null" \
     -n "quorvane-cli --vertical" "$cli --vertical <$work/lines.txt >/dev/null" \
     -n figlet "figlet <$work/lines.txt >/dev/null" \
     -n "toilet -f mono12" "toilet -f mono12 <$work/lines.txt >/dev/null"
@@ -58,7 +69,9 @@ hyperfine --warmup 2 --runs 10 --style basic --export-csv "$work/batch.csv" \
 echo "== Cores: 200,000 lines of 12 ASCII letters =="
 hyperfine --warmup 1 --runs 5 --style basic --export-csv "$work/cores.csv" \
     -n "every core" "$cli <$work/lines-200000.txt >/dev/null" \
-    -n "one core" "taskset -c 0 $cli <$work/lines-200000.txt >/dev/null"
+    -n "one core" "taskset -c 0 $cli <$work/lines-200000.txt >/dev/null" \
+    -n "two one-core batches at once" "taskset -c 0 $cli <$work/lines-200000.txt >/dev/null &
+        taskset -c 1 $cli <$work/lines-200000.txt >/dev/null; wait"
 
 echo "== One-shot =="
 hyperfine --warmup 20 --runs 300 -N --style basic --export-csv "$work/once.csv" \
@@ -81,8 +94,13 @@ quorvane_batch=$(mean "$work/batch.csv" quorvane-cli)
 chinese_batch=$(mean "$work/batch.csv" "quorvane-cli Chinese")
 cat_ascii=$(mean "$work/batch.csv" "cat ASCII art")
 cat_chinese=$(mean "$work/batch.csv" "cat Chinese art")
+ascii_16=$(mean "$work/batch.csv" "quorvane-cli --size 16")
+chinese_16=$(mean "$work/batch.csv" "quorvane-cli --size 16 Chinese")
+cat_ascii_16=$(mean "$work/batch.csv" "cat ASCII art 16")
+cat_chinese_16=$(mean "$work/batch.csv" "cat Chinese art 16")
 every_core=$(mean "$work/cores.csv" "every core")
 one_core=$(mean "$work/cores.csv" "one core")
+two_at_once=$(mean "$work/cores.csv" "two one-core batches at once")
 vertical_batch=$(mean "$work/batch.csv" "quorvane-cli --vertical")
 figlet_batch=$(mean "$work/batch.csv" figlet)
 toilet_batch=$(mean "$work/batch.csv" "toilet -f mono12")
@@ -94,10 +112,14 @@ printf '%-46s %s\n' \
     "batch, quorvane-cli" "$(ms "$quorvane_batch") ($(ratio "$quorvane_batch" "$cat_ascii")x cat of its art, $(ms "$cat_ascii"); goal <= 2x)" \
     "batch, quorvane-cli, Chinese" "$(ms "$chinese_batch") ($(ratio "$chinese_batch" "$cat_chinese")x cat of its art, $(ms "$cat_chinese"); goal <= 2x)" \
     "batch, Chinese against ASCII" "$(ratio "$chinese_batch" "$quorvane_batch")x (goal <= 1.3x)" \
+    "batch, --size 16" "$(ms "$ascii_16") ($(ratio "$ascii_16" "$cat_ascii_16")x cat of its art, $(ms "$cat_ascii_16"); goal <= 2x)" \
+    "batch, --size 16, Chinese" "$(ms "$chinese_16") ($(ratio "$chinese_16" "$cat_chinese_16")x cat of its art, $(ms "$cat_chinese_16"); goal <= 2x)" \
+    "batch, --size 16, Chinese against ASCII" "$(ratio "$chinese_16" "$ascii_16")x (goal <= 1.3x)" \
     "batch, quorvane-cli --vertical" "$(ms "$vertical_batch") ($(ratio "$vertical_batch" "$quorvane_batch")x the default)" \
     "batch, figlet" "$(ms "$figlet_batch") ($(ratio "$figlet_batch" "$quorvane_batch")x quorvane-cli; goal >= 20x)" \
     "batch, toilet -f mono12" "$(ms "$toilet_batch") ($(ratio "$toilet_batch" "$quorvane_batch")x quorvane-cli)" \
     "200,000 lines, every core ($(nproc))" "$(ms "$every_core") ($(ratio "$every_core" "$one_core")x one core, $(ms "$one_core"); goal <= 0.6x)" \
+    "the best two cores can do here" "$(ratio "$two_at_once" "$(awk -v t="$one_core" 'BEGIN { print 2 * t }')")x one core: two one-core batches at once take $(ms "$two_at_once")" \
     "peak resident memory, 200,000 lines, every core" "$(peak_kb_reading "$work/lines-200000.txt") KB (goal <= 16384 KB)" \
     "one-shot process time, quorvane-cli 点阵文字" "$(ms "$quorvane_once")" \
     "one-shot process time, figlet Hello" "$(ms "$figlet_once") (goal: quorvane-cli no more)" \
