@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 
 #include "font/font_error.h"
+#include "font/font_file.h"
 
 // Internal to the library: programs include generation/quorvane.h.
 #ifndef QUORVANE_INTERNALS
@@ -26,17 +27,14 @@ inline constexpr int EmPixels = 120;
 inline constexpr FT_UShort MinUnitsPerEm = 16;
 inline constexpr FT_UShort MaxUnitsPerEm = 16384;
 
-// The largest font file opened: far above any 12-pixel font, yet a bound.
-inline constexpr std::size_t MaxFontFileBytes = std::size_t{64} << 20;
-
 // A font opened with FreeType and scaled to the drawing size. Each face has
 // a FreeType library of its own, so faces are independent. Opening checks
 // what the drawing relies on: an em within bounds, the tables of the font
 // inside its bytes, and that its first and last glyphs load.
 class FontFace {
 public:
-    // The font built into the program.
-    static FontFace embedded();
+    // The 12-pixel font built into the program (see font/pixel_fonts.h).
+    static FontFace builtIn();
     // A font in memory that outlives the face (no copy is made).
     static FontFace fromMemory(std::span<const std::byte> bytes);
     // A regular font file of at most MaxFontFileBytes, read into memory:
@@ -77,22 +75,16 @@ private:
     struct FaceDeleter {
         void operator()(FT_Face face) const { FT_Done_Face(face); }
     };
-    struct Unmapper {
-        std::size_t size;
-        void operator()(const std::byte* address) const;
-    };
-    // The memory that holds a file's bytes: the file mapped, or a copy of
-    // it in anonymous memory (none for a font in memory that outlives the
-    // face).
-    using Mapping = std::unique_ptr<const std::byte, Unmapper>;
-
-    // Reads the font from `bytes`, which `mapping` holds for a file.
-    FontFace(Mapping mapping, std::span<const std::byte> bytes);
+    // Reads the font from `bytes`, which `file` holds for a file (and
+    // which outlive the face for a font in memory).
+    FontFace(FontFileBytes file, std::span<const std::byte> bytes);
+    // Reads the font from the file's bytes.
+    static FontFace holding(FontFileBytes file);
 
     // Declared in this order so that the face goes before its library and
     // the bytes it reads from.
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
-    Mapping mapping_;
+    FontFileBytes file_;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
 };
 

@@ -38,7 +38,9 @@ namespace quorvane {
 // time may use it.
 class Font {
 public:
-    // The 12-pixel font built into the program.
+    // The 12-pixel font built into the program. A program built to open
+    // the font installed with it (QUORVANE_INSTALLED_FONTS) throws
+    // FontError when that file is missing or no usable font.
     static Font builtIn();
     // A regular font file of at most 64 MiB, read whole into memory, so that
     // another program rewriting the file changes nothing. Throws FontError.
@@ -50,7 +52,8 @@ public:
     static Font mapFile(const std::string& path);
     // A font in memory that outlives the handle. Throws FontError.
     static Font fromBytes(std::span<const std::byte> bytes);
-    // The bytes of the built-in font file, to hand to a toolkit as well.
+    // The bytes of the built-in font file, to hand to a toolkit as well;
+    // they live as long as the program. Throws FontError as builtIn does.
     static std::span<const std::byte> builtInBytes();
     // The family name the font declares ("" if none).
     std::string familyName() const;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "font/embedded_font.h"
+#include "font/pixel_fonts.h"
 #include "generation/art_stream.h"
 #include "generation/quorvane.h"
 
@@ -25,7 +25,7 @@ Font::~Font() = default;
 
 Font Font::builtIn()
 {
-    return Font(std::make_unique<State>(FontFace::embedded()));
+    return Font(std::make_unique<State>(FontFace::builtIn()));
 }
 
 Font Font::fromFile(const std::string& path)
@@ -45,7 +45,7 @@ Font Font::fromBytes(std::span<const std::byte> bytes)
 
 std::span<const std::byte> Font::builtInBytes()
 {
-    return embeddedFont();
+    return pixelFont12();
 }
 
 std::string Font::familyName() const

@@ -18,7 +18,8 @@ if ! "$python" -c 'import fontTools, freetype' 2>/dev/null ||
 fi
 
 mkdir -p "$(dirname "$output")"
-"$python" "$source_dir/tools/make_pixel_font.py" -o "$output" >/dev/null
+# The font carries the date of its design, not that of a build.
+env -u SOURCE_DATE_EPOCH "$python" "$source_dir/tools/make_pixel_font.py" -o "$output" >/dev/null
 if ! cmp "$output" "$source_dir/resources/FZfixel12.ttf"; then
     echo "resources/FZfixel12.ttf differs from what tools/make_pixel_font.py makes now ($output)"
     exit 1

@@ -1,4 +1,4 @@
-// The embedded pixel font: its design grid, what it covers, and every glyph
+// The built-in pixel font: its design grid, what it covers, and every glyph
 // against the 12-pixel bitmap fonts it was made from, drawn and sampled by
 // the program's own renderer.
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
-#include "font/embedded_font.h"
+#include "font/pixel_fonts.h"
 #include "generation/byte_length.h"
 #include "generation/raster.h"
 #include "generation/utf8.h"
@@ -153,7 +153,7 @@ protected:
         return face()->glyph->metrics;
     }
 
-    FontFace font = FontFace::embedded();
+    FontFace font = FontFace::builtIn();
 };
 
 TEST_F(PixelFontTest, HasTheDesignGrid)
@@ -177,7 +177,7 @@ TEST_F(PixelFontTest, HasTheDesignGrid)
         FT_ULong length = 0;
         EXPECT_NE(FT_Load_Sfnt_Table(face(), tag, 0, nullptr, &length), 0) << "hinting table present";
     }
-    EXPECT_LE(embeddedFont().size(), 4u << 20);
+    EXPECT_LE(pixelFont12().size(), 4u << 20);
 }
 
 TEST_F(PixelFontTest, CoversAsciiEveryCp936DoubleByteCharacterAndTheAdditions)

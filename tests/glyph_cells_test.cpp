@@ -39,7 +39,7 @@ protected:
         ASSERT_EQ(kept.cells, drawn.cells) << encodeUtf8(text);
     }
 
-    FontFace font = FontFace::embedded();
+    FontFace font = FontFace::builtIn();
     GlyphCellCache cache{font};
     Raster raster;
 };

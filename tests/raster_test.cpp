@@ -58,7 +58,7 @@ protected:
         return grid;
     }
 
-    FontFace font = FontFace::embedded();
+    FontFace font = FontFace::builtIn();
     Raster raster;
 };
 
