@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Times quorvane-cli against figlet and toilet on the same input, side by
-# side in one run, and prints the ratios:
+# Times quorvane-cli against figlet, toilet and cat on the same input, side
+# by side in one run, and prints the ratios:
 #   batch     20,000 lines of 12 random ASCII letters on standard input,
-#             also drawn --vertical (the same characters, one block each)
+#             also drawn --vertical (the same characters, one block each),
+#             and 20,000 lines of 6 random GB2312 ideographs: each against
+#             cat writing the same art (52 MB either way), the ASCII batch
+#             against figlet, the Chinese one against the ASCII one
+#   cores     200,000 lines of ASCII letters on every core against one core
+#             (taskset), and the peak resident memory of that batch
 #   one-shot  quorvane-cli 点阵文字 against figlet Hello, process time and
 #             peak resident memory and page faults (perf stat)
 #   memory    peak resident memory for one 50 MB line on standard input, and
@@ -31,13 +36,29 @@ head -c 50000000 /dev/zero | tr '\0' a >"$work/long-line.txt"
 perl -CO -e 'no warnings; for my $c (0 .. 0x10FFFF) {
     next if ($c >= 0xD800 && $c <= 0xDFFF) || $c == 10 || $c == 13; print chr($c), "\n" }' >"$work/every-character.txt"
 tr -d '\n' <"$work/lines.txt" >"$work/one-line.txt"
+# Six ideographs a line from GB2312's rows 16 to 87 (row 55 ends at D7F9).
+perl -MEncode -e 'srand(20000); for (1 .. 20000) { my $line = "";
+    while (length($line) < 12) { my ($row, $cell) = (0xB0 + int(rand(0x48)), 0xA1 + int(rand(94)));
+        $line .= chr($row) . chr($cell) unless $row == 0xD7 && $cell > 0xF9 }
+    print encode("UTF-8", decode("gb2312", $line)), "\n" }' >"$work/chinese.txt"
+for _ in $(seq 10); do cat "$work/lines.txt"; done >"$work/lines-200000.txt"
+"$cli" <"$work/lines.txt" >"$work/ascii-art.txt"
+"$cli" <"$work/chinese.txt" >"$work/chinese-art.txt"
 
-echo "== Batch: 20,000 lines of 12 ASCII letters =="
+echo "== Batch: 20,000 lines of 12 ASCII letters, or of 6 Chinese characters =="
 hyperfine --warmup 2 --runs 10 --style basic --export-csv "$work/batch.csv" \
-    -n quorvane-cli "$cli <$work/lines.txt" \
-    -n "quorvane-cli --vertical" "$cli --vertical <$work/lines.txt" \
-    -n figlet "figlet <$work/lines.txt" \
-    -n "toilet -f mono12" "toilet -f mono12 <$work/lines.txt"
+    -n quorvane-cli "$cli <$work/lines.txt >/dev/null" \
+    -n "quorvane-cli Chinese" "$cli <$work/chinese.txt >/dev/null" \
+    -n "cat ASCII art" "cat $work/ascii-art.txt >/dev/null" \
+    -n "cat Chinese art" "cat $work/chinese-art.txt >/dev/null" \
+    -n "quorvane-cli --vertical" "$cli --vertical <$work/lines.txt >/dev/null" \
+    -n figlet "figlet <$work/lines.txt >/dev/null" \
+    -n "toilet -f mono12" "toilet -f mono12 <$work/lines.txt >/dev/null"
+
+echo "== Cores: 200,000 lines of 12 ASCII letters =="
+hyperfine --warmup 1 --runs 5 --style basic --export-csv "$work/cores.csv" \
+    -n "every core" "$cli <$work/lines-200000.txt >/dev/null" \
+    -n "one core" "taskset -c 0 $cli <$work/lines-200000.txt >/dev/null"
 
 echo "== One-shot =="
 hyperfine --warmup 20 --runs 300 -N --style basic --export-csv "$work/once.csv" \
@@ -53,10 +74,15 @@ page_faults() { perf stat -x, -r 50 -e page-faults "$@" 2>&1 >/dev/null | awk -F
 # CSV columns: command,mean,stddev,median,user,system,min,max
 mean() { awk -F, -v name="$2" '$1 == name { print $2 }' "$1"; }
 cpu() { awk -F, -v name="$2" '$1 == name { print $5 + $6 }' "$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { awk -v s="$1" 'BEGIN { printf "%.2f ms", s * 1000 }'; }
 
 quorvane_batch=$(mean "$work/batch.csv" quorvane-cli)
+chinese_batch=$(mean "$work/batch.csv" "quorvane-cli Chinese")
+cat_ascii=$(mean "$work/batch.csv" "cat ASCII art")
+cat_chinese=$(mean "$work/batch.csv" "cat Chinese art")
+every_core=$(mean "$work/cores.csv" "every core")
+one_core=$(mean "$work/cores.csv" "one core")
 vertical_batch=$(mean "$work/batch.csv" "quorvane-cli --vertical")
 figlet_batch=$(mean "$work/batch.csv" figlet)
 toilet_batch=$(mean "$work/batch.csv" "toilet -f mono12")
@@ -65,10 +91,14 @@ figlet_once=$(cpu "$work/once.csv" "figlet Hello")
 
 echo "== Summary =="
 printf '%-46s %s\n' \
-    "batch, quorvane-cli" "$(ms "$quorvane_batch")" \
-    "batch, quorvane-cli --vertical" "$(ms "$vertical_batch") ($(ratio "$vertical_batch" "$quorvane_batch")x the default; goal <= 1x)" \
-    "batch, figlet" "$(ms "$figlet_batch") ($(ratio "$figlet_batch" "$quorvane_batch")x quorvane-cli; goal >= 5x)" \
+    "batch, quorvane-cli" "$(ms "$quorvane_batch") ($(ratio "$quorvane_batch" "$cat_ascii")x cat of its art, $(ms "$cat_ascii"); goal <= 2x)" \
+    "batch, quorvane-cli, Chinese" "$(ms "$chinese_batch") ($(ratio "$chinese_batch" "$cat_chinese")x cat of its art, $(ms "$cat_chinese"); goal <= 2x)" \
+    "batch, Chinese against ASCII" "$(ratio "$chinese_batch" "$quorvane_batch")x (goal <= 1.3x)" \
+    "batch, quorvane-cli --vertical" "$(ms "$vertical_batch") ($(ratio "$vertical_batch" "$quorvane_batch")x the default)" \
+    "batch, figlet" "$(ms "$figlet_batch") ($(ratio "$figlet_batch" "$quorvane_batch")x quorvane-cli; goal >= 20x)" \
     "batch, toilet -f mono12" "$(ms "$toilet_batch") ($(ratio "$toilet_batch" "$quorvane_batch")x quorvane-cli)" \
+    "200,000 lines, every core ($(nproc))" "$(ms "$every_core") ($(ratio "$every_core" "$one_core")x one core, $(ms "$one_core"); goal <= 0.6x)" \
+    "peak resident memory, 200,000 lines, every core" "$(peak_kb_reading "$work/lines-200000.txt") KB (goal <= 16384 KB)" \
     "one-shot process time, quorvane-cli 点阵文字" "$(ms "$quorvane_once")" \
     "one-shot process time, figlet Hello" "$(ms "$figlet_once") (goal: quorvane-cli no more)" \
     "peak resident memory, quorvane-cli 点阵文字" "$(peak_kb "$cli" 点阵文字) KB (goal <= 8192 KB)" \

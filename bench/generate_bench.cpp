@@ -1,6 +1,6 @@
 // The library's cost per text: one text's art through renderText, from the
-// built-in font's kept glyph cells, against a font off the pixel grid
-// (DejaVu Sans), whose texts are drawn every time.
+// built-in fonts' kept glyph cells (12 and 16 pixels), against a font off
+// the pixel grid (DejaVu Sans), whose texts are drawn every time.
 #include <benchmark/benchmark.h>
 
 #include "generation/quorvane.h"
@@ -23,12 +23,18 @@ void builtInFont(benchmark::State& state)
     renderWith(state, Font::builtIn());
 }
 
+void builtInFont16(benchmark::State& state)
+{
+    renderWith(state, Font::builtIn(ArtSize::Sixteen));
+}
+
 void fontOffTheGrid(benchmark::State& state)
 {
     renderWith(state, Font::fromFile(QUORVANE_OTHER_FONT));
 }
 
 BENCHMARK(builtInFont)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(builtInFont16)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(fontOffTheGrid)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace quorvane::cli {
 // Reads a file descriptor (standard input) in fixed-size blocks, one line at
 // a time, and hands each line out as a sequence of pieces of bounded size:
 // memory stays at one block whatever the length of a line. A line ends at
-// LF or at the end of input; a CR right before its LF is not part of it.
+// LF or at the end of input; a CR right before its end is not part of it.
 //
 //     while (reader.nextLine())
 //         for (std::string_view piece; !(piece = reader.nextPiece()).empty();)

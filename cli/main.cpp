@@ -120,8 +120,9 @@ int run(cli::Options options, cli::Output& out)
         options.layout.arrangement == quorvane::Arrangement::Line)
         options.layout.maxColumns = terminalColumns();
     try {
-        quorvane::Font font = options.fontFile ? quorvane::Font::fromFile(*options.fontFile)
-                                               : quorvane::Font::builtIn();
+        quorvane::Font font = options.fontFile
+                                  ? quorvane::Font::fromFile(*options.fontFile, options.size, options.fontFace)
+                                  : quorvane::Font::builtIn(options.size);
         if (options.outputFile)
             return renderToFile(options, format, font);
         return cli::renderAll(options, format, font, out).status;

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <getopt.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +15,7 @@
 namespace quorvane::cli {
 
 const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
-把文字画成 12 × 12 点阵字符画：字体有笔画的点写成符号，没有的写成全角空格。
+把文字画成 12 × 12（或 16 × 16）点阵字符画：字体有笔画的点写成符号，没有的写成全角空格。
 文字最多 6 个汉字或 12 个英文字母（按 GBK 编码计 12 个字节）；用 --wrap 或 --vertical 时不限长度。
 给出多个文字参数时，以空格连成一段文字；没有文字参数时，标准输入的每一行是一段文字，逐行生成，
 各段之间空一行。
@@ -22,7 +23,13 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
 选项：
   -s, --symbol 符号   有笔画的点所用的文字（默认 "▇"；可为空或多个字符，须是 UTF-8）
       --blank 文字    没有笔画的点所用的文字（默认全角空格 "　"）
-      --font 文件     改用这个 TrueType 字体文件绘制（默认用内置点阵字体；开始时整个读入）
+      --font 文件     改用这个字体文件绘制（默认用内置点阵字体；开始时整个读入）：TrueType、OpenType、
+                      Type 1 等轮廓字体，或 BDF、PCF（也可是 .pcf.gz）点阵字体；点阵字体取它与 --size
+                      同样大小（12 或 16 像素）的点阵，一个像素一个点，带这样点阵的轮廓字体也取这个点阵。
+                      字体集合（.ttc、.otc）写成 文件:N，取第 N 个字体（从 0 数起，默认 0）
+      --size 12|16    点阵的大小：12（默认）或 16。16 用内置的 16 像素点阵字体，每行 16 个点，汉字
+                      16 × 16，ASCII 字符 8 × 16；字数限制不变。与轮廓字体的 --font 同用时按 160 像素的
+                      em 绘制
       --vertical      竖排：每个字符一块，自上而下排列（适合手机聊天窗口）
       --wrap N        每 N 个字节（2 到 12，按 GBK 计）换一行横幅，横幅之间空一行
   -w, --width 列数    每行最多占这么多终端列：像 --wrap 一样不限长度、横幅之间空一行，但按宽度在字符
@@ -110,6 +117,7 @@ bool takeCellText(std::string_view option, std::string_view value, std::string& 
 enum {
     BlankOption = 1000,
     FontOption,
+    SizeOption,
     VersionOption,
     VerticalOption,
     WrapOption,
@@ -130,11 +138,33 @@ bool refuse(const std::string& rule, std::string_view value)
     return false;
 }
 
+// FILE, or FILE:N for font N of a collection, counted from 0. A name that
+// is an existing file is taken whole, so that a file whose own name ends in
+// a colon and digits opens as before.
+bool takeFontFile(std::string_view value, Options& options)
+{
+    const std::size_t colon = value.rfind(':');
+    const std::string_view face = colon == std::string_view::npos ? "" : value.substr(colon + 1);
+    const bool faceGiven = !face.empty() && std::ranges::all_of(face, [](char c) { return c >= '0' && c <= '9'; });
+    if (!faceGiven || ::access(std::string(value).c_str(), F_OK) == 0) {
+        options.fontFile = value;
+        return true;
+    }
+    const std::optional<int> index = numberIn(face, 0, std::numeric_limits<int>::max());
+    if (!index)
+        return refuse("--font 文件:N 中的 N 须是集合里字体的编号（从 0 数起）", value);
+    options.fontFile = value.substr(0, colon);
+    options.fontFace = *index;
+    return true;
+}
+
 // Reads one option's value into the options; false (with the reason told)
 // when the value is wrong.
 bool takeValue(int option, std::string_view value, Options& options)
 {
     switch (option) {
+    case FontOption:
+        return takeFontFile(value, options);
     case WrapOption:
         if (const std::optional<int> bytes = numberIn(value, MinWrapBytes, MaxByteLength)) {
             options.layout.arrangement = Arrangement::Wrapped;
@@ -150,6 +180,12 @@ bool takeValue(int option, std::string_view value, Options& options)
             return true;
         }
         return refuse("-w 的值须是正整数（终端的列数）", value);
+    case SizeOption:
+        if (const std::optional<ArtSize> size = parseArtSize(value)) {
+            options.size = *size;
+            return true;
+        }
+        return refuse("--size 的值须是 12 或 16", value);
     case FormatOption:
         if ((options.format = parseFormat(value)))
             return true;
@@ -180,6 +216,7 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         {"symbol", required_argument, nullptr, 's'},
         {"blank", required_argument, nullptr, BlankOption},
         {"font", required_argument, nullptr, FontOption},
+        {"size", required_argument, nullptr, SizeOption},
         {"vertical", no_argument, nullptr, VerticalOption},
         {"wrap", required_argument, nullptr, WrapOption},
         {"width", required_argument, nullptr, WidthOption},
@@ -207,7 +244,6 @@ std::optional<Options> parseOptions(int argc, char* argv[])
                 return std::nullopt;
             options.symbolChosen = true;
             break;
-        case FontOption: options.fontFile = optarg; break;
         case 'o': options.outputFile = optarg; break;
         case VerticalOption: vertical = true; break;
         case InvertOption: options.layout.invert = true; break;

@@ -19,6 +19,8 @@ struct Options {
     std::optional<Format> format;  // none: chosen by where the art goes
     std::optional<std::string> outputFile;
     std::optional<std::string> fontFile;
+    int fontFace = 0;  // the font of a collection, from 0
+    ArtSize size = ArtSize::Twelve;
     std::vector<std::string> texts;  // from the arguments; none means standard input
     bool help = false;
     bool version = false;

@@ -2,19 +2,13 @@
 
 #include <unistd.h>
 
+#include "cli/batch.h"
 #include "cli/line_reader.h"
 #include "cli/messages.h"
 
 namespace quorvane::cli {
 
 namespace {
-
-// How much of a line of standard input a one-line layout reads: enough for
-// one character more than the longest text (a character takes at most 4
-// bytes, and a piece may stop up to 3 bytes short to keep a character
-// whole). A longer line is too long whatever its characters, and that shows
-// in these bytes alone; the rest is passed over unread into memory.
-constexpr std::size_t JudgedLineBytes = (MaxByteLength + 1) * 4 + 3;
 
 class OutputSink final : public ByteSink {
 public:
@@ -43,19 +37,6 @@ std::string where(std::uintmax_t lineNumber)
     return lineNumber == 0 ? std::string() : "第 " + std::to_string(lineNumber) + " 行：";
 }
 
-// Tells why a text was not drawn, or which of its characters the font
-// lacks (drawn as boxes, and so still generated); says whether it was drawn.
-bool report(Result result, const Renderer& renderer, std::uintmax_t lineNumber)
-{
-    if (result != Result::Generated) {
-        fail(where(lineNumber) + std::string(message(result)));
-        return false;
-    }
-    if (!renderer.missingCharacters().empty())
-        fail(where(lineNumber) + missingCharactersNote(renderer.missingCharacters()));
-    return true;
-}
-
 // Hands the current line of standard input on in pieces: only as much as it
 // takes to judge a one-line text, all of it otherwise.
 template <typename Use>
@@ -71,26 +52,38 @@ void takeLine(LineReader& lines, const Layout& layout, Use use)
 
 }  // namespace
 
-Rendered renderAll(const Options& options, Format format, Font& font, Output& out)
+bool report(Result result, const Renderer& renderer, std::uintmax_t lineNumber,
+            const std::function<void(std::string)>& tell)
+{
+    if (result != Result::Generated) {
+        tell(where(lineNumber) + std::string(message(result)));
+        return false;
+    }
+    if (!renderer.missingCharacters().empty())
+        tell(where(lineNumber) + missingCharactersNote(renderer.missingCharacters()));
+    return true;
+}
+
+namespace {
+
+// Draws the texts one after another with one renderer: the arguments as
+// one text, or else each line of standard input.
+Rendered renderInTurn(const Options& options, Format format, Font& font, Output& out, LineReader* lines)
 {
     OutputSink sink(out);
     Renderer renderer(font, options.layout, format, options.style, sink);
     bool allGenerated = true;
     const auto tell = [&](std::uintmax_t lineNumber) {
-        allGenerated = report(renderer.endText(), renderer, lineNumber) && allGenerated;
+        allGenerated = report(renderer.endText(), renderer, lineNumber, [](std::string note) { fail(note); }) &&
+                       allGenerated;
     };
-    if (!options.texts.empty()) {
+    if (!lines) {
         renderer.feed(joined(options.texts));
         tell(0);
     } else {
-        LineReader lines(STDIN_FILENO);
-        while (lines.nextLine()) {
-            takeLine(lines, options.layout, [&](std::string_view piece) { renderer.feed(piece); });
-            tell(lines.lineNumber());
-        }
-        if (lines.lineNumber() == 0) {
-            fail("标准输入中没有文字。");
-            return {ExitRejected, false};
+        while (lines->nextLine()) {
+            takeLine(*lines, options.layout, [&](std::string_view piece) { renderer.feed(piece); });
+            tell(lines->lineNumber());
         }
     }
     try {
@@ -100,6 +93,23 @@ Rendered renderAll(const Options& options, Format format, Font& font, Output& ou
         fail(error.what());
         return {ExitUsage, false};
     }
+}
+
+}  // namespace
+
+Rendered renderAll(const Options& options, Format format, Font& font, Output& out)
+{
+    if (!options.texts.empty())
+        return renderInTurn(options, format, font, out, nullptr);
+    LineReader lines(STDIN_FILENO);
+    const Rendered rendered = drawsInChunks(options.layout, format)
+                                  ? renderLinesInChunks(lines, options, format, font, out)
+                                  : renderInTurn(options, format, font, out, &lines);
+    if (lines.lineNumber() == 0) {
+        fail("标准输入中没有文字。");
+        return {ExitRejected, false};
+    }
+    return rendered;
 }
 
 }  // namespace quorvane::cli

@@ -7,7 +7,7 @@ _quorvane_cli()
 
     case $prev in
         --font)
-            _filedir '@(ttf|otf|ttc)'
+            _filedir '@(ttf|otf|ttc|otc|pfa|pfb|bdf|pcf|pcf.gz)'
             return
             ;;
         -o | --output)
@@ -22,6 +22,10 @@ _quorvane_cli()
             COMPREPLY=($(compgen -W '2 3 4 5 6 7 8 9 10 11 12' -- "$cur"))
             return
             ;;
+        --size)
+            COMPREPLY=($(compgen -W '12 16' -- "$cur"))
+            return
+            ;;
         -s | --symbol | --blank | -w | --width | --cell | --fg | --bg)
             return
             ;;
@@ -32,7 +36,7 @@ _quorvane_cli()
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-s --symbol= --blank= --font= --vertical
+        COMPREPLY=($(compgen -W '-s --symbol= --blank= --font= --size= --vertical
             --wrap= -w --width= --invert --crop --format= -o --output= --cell= --fg= --bg=
             -h --help --version --list-symbols' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace

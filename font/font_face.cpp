@@ -79,17 +79,17 @@ std::uint32_t bigEndian(std::span<const std::byte> bytes, std::size_t offset, st
     return value;
 }
 
-// The tables an OpenType or TrueType font (or the first font of a
-// collection) lists must lie inside its bytes: FreeType skips a table that
+// The tables an OpenType or TrueType font (or the face of a collection
+// opened) lists must lie inside its bytes: FreeType skips a table that
 // runs past the end, and a font cut short would open and then draw nothing.
 // Other formats are left to FreeType.
-void checkTablesInside(std::span<const std::byte> bytes)
+void checkTablesInside(std::span<const std::byte> bytes, FT_Long index)
 {
     constexpr std::uint32_t Collection = 0x74746366;  // "ttcf"
     constexpr std::uint32_t SfntVersions[] = {0x00010000, 0x4F54544F /* OTTO */, 0x74727565 /* true */};
     std::size_t directory = 0;
     if (bytes.size() >= 4 && bigEndian(bytes, 0, 4) == Collection)
-        directory = bigEndian(bytes, 12, 4);
+        directory = bigEndian(bytes, 12 + 4 * static_cast<std::size_t>(index), 4);
     if (std::ranges::find(SfntVersions, bigEndian(bytes, directory, 4)) == std::end(SfntVersions))
         return;
     const std::uint32_t tables = bigEndian(bytes, directory + 4, 2);
@@ -106,46 +106,105 @@ void checkTablesInside(std::span<const std::byte> bytes)
     }
 }
 
-// The drawing divides by the em and scales by it (FreeType gives a CFF font
-// without a head table an em of 0), and needs glyphs to draw.
-void checkMetrics(FT_Face face)
+// The strike of the face whose pixel size is the one asked for; -1 if none.
+int strikeOfSize(FT_Face face, int pixels)
 {
-    if (face->num_glyphs <= 0)
-        throw FontError("字体没有字形");
-    if (face->units_per_EM < MinUnitsPerEm || face->units_per_EM > MaxUnitsPerEm)
-        throw FontError("字体的 em 为 " + std::to_string(face->units_per_EM) + " 个单位，不在 " +
-                        std::to_string(MinUnitsPerEm) + " 到 " + std::to_string(MaxUnitsPerEm) + " 之间");
+    for (int strike = 0; strike < face->num_fixed_sizes; ++strike)
+        if ((face->available_sizes[strike].y_ppem + 32) / 64 == pixels)
+            return strike;
+    return -1;
+}
+
+// A font without outlines and without a strike of the size the art needs,
+// refused naming the strikes it has.
+std::string missingStrike(FT_Face face, int pixels)
+{
+    if (face->num_fixed_sizes <= 0)
+        return "字体既没有轮廓，也没有点阵";
+    std::string sizes;
+    for (int strike = 0; strike < face->num_fixed_sizes; ++strike)
+        sizes += (strike ? "、" : "") + std::to_string((face->available_sizes[strike].y_ppem + 32) / 64);
+    return "字体没有轮廓，只有 " + sizes + " 像素的点阵，没有 " + std::to_string(pixels) + " 像素的点阵";
+}
+
+std::string faceOutOfRange(FT_Long index, FT_Long faces)
+{
+    return "字体文件里有 " + std::to_string(faces) + " 个字体（编号 0 到 " + std::to_string(faces - 1) +
+           "），没有编号 " + std::to_string(index) + " 的字体";
 }
 
 }  // namespace
 
-FontFace::FontFace(FontFileBytes file, std::span<const std::byte> bytes)
-    : file_(std::move(file))
+FontFace::FontFace(FontFileBytes file, std::span<const std::byte> bytes, int size, FT_Long index)
+    : size_(size), file_(std::move(file)), bytes_(bytes), index_(index)
 {
     FT_Library library = nullptr;
     if (FT_Error error = FT_Init_FreeType(&library))
         throw FontError(freetypeFailure("无法初始化字体引擎", error));
     library_.reset(library);
+    openFace(bytes, index);
 
-    FT_Face face = nullptr;
-    if (FT_Error error = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
-                                            static_cast<FT_Long>(bytes.size()), 0, &face))
-        throw FontError(freetypeFailure("不是可用的字体文件", error));
-    face_.reset(face);
-
-    if (!FT_IS_SCALABLE(face))
-        throw FontError("字体没有轮廓，不能按 120 像素绘制");
-    checkMetrics(face);
-    if (FT_Error error = FT_Set_Pixel_Sizes(face, 0, EmPixels))
-        throw FontError(freetypeFailure("无法设置字体大小", error));
-    if (face->size->metrics.x_scale <= 0 || face->size->metrics.y_scale <= 0)
-        throw FontError("无法按 120 像素缩放字体");
-    checkTablesInside(bytes);
+    if (const int strike = strikeOfSize(face(), size_); strike >= 0)
+        selectStrike(strike);
+    else if (FT_IS_SCALABLE(face()))
+        scaleOutlines();
+    else
+        throw FontError(missingStrike(face(), size_));
+    checkTablesInside(bytes, index);
     // Two glyphs, not all: a one-shot run should read little of the font.
     // (Loading a third, far from both, made the kernel map in another
     // 1.2 MB of the built-in font.)
-    for (FT_Long glyph : {FT_Long{0}, face->num_glyphs - 1})
-        loadOutline(static_cast<FT_UInt>(glyph));
+    for (FT_Long glyph : {FT_Long{0}, face()->num_glyphs - 1})
+        loadGlyph(static_cast<FT_UInt>(glyph));
+}
+
+// A face past the end of a collection is refused naming the faces there are.
+void FontFace::openFace(std::span<const std::byte> bytes, FT_Long index)
+{
+    const auto open = [&](FT_Long faceIndex) {
+        FT_Face face = nullptr;
+        if (FT_Error error = FT_New_Memory_Face(library_.get(), reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                                static_cast<FT_Long>(bytes.size()), faceIndex, &face))
+            throw FontError(freetypeFailure("不是可用的字体文件", error));
+        face_.reset(face);
+    };
+    open(index == 0 ? 0 : -1);  // -1 only counts the faces
+    if (index != 0) {
+        const FT_Long faces = face()->num_faces;
+        if (index < 0 || index >= faces)
+            throw FontError(faceOutOfRange(index, faces));
+        open(index);
+    }
+    if (face()->num_glyphs <= 0)
+        throw FontError("字体没有字形");
+}
+
+// One font pixel to one pixel of the strike, the baseline as far above the
+// cell's bottom as the strike descends, but no more than the built-in
+// fonts' two rows: a strike's line is often taller than its em (WenQuanYi's
+// 12-pixel strike has a 15-pixel line), and its glyphs keep to the em's
+// rows as the built-in fonts do, which are made from such strikes.
+void FontFace::selectStrike(int strike)
+{
+    if (FT_Error error = FT_Select_Size(face(), strike))
+        throw FontError(freetypeFailure("无法选用字体的点阵", error));
+    constexpr FT_Pos MaxDescentRows = 2;
+    const FT_Pos descent = std::clamp<FT_Pos>((-face()->size->metrics.descender + 32) / 64, 0, MaxDescentRows);
+    strikeAscent_ = size_ - static_cast<int>(descent);
+}
+
+// The drawing divides by the em and scales by it (FreeType gives a CFF font
+// without a head table an em of 0).
+void FontFace::scaleOutlines()
+{
+    FT_Face face = this->face();
+    if (face->units_per_EM < MinUnitsPerEm || face->units_per_EM > MaxUnitsPerEm)
+        throw FontError("字体的 em 为 " + std::to_string(face->units_per_EM) + " 个单位，不在 " +
+                        std::to_string(MinUnitsPerEm) + " 到 " + std::to_string(MaxUnitsPerEm) + " 之间");
+    if (FT_Error error = FT_Set_Pixel_Sizes(face, 0, emPixels()))
+        throw FontError(freetypeFailure("无法设置字体大小", error));
+    if (face->size->metrics.x_scale <= 0 || face->size->metrics.y_scale <= 0)
+        throw FontError("无法按 " + std::to_string(emPixels()) + " 像素缩放字体");
 }
 
 // Member by member, the library would be replaced first, and freeing a
@@ -157,46 +216,58 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
         library_ = std::move(other.library_);
         file_ = std::move(other.file_);
         face_ = std::move(other.face_);
+        size_ = other.size_;
+        bytes_ = other.bytes_;
+        index_ = other.index_;
+        strikeAscent_ = other.strikeAscent_;
     }
     return *this;
 }
 
 // The carried font always opens (the font test sees to it); an installed
 // one may have been damaged since.
-FontFace FontFace::builtIn()
+FontFace FontFace::builtIn(int size)
 {
-    const std::span<const std::byte> bytes = pixelFont12();
+    const std::span<const std::byte> bytes = pixelFont(size);
     try {
-        return fromMemory(bytes);
+        return fromMemory(bytes, size);
     } catch (const FontError& error) {
         throw FontError(std::string("程序的点阵字体无法使用：") + error.what());
     }
 }
 
-FontFace FontFace::fromMemory(std::span<const std::byte> bytes)
+FontFace FontFace::sibling() const
 {
-    return FontFace(FontFileBytes(), bytes);
+    return fromMemory(bytes_, size_, index_);
 }
 
-FontFace FontFace::fromFile(const std::filesystem::path& path)
+FontFace FontFace::fromMemory(std::span<const std::byte> bytes, int size, FT_Long index)
 {
-    return holding(FontFileBytes::read(path.string()));
+    return FontFace(FontFileBytes(), bytes, size, index);
 }
 
-FontFace FontFace::mapFile(const std::filesystem::path& path)
+FontFace FontFace::fromFile(const std::filesystem::path& path, int artSize, FT_Long index)
 {
-    return holding(FontFileBytes::map(path.string()));
+    return holding(FontFileBytes::read(path.string()), artSize, index);
 }
 
-FontFace FontFace::holding(FontFileBytes file)
+FontFace FontFace::mapFile(const std::filesystem::path& path, int artSize)
+{
+    return holding(FontFileBytes::map(path.string()), artSize, 0);
+}
+
+FontFace FontFace::holding(FontFileBytes file, int size, FT_Long index)
 {
     const std::span<const std::byte> bytes = file.bytes();
-    return FontFace(std::move(file), bytes);
+    return FontFace(std::move(file), bytes, size, index);
 }
 
-void FontFace::loadOutline(FT_UInt glyph) const
+void FontFace::loadGlyph(FT_UInt glyph) const
 {
-    if (FT_Error error = FT_Load_Glyph(face(), glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+    // From a strike: monochrome, so that a glyph the strike lacks is drawn
+    // from its outline at the strike's size in whole pixels.
+    const FT_Int32 flags = drawsBitmaps() ? FT_LOAD_RENDER | FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+    if (FT_Error error = FT_Load_Glyph(face(), glyph, flags))
         throw FontError(freetypeFailure(("字体的第 " + std::to_string(glyph) + " 个字形无法载入").c_str(), error));
 }
 
@@ -207,6 +278,8 @@ std::string FontFace::familyName() const
 
 FT_Pos FontFace::baselineFromTop() const
 {
+    if (drawsBitmaps())
+        return FT_Pos{64} * FontPixel * strikeAscent_;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face(), FT_SFNT_OS2));
     const FT_Long ascent = os2 && os2->version != 0xFFFF ? os2->usWinAscent : face()->ascender;
     return FT_MulFix(ascent, face()->size->metrics.y_scale);
@@ -215,12 +288,22 @@ FT_Pos FontFace::baselineFromTop() const
 FT_Long FontFace::advanceUnits(FT_UInt glyph) const
 {
     FT_Fixed advance = 0;
-    return FT_Get_Advance(face(), glyph, FT_LOAD_NO_SCALE, &advance) == 0 ? advance : 0;
+    if (!drawsBitmaps())
+        return FT_Get_Advance(face(), glyph, FT_LOAD_NO_SCALE, &advance) == 0 ? advance : 0;
+    // A strike's advances are in 16.16 pixels.
+    if (FT_Get_Advance(face(), glyph, FT_LOAD_TARGET_MONO, &advance) != 0)
+        return 0;
+    return (advance + 0x8000) >> 16;
+}
+
+FT_Long FontFace::unitsPerEm() const
+{
+    return drawsBitmaps() ? size_ : face()->units_per_EM;
 }
 
 FT_Pos FontFace::unitsToPixels(FT_Long units) const
 {
-    return FT_MulDiv(units, EmPixels * 64, face()->units_per_EM);
+    return FT_MulDiv(units, emPixels() * 64, unitsPerEm());
 }
 
 }  // namespace quorvane

@@ -19,42 +19,65 @@
 
 namespace quorvane {
 
-// The drawing size: 90 points at 96 pixels per inch, an em of 120 pixels, so
-// that one 100-unit font pixel of a 1200-unit em covers 10 × 10 raster pixels.
-inline constexpr int EmPixels = 120;
+// Raster pixels a font pixel spans. A font is drawn for art of a size, 12 or
+// 16 font pixels an em, at an em of 10 raster pixels a font pixel (120
+// pixels, 90 points at 96 pixels per inch, for 12), so that one 100-unit font
+// pixel of a 1200- or 1600-unit em covers 10 × 10 raster pixels.
+inline constexpr int FontPixel = 10;
+// The art's size unless another is asked for.
+inline constexpr int DefaultSize = 12;
 
 // The em sizes in font units a usable font may have (TrueType's own bounds).
 inline constexpr FT_UShort MinUnitsPerEm = 16;
 inline constexpr FT_UShort MaxUnitsPerEm = 16384;
 
-// A font opened with FreeType and scaled to the drawing size. Each face has
-// a FreeType library of its own, so faces are independent. Opening checks
-// what the drawing relies on: an em within bounds, the tables of the font
-// inside its bytes, and that its first and last glyphs load.
+// A font opened with FreeType for art of a size. Each face has a FreeType
+// library of its own, so faces are independent. A font with a bitmap strike
+// of the art's size in pixels (BDF, PCF, or an outline font carrying such a
+// strike) is drawn from that strike, every pixel of it a font pixel; any
+// other font from its outlines scaled to the drawing size. Opening checks
+// what the drawing relies on: a strike of that size where there are no
+// outlines, an em within bounds, the tables of the font inside its bytes,
+// and that its first and last glyphs load.
 class FontFace {
 public:
-    // The 12-pixel font built into the program (see font/pixel_fonts.h).
-    static FontFace builtIn();
-    // A font in memory that outlives the face (no copy is made).
-    static FontFace fromMemory(std::span<const std::byte> bytes);
+    // The pixel font of this size built into the program (see
+    // font/pixel_fonts.h).
+    static FontFace builtIn(int size = DefaultSize);
+    // A font in memory that outlives the face (no copy is made). `index`
+    // picks a face of a collection (.ttc, .otc), counting from 0.
+    static FontFace fromMemory(std::span<const std::byte> bytes, int size = DefaultSize, FT_Long index = 0);
     // A regular font file of at most MaxFontFileBytes, read into memory:
     // another program rewriting the file meanwhile changes nothing.
-    static FontFace fromFile(const std::filesystem::path& path);
+    static FontFace fromFile(const std::filesystem::path& path, int artSize = DefaultSize, FT_Long index = 0);
     // The same file mapped read-only into memory for as long as the face
     // lives, pages read as they are used: for a file that others map anyway
     // (the window's font, which Qt maps too), where reading it whole would
     // cost start-up time and save nothing. A file cut short meanwhile ends
     // the program with SIGBUS.
-    static FontFace mapFile(const std::filesystem::path& path);
+    static FontFace mapFile(const std::filesystem::path& path, int artSize = DefaultSize);
+
+    // The same font opened again from the same bytes, which this face must
+    // outlive: a face for another thread.
+    FontFace sibling() const;
 
     FontFace(FontFace&& other) noexcept = default;
     FontFace& operator=(FontFace&& other) noexcept;
     ~FontFace() = default;
 
     FT_Face face() const { return face_.get(); }
-    // Loads the glyph's unhinted outline at the drawing size into the face's
-    // glyph slot; a glyph that does not load throws FontError.
-    void loadOutline(FT_UInt glyph) const;
+    // The font file's bytes (the whole collection for a face of one).
+    std::span<const std::byte> bytes() const { return bytes_; }
+    // The art's size: its rows, and the font pixels of a full-width character.
+    int size() const { return size_; }
+    // The em in raster pixels.
+    int emPixels() const { return FontPixel * size_; }
+    // Whether glyphs are drawn from a bitmap strike rather than outlines.
+    bool drawsBitmaps() const { return strikeAscent_ >= 0; }
+    // Loads the glyph into the face's glyph slot, as the font is drawn: its
+    // unhinted outline at the drawing size, or its bitmap from the strike.
+    // A glyph that does not load throws FontError.
+    void loadGlyph(FT_UInt glyph) const;
     // The family name the font declares ("" if none).
     std::string familyName() const;
     // Distance from the top of the character cell down to the baseline, in
@@ -62,7 +85,10 @@ public:
     // the cell's top there.
     FT_Pos baselineFromTop() const;
     // A glyph's advance in font units, as the font stores it (0 if unknown).
+    // A strike's units are its pixels.
     FT_Long advanceUnits(FT_UInt glyph) const;
+    // The units an em has: the font's, or a strike's pixels.
+    FT_Long unitsPerEm() const;
     // Font units to 26.6 pixels at the drawing size, exactly rounded. Pen
     // positions are kept in font units and converted with this, so that
     // advances that are whole pixels stay whole.
@@ -75,17 +101,27 @@ private:
     struct FaceDeleter {
         void operator()(FT_Face face) const { FT_Done_Face(face); }
     };
-    // Reads the font from `bytes`, which `file` holds for a file (and
-    // which outlive the face for a font in memory).
-    FontFace(FontFileBytes file, std::span<const std::byte> bytes);
+    // Reads face `index` of the font in `bytes`, which `file` holds for a
+    // file (and which outlive the face for a font in memory).
+    FontFace(FontFileBytes file, std::span<const std::byte> bytes, int size, FT_Long index);
     // Reads the font from the file's bytes.
-    static FontFace holding(FontFileBytes file);
+    static FontFace holding(FontFileBytes file, int size, FT_Long index);
+    void openFace(std::span<const std::byte> bytes, FT_Long index);
+    void selectStrike(int strike);
+    void scaleOutlines();
+
+    int size_;
 
     // Declared in this order so that the face goes before its library and
     // the bytes it reads from.
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
     FontFileBytes file_;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
+    std::span<const std::byte> bytes_;  // the font's, as given
+    FT_Long index_;
+    // Font pixels from the top of the character cell to the baseline when
+    // drawing from a strike; -1 when drawing outlines.
+    int strikeAscent_ = -1;
 };
 
 }  // namespace quorvane

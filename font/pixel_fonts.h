@@ -19,5 +19,14 @@ namespace quorvane {
 
 // FZfixel12.ttf, the 12-pixel font.
 std::span<const std::byte> pixelFont12();
+// FZfixel16.ttf, the 16-pixel font.
+std::span<const std::byte> pixelFont16();
+
+// The pixel font of this size (12 or 16 font pixels an em; any other size
+// is taken as 12).
+inline std::span<const std::byte> pixelFont(int size)
+{
+    return size == 16 ? pixelFont16() : pixelFont12();
+}
 
 }  // namespace quorvane

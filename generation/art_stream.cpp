@@ -9,14 +9,14 @@ namespace quorvane {
 namespace {
 
 // The bytes of a banner whose lines fit the layout's width: every byte is
-// ColumnsPerByte cells. A width narrower than one byte gives 0, and the
-// banners then hold one character each, however wide.
-int fittingBytes(const Layout& layout, const ArtWriter& writer)
+// half as many cells as the art has rows. A width narrower than one byte
+// gives 0, and the banners then hold one character each, however wide.
+int fittingBytes(const Layout& layout, const ArtWriter& writer, int columnsPerByte)
 {
     const int cellColumns = writer.columnsPerCell();
     if (layout.maxColumns <= 0 || cellColumns == 0)
         return MaxByteLength;
-    return std::min(MaxByteLength, layout.maxColumns / (ColumnsPerByte * cellColumns));
+    return std::min(MaxByteLength, layout.maxColumns / (columnsPerByte * cellColumns));
 }
 
 // A vertical text is drawn a full line at a time and cut into characters
@@ -33,7 +33,7 @@ ArtStream::ArtStream(Generator& generator, const Layout& layout, ArtWriter& writ
     : generator_(generator),
       layout_(layout),
       writer_(writer),
-      fittingBytes_(fittingBytes(layout, writer)),
+      fittingBytes_(fittingBytes(layout, writer, generator.columnsPerByte())),
       cutter_(bannerBytes(layout, fittingBytes_))
 {
 }
@@ -107,8 +107,8 @@ void ArtStream::drawVertically(std::u32string_view banner)
         const CellBlock line = generator_.cells();
         int first = 0;
         for (char32_t character : banner) {
-            const int columns = ColumnsPerByte * byteLength({&character, 1});
-            put({line.grid, first, columns}, false);
+            const int columns = generator_.columnsPerByte() * byteLength({&character, 1});
+            put({line.grid, first, columns, 0, line.rows}, false);
             first += columns;
         }
     } else {

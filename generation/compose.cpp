@@ -1,76 +1,81 @@
 #include "generation/compose.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace quorvane {
 
-namespace {
-
-// Copying a cell's text is the inner loop of every batch. Texts of up to
-// eight bytes (any single character, most short symbols) are copied as one
-// fixed eight-byte store from a padded copy, into a line with room for the
-// overhang, then the line is cut back to its length.
-constexpr std::size_t StoreSize = 8;
-
-struct PaddedCell {
-    explicit PaddedCell(std::string_view text) : size(text.size())
-    {
-        std::memcpy(bytes.data(), text.data(), std::min(size, StoreSize));
+CellComposer::CellComposer(std::string_view symbol, std::string_view blank)
+    : symbol_(symbol), blank_(blank), widestCell_(std::max(symbol.size(), blank.size()))
+{
+    if (widestCell_ > MaxCellBytes)
+        return;
+    std::memcpy(ink_.bytes.data(), symbol.data(), symbol.size());
+    ink_.size = symbol.size();
+    std::memcpy(empty_.bytes.data(), blank.data(), blank.size());
+    empty_.size = blank.size();
+    chunks_.resize(1 << ChunkCells);
+    for (std::size_t pattern = 0; pattern < chunks_.size(); ++pattern) {
+        Padded<ChunkRoom>& chunk = chunks_[pattern];
+        for (int cell = 0; cell < ChunkCells; ++cell) {
+            const std::string_view text = (pattern >> cell) & 1 ? symbol : blank;
+            std::memcpy(chunk.bytes.data() + chunk.size, text.data(), text.size());
+            chunk.size += text.size();
+        }
     }
-
-    std::array<char, StoreSize> bytes{};
-    std::size_t size;
-};
+}
 
 // Stores the row's cells from `out` on, which needs room for the widest
-// cell text times the columns plus StoreSize; gives the end of the row.
-char* storeRow(const std::int32_t* cells, int columns, const PaddedCell& ink, const PaddedCell& empty, char* out)
+// cell text times the columns plus ChunkRoom; gives the end of the row.
+char* CellComposer::storeRow(const std::int32_t* cells, int columns, char* out) const
 {
-    for (int column = 0; column < columns; ++column) {
-        const PaddedCell& cell = cells[column] ? ink : empty;
-        std::memcpy(out, cell.bytes.data(), StoreSize);
+    int column = 0;
+    for (; column + ChunkCells <= columns; column += ChunkCells) {
+        const std::int32_t* c = cells + column;
+        const unsigned pattern = (c[0] != 0) | (c[1] != 0) << 1 | (c[2] != 0) << 2 | (c[3] != 0) << 3 |
+                                 (c[4] != 0) << 4 | (c[5] != 0) << 5;
+        const Padded<ChunkRoom>& chunk = chunks_[pattern];
+        std::memcpy(out, chunk.bytes.data(), ChunkRoom);
+        out += chunk.size;
+    }
+    for (; column < columns; ++column) {
+        const Padded<MaxCellBytes>& cell = cells[column] ? ink_ : empty_;
+        std::memcpy(out, cell.bytes.data(), MaxCellBytes);
         out += cell.size;
     }
     return out;
 }
 
-void appendRowByAppends(const std::int32_t* cells, int columns, std::string_view symbol, std::string_view blank,
-                        std::string& out)
+void CellComposer::appendRowCellByCell(const std::int32_t* cells, int columns, std::string& out) const
 {
-    out.reserve(out.size() + columns * std::max(symbol.size(), blank.size()));
+    out.reserve(out.size() + columns * widestCell_);
     for (int column = 0; column < columns; ++column)
-        out += cells[column] ? symbol : blank;
+        out += cells[column] ? symbol_ : blank_;
 }
 
-bool storable(std::string_view symbol, std::string_view blank)
+// The room for all of a block's rows is made at once.
+void CellComposer::append(const CellBlock& block, std::string& out) const
 {
-    return symbol.size() <= StoreSize && blank.size() <= StoreSize;
-}
-
-}  // namespace
-
-// A block is often one character of six or twelve cells: the room for all
-// its rows is made at once.
-void AppendComposedLines(const CellBlock& block, std::string_view symbol, std::string_view blank, std::string& out)
-{
-    if (!storable(symbol, blank)) {
+    if (chunks_.empty()) {
         for (int row = 0; row < block.rows; ++row) {
-            appendRowByAppends(block.row(row), block.columns, symbol, blank, out);
+            appendRowCellByCell(block.row(row), block.columns, out);
             out += '\n';
         }
         return;
     }
-    const PaddedCell ink(symbol), empty(blank);
     const std::size_t start = out.size();
-    out.resize(start + block.rows * (block.columns * std::max(ink.size, empty.size) + 1) + StoreSize);
+    out.resize(start + block.rows * (block.columns * widestCell_ + 1) + ChunkRoom);
     char* end = out.data() + start;
     for (int row = 0; row < block.rows; ++row) {
-        end = storeRow(block.row(row), block.columns, ink, empty, end);
+        end = storeRow(block.row(row), block.columns, end);
         *end++ = '\n';
     }
     out.resize(end - out.data());
+}
+
+void AppendComposedLines(const CellBlock& block, std::string_view symbol, std::string_view blank, std::string& out)
+{
+    CellComposer(symbol, blank).append(block, out);
 }
 
 }  // namespace quorvane

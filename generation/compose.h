@@ -1,16 +1,57 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generation/cell_block.h"
 #include "generation/internal.h"
 
 namespace quorvane {
 
-// Appends the block's rows to `out` as text, each followed by a line feed:
-// the symbol for a cell with ink, the blank for one without. Both are used
-// whole, as given: either may be empty or several characters long.
+// Writes blocks of cells as lines of text: the symbol for a cell with ink,
+// the blank for one without. Both are used whole, as given: either may be
+// empty or several characters long.
+//
+// Composing is the inner loop of every batch, so the text of every pattern
+// of six neighbouring cells is made once, when the symbol and blank are
+// chosen, and a row is copied from those six cells at a time.
+class CellComposer {
+public:
+    CellComposer(std::string_view symbol, std::string_view blank);
+
+    // Appends the block's rows to `out`, each followed by a line feed.
+    void append(const CellBlock& block, std::string& out) const;
+
+private:
+    static constexpr int ChunkCells = 6;
+    // Cell texts of up to this many bytes (any single character, most short
+    // symbols) go into the patterns; longer ones are appended cell by cell.
+    static constexpr std::size_t MaxCellBytes = 8;
+    static constexpr std::size_t ChunkRoom = ChunkCells * MaxCellBytes;
+
+    // A text padded to a fixed size, copied whole and then cut back to its
+    // length, so that every copy is the same few stores.
+    template <std::size_t Room>
+    struct Padded {
+        std::array<char, Room> bytes{};
+        std::size_t size = 0;
+    };
+
+    char* storeRow(const std::int32_t* cells, int columns, char* out) const;
+    void appendRowCellByCell(const std::int32_t* cells, int columns, std::string& out) const;
+
+    std::string symbol_, blank_;
+    std::size_t widestCell_;
+    Padded<MaxCellBytes> ink_, empty_;
+    std::vector<Padded<ChunkRoom>> chunks_;  // by pattern: bit c for cell c; none for long texts
+};
+
+// Appends the block's rows to `out` as text, each followed by a line feed,
+// as a CellComposer of the symbol and blank does.
 void AppendComposedLines(const CellBlock& block, std::string_view symbol, std::string_view blank, std::string& out);
 
 }  // namespace quorvane

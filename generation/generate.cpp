@@ -33,14 +33,14 @@ Result Generator::sample(std::u32string_view text)
         }
     }
 #endif
-    columns_ = ColumnsPerByte * length;
+    columns_ = columnsPerByte() * length;
     return Result::Generated;
 }
 
 void Generator::drawAndSample(std::u32string_view text, DotGrid& grid)
 {
     if (!raster_)
-        raster_.emplace();
+        raster_.emplace(rows());
     Draw(*raster_, font_, text);
     Sample(*raster_, grid);
 }
@@ -49,7 +49,7 @@ bool Generator::advancesMatchBytes(std::u32string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const GlyphCells& cells = glyphCells_.cellsOf(text[i]);
-        if (!cells.onGrid || cells.columns != ColumnsPerByte * byteLength(text.substr(i, 1)))
+        if (!cells.onGrid || cells.columns != columnsPerByte() * byteLength(text.substr(i, 1)))
             return false;
     }
     return true;

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
 #include FT_OUTLINE_H
 
+#include "generation/cell_table.h"
 #include "generation/raster.h"
 
 namespace quorvane {
@@ -20,8 +23,8 @@ constexpr int MaxGlyphColumns = 64;  // one bit a column
 // number of them (or more than fit in a row of bits).
 int advanceColumns(const FontFace& font, FT_Long advanceUnits)
 {
-    const FT_Long blockUnits = static_cast<FT_Long>(font.face()->units_per_EM) * FontPixel;
-    const FT_Long scaled = advanceUnits * EmPixels;
+    const FT_Long blockUnits = font.unitsPerEm() * FontPixel;
+    const FT_Long scaled = advanceUnits * font.emPixels();
     if (advanceUnits <= 0 || scaled % blockUnits != 0 || scaled / blockUnits > MaxGlyphColumns)
         return 0;
     return static_cast<int>(scaled / blockUnits);
@@ -41,19 +44,26 @@ bool loadedGlyphStaysInside(FT_GlyphSlot slot, FT_Pos advance)
     return box.xMin >= 0 && box.xMax <= advance;
 }
 
+// The cells of a glyph being measured, and the size of its art.
+struct SampledRows {
+    std::array<std::uint64_t, MaxGridRows>& inked;
+    int size;
+};
+
 // Takes from a glyph's coverage spans the pixels that Sample reads, the
 // first of each 10-pixel block in both directions, and marks those fully
 // covered: the cells of the glyph without drawing it into a raster.
 void markFullySampledPixels(int y, int count, const FT_Span* spans, void* user)
 {
-    const int fromTop = RasterHeight - 1 - y;
-    if (fromTop % FontPixel != 1 || fromTop / FontPixel >= GridRows)
+    const SampledRows& rows = *static_cast<const SampledRows*>(user);
+    const int fromTop = rasterHeight(rows.size) - 1 - y;
+    if (fromTop % FontPixel != 1 || fromTop / FontPixel >= rows.size)
         return;
-    std::uint64_t& inked = (*static_cast<std::array<std::uint64_t, GridRows>*>(user))[fromTop / FontPixel];
+    std::uint64_t& inked = rows.inked[fromTop / FontPixel];
     for (const FT_Span& span : std::span(spans, count)) {
         if (span.coverage != PureBlack)
             continue;
-        const int end = std::min(span.x + span.len, RasterWidth);
+        const int end = std::min(span.x + span.len, rasterWidth(rows.size));
         for (int column = (span.x + FontPixel - 2) / FontPixel; column < MaxGlyphColumns; ++column) {
             if (1 + FontPixel * column >= end)
                 break;
@@ -105,7 +115,7 @@ private:
 // of a pixel row comes only from the contours that reach into it, so each
 // row is rendered alone with just those: exactly the pixels a whole render
 // gives, without the work of every other row.
-void renderSampleRows(FT_Library library, const FT_Outline& outline, std::array<std::uint64_t, GridRows>& inked)
+void renderSampleRows(FT_Library library, const FT_Outline& outline, SampledRows rows)
 {
     struct Span {
         FT_Pos yMin, yMax;
@@ -120,16 +130,101 @@ void renderSampleRows(FT_Library library, const FT_Outline& outline, std::array<
     }
 
     ContourSubset subset;
-    for (int row = 0; row < GridRows; ++row) {
-        const FT_Pos y = RasterHeight - 1 - (1 + FontPixel * row);  // the row's pixels, y up
+    for (int row = 0; row < rows.size; ++row) {
+        const FT_Pos y = rasterHeight(rows.size) - 1 - (1 + FontPixel * row);  // the row's pixels, y up
         subset.clear();
         for (int contour = 0, first = 0; contour < outline.n_contours; first = outline.contours[contour++] + 1)
             if (contours[contour].yMax >= y * 64 && contours[contour].yMin <= (y + 1) * 64)
                 subset.add(outline, first, outline.contours[contour]);
         FT_Outline rowOutline = subset.outline(outline.flags);
         if (rowOutline.n_contours > 0)
-            RenderSpans(library, rowOutline, {0, y, RasterWidth, y + 1}, markFullySampledPixels, &inked);
+            RenderSpans(library, rowOutline, {0, y, rasterWidth(rows.size), y + 1}, markFullySampledPixels, &rows);
     }
+}
+
+// A sample pixel k, across or down, spans [64 (1 + 10k), 64 (2 + 10k)] in
+// 26.6 pixels: the pixel Sample reads of font pixel k.
+constexpr FT_Pos sampleStart(int k) { return 64 * (1 + FontPixel * FT_Pos{k}); }
+constexpr FT_Pos sampleEnd(int k) { return sampleStart(k) + 64; }
+
+FT_Pos floorDivide(FT_Pos a, FT_Pos b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// The samples, of the first `count`, whose pixel's inside meets the open
+// span (low, high): empty when first > last.
+std::pair<int, int> samplesMeeting(FT_Pos low, FT_Pos high, int count)
+{
+    const FT_Pos first = floorDivide(low - sampleEnd(0), 64 * FontPixel) + 1;  // sampleEnd(k) > low
+    const FT_Pos last = -floorDivide(sampleStart(0) - high, 64 * FontPixel) - 1;  // sampleStart(k) < high
+    return {static_cast<int>(std::max<FT_Pos>(first, 0)), static_cast<int>(std::min<FT_Pos>(last, count - 1))};
+}
+
+bool sampleInside(int k, FT_Pos low, FT_Pos high) { return low < sampleStart(k) && sampleEnd(k) < high; }
+
+struct Rectangle {
+    FT_Pos xMin, yMin, xMax, yMax;
+    int turn;  // +1 or -1: the contour's direction, which winding counts
+};
+
+// The contour from point `first` to `last` as an axis-aligned rectangle:
+// four corners on the curve, its sides alternately level and upright.
+std::optional<Rectangle> asRectangle(const FT_Outline& outline, int first, int last)
+{
+    if (last - first != 3)
+        return std::nullopt;
+    const FT_Vector* p = outline.points + first;
+    for (int i = 0; i < 4; ++i)
+        if (FT_CURVE_TAG(outline.tags[first + i]) != FT_CURVE_TAG_ON)
+            return std::nullopt;
+    const bool levelFirst = p[0].y == p[1].y;
+    for (int i = 0; i < 4; ++i) {
+        const FT_Vector& from = p[i];
+        const FT_Vector& to = p[(i + 1) % 4];
+        if ((i % 2 == 0) == levelFirst ? from.y != to.y : from.x != to.x)
+            return std::nullopt;
+    }
+    Rectangle rectangle{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::max(p[0].x, p[2].x),
+                        std::max(p[0].y, p[2].y), 0};
+    if (rectangle.xMin == rectangle.xMax || rectangle.yMin == rectangle.yMax)
+        return std::nullopt;
+    // The sign of the first corner's turn gives the direction.
+    const FT_Pos cross = (p[1].x - p[0].x) * (p[2].y - p[1].y) - (p[1].y - p[0].y) * (p[2].x - p[1].x);
+    rectangle.turn = cross > 0 ? 1 : -1;
+    return rectangle;
+}
+
+// An outline made only of axis-aligned rectangles (the dots of a pixel font)
+// covers a sample pixel fully exactly when the rectangles holding the pixel
+// wind around it (non-zero, or odd under the even-odd rule) and no side runs
+// through or along it, for then no edge crosses the pixel and its winding
+// is the same throughout. Its cells follow from the corners alone, without
+// rendering. False, with the cells left to rendering, for any other outline
+// or a side through or along a sample pixel.
+bool sampleRectangles(const FT_Outline& outline, const SampledRows& rows)
+{
+    std::array<std::array<int, MaxGlyphColumns>, MaxGridRows> winding{};
+    for (int contour = 0, first = 0; contour < outline.n_contours; first = outline.contours[contour++] + 1) {
+        const std::optional<Rectangle> rectangle = asRectangle(outline, first, outline.contours[contour]);
+        if (!rectangle)
+            return false;
+        // Rows count down from the raster's top.
+        const FT_Pos rasterTop = FT_Pos{64} * rasterHeight(rows.size);
+        const FT_Pos top = rasterTop - rectangle->yMax, bottom = rasterTop - rectangle->yMin;
+        const auto [firstRow, lastRow] = samplesMeeting(top, bottom, rows.size);
+        const auto [firstColumn, lastColumn] = samplesMeeting(rectangle->xMin, rectangle->xMax, MaxGlyphColumns);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                if (!sampleInside(row, top, bottom) || !sampleInside(column, rectangle->xMin, rectangle->xMax))
+                    return false;
+                winding[row][column] += rectangle->turn;
+            }
+        }
+    }
+    const bool evenOdd = outline.flags & FT_OUTLINE_EVEN_ODD_FILL;
+    for (int row = 0; row < rows.size; ++row)
+        for (int column = 0; column < MaxGlyphColumns; ++column)
+            if (evenOdd ? winding[row][column] % 2 != 0 : winding[row][column] != 0)
+                rows.inked[row] |= std::uint64_t{1} << column;
+    return true;
 }
 
 // The cells of every pattern of six columns, half a full-width glyph: a
@@ -154,9 +249,23 @@ void writeCells(std::uint64_t inked, int columns, std::int32_t* cells)
         cells[column] = (inked >> column) & 1;
 }
 
+// The cells of the strike's bitmap just loaded, on the grid when its ink
+// stays within its advance.
+GlyphCells bitmapCells(const FontFace& font, int columns)
+{
+    GlyphCells cells{.onGrid = true, .columns = columns};
+    ForEachBitmapInk(font, [&](int row, int column) {
+        if (column < 0 || column >= columns)
+            cells.onGrid = false;
+        else if (row >= 0 && row < font.size())
+            cells.inked[row] |= std::uint64_t{1} << column;
+    });
+    return cells.onGrid ? cells : GlyphCells{};
+}
+
 }  // namespace
 
-GlyphCellCache::GlyphCellCache(const FontFace& font) : font_(font)
+GlyphCellCache::GlyphCellCache(const FontFace& font, const CellTable* kept) : font_(font), kept_(kept)
 {
     for (std::size_t slot = 0; slot < RecentSlots; ++slot) {
         const auto character = static_cast<char32_t>(slot);
@@ -172,13 +281,27 @@ FT_UInt GlyphCellCache::glyphOf(char32_t character)
     return recent.glyph;
 }
 
+const GlyphCells*& GlyphCellCache::entryOf(FT_UInt glyph)
+{
+    const std::size_t page = glyph / PageGlyphs;
+    if (page >= pages_.size())
+        pages_.resize(page + 1);
+    if (!pages_[page])
+        pages_[page] = std::make_unique<Page>();
+    return (*pages_[page])[glyph % PageGlyphs];
+}
+
 const GlyphCells& GlyphCellCache::cellsOf(char32_t character)
 {
-    const FT_UInt glyph = glyphOf(character);
-    auto found = cells_.find(glyph);
-    if (found == cells_.end())
-        found = cells_.emplace(glyph, measure(glyph)).first;
-    return found->second;
+    return cellsOfGlyph(glyphOf(character));
+}
+
+const GlyphCells& GlyphCellCache::cellsOfGlyph(FT_UInt glyph)
+{
+    const GlyphCells*& entry = entryOf(glyph);
+    if (!entry)
+        entry = &cells_.emplace_back(kept_ && kept_->holds(glyph) ? kept_->cells(glyph) : measure(glyph));
+    return *entry;
 }
 
 GlyphCells GlyphCellCache::measure(FT_UInt glyph)
@@ -189,22 +312,29 @@ GlyphCells GlyphCellCache::measure(FT_UInt glyph)
     cells.columns = advanceColumns(font_, advance);
     if (cells.columns == 0)
         return {};
-    font_.loadOutline(glyph);
+    font_.loadGlyph(glyph);
+    if (font_.drawsBitmaps())
+        return bitmapCells(font_, cells.columns);
     if (!loadedGlyphStaysInside(face->glyph, font_.unitsToPixels(advance)))
         return {};
     cells.onGrid = true;
     PlaceOutline(font_, face->glyph->outline, 0);
-    renderSampleRows(face->glyph->library, face->glyph->outline, cells.inked);
+    const SampledRows rows{cells.inked, font_.size()};
+    if (!sampleRectangles(face->glyph->outline, rows))
+        renderSampleRows(face->glyph->library, face->glyph->outline, rows);
     return cells;
 }
 
 bool SampleFromCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& grid)
 {
     // Draw stops at the first glyph that starts past the raster; with glyphs
-    // on the grid that is the one starting at column 72.
-    std::array<const GlyphCells*, GridColumns> glyphs;
+    // on the grid that is the one starting at the grid's last column and one
+    // (72 for 12).
+    const int rows = cache.font().size();
+    const int width = gridColumns(rows);
+    std::array<const GlyphCells*, MaxGridColumns> glyphs;
     std::size_t count = 0;
-    for (int column = 0; column < GridColumns && count < text.size(); ++count) {
+    for (int column = 0; column < width && count < text.size(); ++count) {
         const GlyphCells& cells = cache.cellsOf(text[count]);
         if (!cells.onGrid)
             return false;
@@ -212,14 +342,17 @@ bool SampleFromCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& g
         column += cells.columns;
     }
 
-    grid = DotGrid{};
     int start = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const GlyphCells& cells = *glyphs[i];
-        const int columns = std::min(cells.columns, GridColumns - start);
-        for (int row = 0; row < GridRows; ++row)
+        const int columns = std::min(cells.columns, width - start);
+        for (int row = 0; row < rows; ++row)
             writeCells(cells.inked[row], columns, &grid.at(row, start));
         start += columns;
+    }
+    for (int row = 0; row < rows; ++row) {
+        std::int32_t* line = &grid.at(row, 0);
+        std::fill(line + start, line + width, 0);
     }
     return true;
 }

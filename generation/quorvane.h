@@ -2,8 +2,9 @@
 //
 // A text is drawn with a pixel font and every font pixel becomes one cell:
 // a symbol where the font has ink ("▇"), a blank where it has none (the
-// ideographic space), twelve lines a banner. The art is written as text
-// lines, as art for terminals, or as an SVG or PNG picture.
+// ideographic space), twelve lines a banner (sixteen with the 16-pixel
+// font). The art is written as text lines, as art for terminals, or as an
+// SVG or PNG picture.
 //
 //     quorvane::Font font = quorvane::Font::builtIn();
 //     quorvane::Art art = quorvane::renderText(font, "中A");
@@ -33,30 +34,56 @@ namespace quorvane {
 
 // ---- Fonts
 
+// The art's size: its rows, and the cells of a full-width character (an
+// ASCII character takes half as many). A font is drawn for it at an em of
+// ten raster pixels a font pixel and sampled every ten pixels, so a pixel
+// font of 100-unit pixels on a 1200- or 1600-unit em is read exactly.
+enum class ArtSize {
+    Twelve = 12,
+    Sixteen = 16,
+};
+
+// "12" or "16".
+std::optional<ArtSize> parseArtSize(std::string_view text);
+
 // A font to draw with, opened and checked once (see FontError for what is
-// refused), keeping the cells of the glyphs it has drawn. One thread at a
-// time may use it.
+// refused), keeping the cells of the glyphs it has drawn. It draws art of
+// one size. One thread at a time may use it.
 class Font {
 public:
-    // The 12-pixel font built into the program. A program built to open
-    // the font installed with it (QUORVANE_INSTALLED_FONTS) throws
-    // FontError when that file is missing or no usable font.
-    static Font builtIn();
+    // The pixel font of that size built into the program: 12 or 16 pixels.
+    // A program built to open the fonts installed with it
+    // (QUORVANE_INSTALLED_FONTS) throws FontError, naming the file, when
+    // that file is missing or no usable font.
+    static Font builtIn(ArtSize size = ArtSize::Twelve);
     // A regular font file of at most 64 MiB, read whole into memory, so that
-    // another program rewriting the file changes nothing. Throws FontError.
-    static Font fromFile(const std::string& path);
+    // another program rewriting the file changes nothing. An outline font
+    // (TrueType, OpenType, Type 1) is drawn from its outlines; a bitmap font
+    // (BDF, PCF, gzipped PCF) from its strike of the art's size in pixels,
+    // one pixel a cell, as is an outline font that carries such a strike.
+    // `face` picks a font of a collection (.ttc, .otc), counting from 0.
+    // Throws FontError, naming the strikes a bitmap font has when none is of
+    // the art's size and the number of fonts a collection holds when `face`
+    // is past them.
+    static Font fromFile(const std::string& path, ArtSize size = ArtSize::Twelve, int face = 0);
     // The same file mapped read-only, pages read as they are used: for a
     // file that others map anyway (a window registers it with its toolkit,
     // which maps it too). A file cut short meanwhile ends the program with
     // SIGBUS. Throws FontError.
-    static Font mapFile(const std::string& path);
-    // A font in memory that outlives the handle. Throws FontError.
-    static Font fromBytes(std::span<const std::byte> bytes);
-    // The bytes of the built-in font file, to hand to a toolkit as well;
-    // they live as long as the program. Throws FontError as builtIn does.
-    static std::span<const std::byte> builtInBytes();
+    static Font mapFile(const std::string& path, ArtSize size = ArtSize::Twelve);
+    // A font in memory that outlives the handle, as fromFile reads it.
+    // Throws FontError.
+    static Font fromBytes(std::span<const std::byte> bytes, ArtSize size = ArtSize::Twelve, int face = 0);
+    // The bytes of a built-in font file, to hand to a toolkit as well; they
+    // live as long as the program. Throws FontError as builtIn does.
+    static std::span<const std::byte> builtInBytes(ArtSize size = ArtSize::Twelve);
     // The family name the font declares ("" if none).
     std::string familyName() const;
+    // The size of the art it draws.
+    ArtSize size() const;
+    // Another handle on this font, drawing from the same bytes with cells of
+    // its own, for another thread to use: this font must outlive it.
+    Font sibling() const;
 
     Font(Font&&) noexcept;
     Font& operator=(Font&&) noexcept;
@@ -73,7 +100,7 @@ private:
 
 // The longest text of one banner, in bytes of the Simplified-Chinese code
 // page (CP936): a Chinese or other full-width character takes 2, an ASCII
-// character 1, so six Chinese characters or twelve letters.
+// character 1, so six Chinese characters or twelve letters, at either size.
 inline constexpr int MaxByteLength = 12;
 // The least a wrapped banner may hold: one full-width character.
 inline constexpr int MinWrapBytes = 2;

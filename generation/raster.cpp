@@ -16,14 +16,24 @@ void darkenSpans(int y, int count, const FT_Span* spans, void* user)
 {
     auto& raster = *static_cast<Raster*>(user);
     for (const FT_Span& span : std::span(spans, count))
-        raster.darken(span.x, RasterHeight - 1 - y, span.len, span.coverage);
+        raster.darken(span.x, raster.height() - 1 - y, span.len, span.coverage);
+}
+
+// A pixel of a strike: a black square of a font pixel, as far as it is on
+// the raster.
+void darkenFontPixel(Raster& raster, int row, FT_Pos x)
+{
+    if (x >= raster.width() || x + FontPixel <= 0)
+        return;
+    for (int y = std::max(row * FontPixel, 0), end = std::min((row + 1) * FontPixel, raster.height()); y < end; ++y)
+        raster.darken(static_cast<int>(x), y, FontPixel, PureBlack);
 }
 
 }  // namespace
 
 void PlaceOutline(const FontFace& font, FT_Outline& outline, FT_Pos penX)
 {
-    FT_Outline_Translate(&outline, penX, RasterHeight * 64 - font.baselineFromTop());
+    FT_Outline_Translate(&outline, penX, rasterHeight(font.size()) * 64 - font.baselineFromTop());
 }
 
 void RenderSpans(FT_Library library, const FT_Outline& outline, const FT_BBox& clip, FT_SpanFunc spans, void* user)
@@ -36,15 +46,38 @@ void RenderSpans(FT_Library library, const FT_Outline& outline, const FT_BBox& c
     FT_Outline_Render(library, const_cast<FT_Outline*>(&outline), &params);
 }
 
+bool BitmapInk(const FT_Bitmap& bitmap, unsigned row, unsigned column)
+{
+    const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+    switch (bitmap.pixel_mode) {
+    case FT_PIXEL_MODE_MONO:
+        return line[column / 8] & (0x80 >> column % 8);
+    case FT_PIXEL_MODE_GRAY:
+        return line[column] == bitmap.num_grays - 1;
+    case FT_PIXEL_MODE_BGRA:
+        return line[4 * column + 3] == 255;
+    default:
+        return false;
+    }
+}
+
+Raster::Raster(int size)
+    : size_(size),
+      width_(rasterWidth(size)),
+      height_(rasterHeight(size)),
+      ink_(std::make_unique<std::uint8_t[]>(std::size_t(width_) * height_))
+{
+}
+
 void Raster::clear()
 {
-    std::memset(ink_.get(), 0, Size);
+    std::memset(ink_.get(), 0, std::size_t(width_) * height_);
 }
 
 void Raster::darken(int x, int y, int length, std::uint8_t coverage)
 {
-    auto* row = &ink_[y * RasterWidth];
-    for (int i = std::max(x, 0), end = std::min(x + length, RasterWidth); i < end; ++i)
+    auto* row = &ink_[y * width_];
+    for (int i = std::max(x, 0), end = std::min(x + length, width_); i < end; ++i)
         row[i] = std::max(row[i], coverage);
 }
 
@@ -55,13 +88,15 @@ void Draw(Raster& raster, const FontFace& font, std::u32string_view text)
     FT_Long advanced = 0;  // font units from the start of the line
     for (char32_t character : text) {
         const FT_Pos penX = font.unitsToPixels(advanced);
-        if (penX >= RasterWidth * 64)
+        if (penX >= raster.width() * 64)
             break;
         const FT_UInt glyph = FT_Get_Char_Index(face, character);
-        font.loadOutline(glyph);
-        if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        font.loadGlyph(glyph);
+        if (font.drawsBitmaps()) {
+            ForEachBitmapInk(font, [&](int row, int column) { darkenFontPixel(raster, row, penX / 64 + FontPixel * column); });
+        } else if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
             PlaceOutline(font, face->glyph->outline, penX);
-            RenderSpans(face->glyph->library, face->glyph->outline, WholeRaster, darkenSpans, &raster);
+            RenderSpans(face->glyph->library, face->glyph->outline, raster.box(), darkenSpans, &raster);
         }
         advanced += font.advanceUnits(glyph);
     }
@@ -69,11 +104,11 @@ void Draw(Raster& raster, const FontFace& font, std::u32string_view text)
 
 void Sample(const Raster& raster, DotGrid& grid)
 {
-    for (int row = 0; row < GridRows; ++row) {
-        for (int column = 0; column < GridColumns; ++column) {
+    for (int row = 0, rows = raster.size(); row < rows; ++row) {
+        for (int column = 0, columns = gridColumns(rows); column < columns; ++column) {
             const int x = 1 + FontPixel * column;
             const int y = 1 + FontPixel * row;
-            const bool inside = x < RasterWidth && y < RasterHeight;
+            const bool inside = x < raster.width() && y < raster.height();
             grid.at(row, column) = inside && raster.ink(x, y) == PureBlack ? 1 : 0;
         }
     }

@@ -1,5 +1,6 @@
 // The library's door: fonts, the renderer over the stages (text → banners →
 // cells → transforms → writer), and what the user is told of results.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -23,34 +24,53 @@ Font::Font(Font&&) noexcept = default;
 Font& Font::operator=(Font&&) noexcept = default;
 Font::~Font() = default;
 
-Font Font::builtIn()
+std::optional<ArtSize> parseArtSize(std::string_view text)
 {
-    return Font(std::make_unique<State>(FontFace::builtIn()));
+    if (text == "12")
+        return ArtSize::Twelve;
+    if (text == "16")
+        return ArtSize::Sixteen;
+    return std::nullopt;
 }
 
-Font Font::fromFile(const std::string& path)
+Font Font::builtIn(ArtSize size)
 {
-    return Font(std::make_unique<State>(FontFace::fromFile(path)));
+    return Font(std::make_unique<State>(FontFace::builtIn(static_cast<int>(size))));
 }
 
-Font Font::mapFile(const std::string& path)
+Font Font::fromFile(const std::string& path, ArtSize size, int face)
 {
-    return Font(std::make_unique<State>(FontFace::mapFile(path)));
+    return Font(std::make_unique<State>(FontFace::fromFile(path, static_cast<int>(size), face)));
 }
 
-Font Font::fromBytes(std::span<const std::byte> bytes)
+Font Font::mapFile(const std::string& path, ArtSize size)
 {
-    return Font(std::make_unique<State>(FontFace::fromMemory(bytes)));
+    return Font(std::make_unique<State>(FontFace::mapFile(path, static_cast<int>(size))));
 }
 
-std::span<const std::byte> Font::builtInBytes()
+Font Font::fromBytes(std::span<const std::byte> bytes, ArtSize size, int face)
 {
-    return pixelFont12();
+    return Font(std::make_unique<State>(FontFace::fromMemory(bytes, static_cast<int>(size), face)));
+}
+
+std::span<const std::byte> Font::builtInBytes(ArtSize size)
+{
+    return pixelFont(static_cast<int>(size));
 }
 
 std::string Font::familyName() const
 {
     return state_->generator.font().familyName();
+}
+
+ArtSize Font::size() const
+{
+    return static_cast<ArtSize>(state_->generator.rows());
+}
+
+Font Font::sibling() const
+{
+    return Font(std::make_unique<State>(state_->generator.font().sibling()));
 }
 
 // ---- Results
@@ -101,23 +121,43 @@ std::string missingCharactersNote(std::u32string_view missing)
 // Text and terminal art stream through one writer. A picture's texts are
 // drawn twice: once as they arrive, only to measure the picture and judge
 // each text, and once more by finish(), into the writer that needs the size
-// first. The texts are kept in between, not the picture.
+// first. The texts are kept in between, not the picture. Each text is
+// measured by a stream of its own and added to the picture's size only when
+// generated, with the empty row before it: a wrapped or vertical text found
+// invalid part-way has drawn blocks that the picture does not hold.
 struct Renderer::State {
     State(Font& font, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
         : generator(font.state_->generator), layout(layout), format(format), style(style), sink(sink)
     {
-        if (!isPicture(format))
+        if (isPicture(format)) {
+            startPictureText();
+        } else {
             writer = makeWriter(format, sink, style);
-        stream.emplace(generator, layout, isPicture(format) ? counter : *writer);
+            stream.emplace(generator, layout, *writer);
+        }
+    }
+
+    void startPictureText()
+    {
+        textSize = PictureCounter();
+        stream.emplace(generator, layout, textSize);
+        pictureText.clear();
+    }
+
+    void addPictureText()
+    {
+        pictureSize.columns = std::max(pictureSize.columns, textSize.size().columns);
+        pictureSize.rows += (pictureTexts.empty() ? 0 : 1) + textSize.size().rows;
+        pictureTexts.push_back(std::move(pictureText));
     }
 
     bool finishPicture()
     {
         if (pictureTexts.empty())
             return false;
-        if (const std::optional<std::string> problem = pictureProblem(counter.size(), style.picture))
+        if (const std::optional<std::string> problem = pictureProblem(pictureSize, style.picture))
             throw PictureError(*problem);
-        writer = makeWriter(format, sink, style, counter.size());
+        writer = makeWriter(format, sink, style, pictureSize);
         ArtStream drawing(generator, layout, *writer);
         for (const std::string& text : pictureTexts) {
             drawing.feed(text);
@@ -133,9 +173,11 @@ struct Renderer::State {
     ArtStyle style;
     ByteSink& sink;
     std::unique_ptr<ArtWriter> writer;  // for a picture, made by finishPicture
-    PictureCounter counter;
-    std::optional<ArtStream> stream;  // writes to writer, or for a picture to counter
-    std::string pictureText;          // the text being fed, for a picture
+    std::optional<ArtStream> stream;    // writes to writer, or for a picture to textSize
+    std::u32string missing;             // of the text that ended last
+    PictureCounter textSize;            // of the picture's text being fed
+    PictureSize pictureSize;            // of its generated texts
+    std::string pictureText;            // the text being fed, for a picture
     std::vector<std::string> pictureTexts;  // a picture's generated texts
     bool anyGenerated = false;
 };
@@ -156,19 +198,21 @@ void Renderer::feed(std::string_view utf8)
 
 Result Renderer::endText()
 {
-    const Result result = state_->stream->endText();
-    if (result == Result::Generated) {
-        state_->anyGenerated = true;
-        if (isPicture(state_->format))
-            state_->pictureTexts.push_back(std::move(state_->pictureText));
+    State& state = *state_;
+    const Result result = state.stream->endText();
+    state.missing = state.stream->missingCharacters();
+    state.anyGenerated = state.anyGenerated || result == Result::Generated;
+    if (isPicture(state.format)) {
+        if (result == Result::Generated)
+            state.addPictureText();
+        state.startPictureText();
     }
-    state_->pictureText.clear();
     return result;
 }
 
 const std::u32string& Renderer::missingCharacters() const
 {
-    return state_->stream->missingCharacters();
+    return state_->missing;
 }
 
 bool Renderer::finish()

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "generation/compose.h"
 
 namespace quorvane {
 
@@ -14,20 +13,22 @@ constexpr std::string_view CellSpaces = "  ";
 
 }  // namespace
 
-TextWriter::TextWriter(ByteSink& sink, std::string symbol, std::string blank)
-    : BufferedWriter(sink), symbol_(std::move(symbol)), blank_(std::move(blank))
+TextWriter::TextWriter(ByteSink& sink, std::string_view symbol, std::string_view blank)
+    : BufferedWriter(sink),
+      composer_(symbol, blank),
+      columnsPerCell_(std::max(displayColumns(symbol), displayColumns(blank)))
 {
 }
 
 void TextWriter::writeBlock(const CellBlock& block)
 {
-    AppendComposedLines(block, symbol_, blank_, buffer());
+    composer_.append(block, buffer());
     spillWhenFull();
 }
 
 int TextWriter::columnsPerCell() const
 {
-    return std::max(displayColumns(symbol_), displayColumns(blank_));
+    return columnsPerCell_;
 }
 
 void TextWriter::writeGap()

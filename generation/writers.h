@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "generation/cell_block.h"
+#include "generation/compose.h"
 #include "generation/internal.h"
 #include "generation/quorvane.h"
 
@@ -76,13 +77,14 @@ private:
 // ended by a line feed; a gap is an empty line.
 class TextWriter final : public BufferedWriter {
 public:
-    TextWriter(ByteSink& sink, std::string symbol, std::string blank);
+    TextWriter(ByteSink& sink, std::string_view symbol, std::string_view blank);
     void writeBlock(const CellBlock& block) override;
     int columnsPerCell() const override;
     void writeGap() override;
 
 private:
-    std::string symbol_, blank_;
+    CellComposer composer_;  // keeps the symbol and blank
+    int columnsPerCell_;
 };
 
 // Art for terminals: every cell two spaces, in reverse video for ink. Spaces

@@ -231,6 +231,37 @@ TEST(Cli, ReportsRejectedTextsAndGoesOn)
     }
 }
 
+// A batch is drawn in chunks of lines on every core; what comes out is what
+// one renderer drawing the lines in turn writes, and the messages keep the
+// order of the lines: for batches ending inside, at and just past a chunk.
+TEST(Cli, BatchesComeOutAsOneRendererDrawsThem)
+{
+    const std::string_view kinds[] = {"中A", "", "ABCDEFGHIJKLM", "\xD6\xD0", "한글", " ", "点阵文字生成"};
+    Font font = Font::builtIn();
+    for (const int lineCount : {1, 63, 64, 65, 130, 1000}) {
+        SCOPED_TRACE(lineCount);
+        std::string input, expectedErr;
+        StringSink expectedOut;
+        Renderer renderer(font, {}, Format::Text, {}, expectedOut);
+        for (int line = 1; line <= lineCount; ++line) {
+            const std::string_view text = kinds[(line * 7 + line / 5) % std::size(kinds)];
+            input.append(text).append("\n");
+            renderer.feed(text);
+            const Result result = renderer.endText();
+            const std::string where = "quorvane-cli: 第 " + std::to_string(line) + " 行：";
+            if (result != Result::Generated)
+                expectedErr += where + std::string(message(result)) + "\n";
+            else if (!renderer.missingCharacters().empty())
+                expectedErr += where + missingCharactersNote(renderer.missingCharacters()) + "\n";
+        }
+        renderer.finish();
+        const CliRun run = runCli({"--format=text"}, input);
+        EXPECT_EQ(run.status, lineCount == 1 ? 0 : 1);
+        EXPECT_EQ(run.out, expectedOut.bytes());
+        EXPECT_EQ(run.err, expectedErr);
+    }
+}
+
 // A line is read only as far as it takes to judge it: one far longer than
 // the memory the command may use is still rejected as too long, and the
 // batch goes on.
@@ -334,8 +365,15 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {{"--font", "/dev/zero", "A"}, ""},
         {{"--font", QUORVANE_TEST_FONTS "/no-head.otf", "A"}, ""},
         {{"--font", QUORVANE_TEST_FONTS "/broken-glyph.ttf", "AB"}, ""},
+        {{"--font", QUORVANE_TEST_FONTS "/pair.ttc:2", "A"},
+         "quorvane-cli: 字体文件里有 2 个字体（编号 0 到 1），没有编号 2 的字体"},
+        {{"--font", QUORVANE_TEST_FONTS "/pair.ttc:99999999999", "A"},
+         "quorvane-cli: --font 文件:N 中的 N 须是集合里字体的编号（从 0 数起），而不是 \"" QUORVANE_TEST_FONTS
+         "/pair.ttc:99999999999\""},
         // A cell's text goes into the art as it is: it must be UTF-8.
         {{"-s", "\xFF", "A"}, "quorvane-cli: -s 的值不是有效的 UTF-8 编码：\"\\xff\""},
+        {{"--size", "14", "A"}, "quorvane-cli: --size 的值须是 12 或 16，而不是 \"14\""},
+        {{"--size=", "A"}, "quorvane-cli: --size 的值须是 12 或 16，而不是 \"\""},
         {{"--blank=\xE4\xB8", "A"}, "quorvane-cli: --blank 的值不是有效的 UTF-8 编码：\"\\xe4\\xb8\""},
     };
     for (const Case& c : usageErrors) {
@@ -350,13 +388,33 @@ TEST(Cli, UsageErrorsExitWithTwo)
     }
 }
 
+// A font of a collection is named FILE:N; a file whose own name ends so is
+// still taken whole.
 TEST(Cli, DrawsWithAnotherFontFile)
 {
-    Font other = Font::fromFile(QUORVANE_OTHER_FONT);
-    const std::string expected = textArt(other, "A", "#", ".");
-    const CliRun run = runCli({"--font", QUORVANE_OTHER_FONT, "-s#", "--blank", ".", "A"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, expected);
+    const std::string pair = QUORVANE_TEST_FONTS "/pair.ttc";
+    const std::string namedLikeAFace = std::filesystem::temp_directory_path() / "quorvane-pair.ttc:1";
+    std::filesystem::copy_file(pair, namedLikeAFace, std::filesystem::copy_options::overwrite_existing);
+    const struct {
+        std::string argument, file;
+        int face;
+    } cases[] = {
+        {QUORVANE_OTHER_FONT, QUORVANE_OTHER_FONT, 0},
+        {pair, pair, 0},
+        {pair + ":0", pair, 0},
+        {pair + ":1", pair, 1},
+        {namedLikeAFace, namedLikeAFace, 0},
+    };
+    for (const auto& [argument, file, face] : cases) {
+        SCOPED_TRACE(argument);
+        Font font = Font::fromFile(file, ArtSize::Twelve, face);
+        const CliRun run = runCli({"--font", argument, "-s#", "--blank", ".", "AB"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, textArt(font, "AB", "#", "."));
+    }
+    Font first = Font::fromFile(pair), second = Font::fromFile(pair, ArtSize::Twelve, 1);
+    EXPECT_NE(textArt(first, "AB", "#", "."), textArt(second, "AB", "#", "."));
+    std::filesystem::remove(namedLikeAFace);
 }
 
 TEST(Cli, HelpAndVersion)
@@ -495,6 +553,100 @@ TEST(CliLayouts, CropLeavesTheInkedRowsAndColumns)
     EXPECT_EQ(std::count(ansi.out.begin(), ansi.out.end(), '\n'), 7);
     const CliRun svg = runCli({"--crop", "--format", "svg", "--cell", "1", "A"});
     EXPECT_NE(svg.out.find(R"(width="5" height="7")"), std::string::npos) << svg.out;
+}
+
+// The lines of a text art, and the width of each in cells of one byte.
+std::vector<std::size_t> lineWidths(const std::string& art)
+{
+    std::vector<std::size_t> widths;
+    std::istringstream lines(art);
+    for (std::string line; std::getline(lines, line);)
+        widths.push_back(line.size());
+    return widths;
+}
+
+// Art of either size in every layout: as many lines as the size a banner or
+// block, half the size in cells a CP936 byte.
+TEST(CliSizes, EveryLayoutHasTheLinesAndWidthsOfTheSize)
+{
+    struct Block {
+        int rows;   // in rows of the size; 0 for the empty line between banners
+        int bytes;  // CP936 bytes across
+    };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<Block> blocks;
+    };
+    const Case cases[] = {
+        {{"魔法"}, {{1, 4}}},
+        {{"中A"}, {{1, 3}}},
+        {{"--invert", "中A"}, {{1, 3}}},
+        {{"--vertical", "中A"}, {{1, 2}, {1, 1}}},
+        {{"--vertical", "--invert", "中A"}, {{1, 2}, {1, 1}}},
+        {{"--wrap", "2", "中A"}, {{1, 2}, {0, 0}, {1, 1}}},
+        {{"--wrap", "12", "点阵文字生成器"}, {{1, 12}, {0, 0}, {1, 2}}},
+    };
+    for (const int size : {12, 16}) {
+        for (const Case& c : cases) {
+            std::vector<std::string> arguments = {"--size", std::to_string(size), "-s#", "--blank=."};
+            arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+            SCOPED_TRACE(testing::PrintToString(arguments));
+            std::vector<std::size_t> expected;
+            for (const Block& block : c.blocks)
+                expected.insert(expected.end(), block.rows == 0 ? 1 : size, block.bytes * size / 2);
+            const CliRun run = runCli(arguments);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(lineWidths(run.out), expected);
+        }
+    }
+}
+
+// The layouts that depend on the glyphs' ink or on cell widths, the other
+// formats, and another font at 16: what the library draws at that size.
+TEST(CliSizes, SixteenWritesWhatTheLibraryDrawsAtSixteen)
+{
+    Font sixteen = Font::builtIn(ArtSize::Sixteen);
+    Font otherAtSixteen = Font::fromFile(QUORVANE_OTHER_FONT, ArtSize::Sixteen);
+    const ArtStyle hashes{"#", ".", {}};
+    const ArtStyle picture{"", "", {2, {0, 0, 0}, {255, 255, 255}}};
+    Layout crop, width;
+    crop.crop = true;
+    width.arrangement = Arrangement::Wrapped;
+    width.maxColumns = 32;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"--crop", "-s#", "--blank=.", "中A"}, renderText(sixteen, "中A", crop, Format::Text, hashes).bytes},
+        {{"-w", "32", "-s#", "--blank=.", "点阵A"}, renderText(sixteen, "点阵A", width, Format::Text, hashes).bytes},
+        {{"--format", "ansi", "中A"}, renderText(sixteen, "中A", {}, Format::Ansi).bytes},
+        {{"--format", "svg", "--cell", "2", "中A"}, renderText(sixteen, "中A", {}, Format::Svg, picture).bytes},
+        {{"--format", "png", "--cell", "2", "中A"}, renderText(sixteen, "中A", {}, Format::Png, picture).bytes},
+        {{"--font", QUORVANE_OTHER_FONT, "-s#", "--blank=.", "Ag"}, textArt(otherAtSixteen, "Ag", "#", ".")},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--size", "16"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const CliRun run = runCli(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.out);
+    }
+    // 32 one-column cells hold 4 bytes of 8 cells: 点阵A is cut after 阵
+    // (at 12, 5 bytes of 6 cells fit in 30).
+    std::vector<std::size_t> cut(16, 32);
+    cut.push_back(0);
+    cut.insert(cut.end(), 16, 8);
+    EXPECT_EQ(lineWidths(runCli({"--size", "16", "-w", "32", "-s#", "--blank=.", "点阵A"}).out), cut);
+    // Cropped, 中 keeps its 16 rows of ink, 11 cells wide; A its 13 rows.
+    EXPECT_EQ(lineWidths(renderText(sixteen, "中", crop, Format::Text, hashes).bytes),
+              std::vector<std::size_t>(16, 11));
+    EXPECT_EQ(lineWidths(renderText(sixteen, "A", crop, Format::Text, hashes).bytes),
+              std::vector<std::size_t>(13, 7));
+    EXPECT_NE(textArt(otherAtSixteen, "Ag", "#", "."), textArt(builtInFont(), "Ag", "#", "."));
 }
 
 // Terminal art draws cells, not texts: a symbol given with it is said to

@@ -10,6 +10,10 @@
 namespace quorvane {
 namespace {
 
+// The rows and columns of 12-pixel art.
+constexpr int Rows = 12;
+constexpr int Columns = gridColumns(Rows);
+
 // A grid with a diagonal of ink in its first six columns and ink in the last
 // column, which a text of fewer than 72 columns must not show.
 DotGrid diagonalGrid()
@@ -17,8 +21,8 @@ DotGrid diagonalGrid()
     DotGrid grid;
     for (int row = 0; row < 6; ++row)
         grid.at(row, row) = 1;
-    for (int row = 0; row < GridRows; ++row)
-        grid.at(row, GridColumns - 1) = 1;
+    for (int row = 0; row < Rows; ++row)
+        grid.at(row, Columns - 1) = 1;
     return grid;
 }
 
@@ -27,7 +31,7 @@ std::vector<std::string> composed(const DotGrid& grid, int columns, std::string_
                                   std::string_view blank = BlankCell)
 {
     std::string text;
-    AppendComposedLines({&grid, 0, columns}, symbol, blank, text);
+    AppendComposedLines({&grid, 0, columns, 0, Rows}, symbol, blank, text);
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -46,7 +50,7 @@ std::string repeat(std::string_view piece, int times)
 TEST(Compose, WritesSymbolForInkAndBlankCellOtherwise)
 {
     const std::vector<std::string> art = composed(diagonalGrid(), 6, "▇");
-    for (int row = 0; row < GridRows; ++row) {
+    for (int row = 0; row < Rows; ++row) {
         std::string expected;
         for (int column = 0; column < 6; ++column)
             expected += row == column ? "▇" : "\u3000";
@@ -84,7 +88,7 @@ TEST(Compose, ReadsExactlyTheRequestedColumns)
 
 TEST(Compose, WritesTwelveLinesOfBlankCellsForAnEmptyGrid)
 {
-    EXPECT_EQ(composed(DotGrid{}, 6, "▇"), std::vector<std::string>(GridRows, repeat("\u3000", 6)));
+    EXPECT_EQ(composed(DotGrid{}, 6, "▇"), std::vector<std::string>(Rows, repeat("\u3000", 6)));
 }
 
 TEST(Compose, TakesAnyBlankText)

@@ -85,6 +85,8 @@ check_bash_completion() {
 --format |ansi png svg text
 --format=s|svg
 --wrap 1|10 11 12
+--size |12 16
+--size=1|12 16
 --font |a.ttf b.OTF fonts
 --font=|a.ttf b.OTF fonts
 -o |a.ttf b.OTF fonts notes.txt
@@ -113,6 +115,7 @@ check_zsh_completion() {
     done <<'CASES'
 --fo|--font --format|
 --format |ansi png svg text|
+--size 1|12 16|
 --font |a.ttf b.OTF fonts/|notes.txt
 -o |a.ttf notes.txt fonts/|
 CASES

@@ -37,10 +37,10 @@ private:
 };
 
 // The message of the FontError that opening the file throws, or "" if it opens.
-std::string refusalOf(const std::filesystem::path& path)
+std::string refusalOf(const std::filesystem::path& path, FT_Long face = 0, int size = DefaultSize)
 {
     try {
-        FontFace::fromFile(path);
+        FontFace::fromFile(path, size, face);
     } catch (const FontError& error) {
         return error.what();
     }
@@ -66,7 +66,7 @@ bool mappedFrom(const std::filesystem::path& path, const void* address)
 
 DotGrid drawnGrid(const FontFace& font, std::u32string_view text)
 {
-    Raster raster;
+    Raster raster(font.size());
     DotGrid grid;
     Draw(raster, font, text);
     Sample(raster, grid);
@@ -96,6 +96,13 @@ TEST(FontFaceOwnership, AssignmentAndSwapKeepEachFaceWithItsLibrary)
     auto& self = a;
     a = std::move(self);
     EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
+
+    // The size the face draws for goes with it, and so does a strike.
+    a = FontFace::builtIn(16);
+    EXPECT_EQ(a.size(), 16);
+    EXPECT_EQ(a.familyName(), "Quorvane Pixel 16");
+    a = FontFace::fromFile(QUORVANE_FIXED_FONT);
+    EXPECT_EQ(drawnGrid(a, U"A").cells, drawnGrid(FontFace::fromFile(QUORVANE_FIXED_FONT), U"A").cells);
 }
 
 const std::filesystem::path TestFonts = QUORVANE_TEST_FONTS;
@@ -120,6 +127,8 @@ TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
     const struct {
         std::filesystem::path path;
         std::string reason;
+        FT_Long face = 0;
+        int size = DefaultSize;
     } cases[] = {
         {"/nonexistent/font.ttf", "No such file or directory"},
         {"/dev/zero", "不是普通文件"},
@@ -130,10 +139,14 @@ TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
         {folder / "text", "不是可用的字体文件（FreeType：未知的文件格式）"},
         {TestFonts / "no-head.otf", "em 为 0 个单位"},
         {folder / "cut.ttf", "表超出文件末尾"},
+        {TestFonts / "strike-8.bdf", "字体没有轮廓，只有 8 像素的点阵，没有 12 像素的点阵"},
+        {QUORVANE_FIXED_FONT, "字体没有轮廓，只有 12 像素的点阵，没有 16 像素的点阵", 0, 16},
+        {TestFonts / "pair.ttc", "字体文件里有 2 个字体（编号 0 到 1），没有编号 2 的字体", 2},
+        {TestFonts / "pair.ttc", "没有编号 -1 的字体", -1},
     };
-    for (const auto& [path, reason] : cases) {
-        const std::string message = refusalOf(path);
-        EXPECT_NE(message.find(reason), std::string::npos) << path << ": " << message;
+    for (const auto& [path, reason, face, size] : cases) {
+        const std::string message = refusalOf(path, face, size);
+        EXPECT_NE(message.find(reason), std::string::npos) << path << ":" << face << ": " << message;
     }
 }
 
@@ -142,7 +155,7 @@ TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
 TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
 {
     const FontFace font = FontFace::fromFile(TestFonts / "broken-glyph.ttf");
-    Raster raster;
+    Raster raster(font.size());
     EXPECT_NO_THROW(Draw(raster, font, U"AC"));
     EXPECT_THROW(Draw(raster, font, U"AB"), FontError);
 
@@ -152,6 +165,17 @@ TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
     EXPECT_THROW(SampleFromCells(cache, U"AB", grid), FontError);
 }
 
+// Each font of a collection opens by its number, its tables checked where
+// that font's directory puts them.
+TEST(FontFaceFromFile, OpensTheFontOfACollectionAskedFor)
+{
+    EXPECT_EQ(FontFace::fromFile(TestFonts / "pair.ttc").familyName(), "Quorvane Pair");
+    EXPECT_EQ(FontFace::fromFile(TestFonts / "pair.ttc", DefaultSize, 1).familyName(), "Quorvane Wide ASCII");
+    // A full em wide in the second font, 4 font pixels in the first.
+    EXPECT_EQ(drawnGrid(FontFace::fromFile(TestFonts / "pair.ttc", DefaultSize, 1), U"A").at(5, 10), 1);
+    EXPECT_EQ(drawnGrid(FontFace::fromFile(TestFonts / "pair.ttc"), U"A").at(5, 10), 0);
+}
+
 // mapFile reads the file in place for as long as the face lives; fromFile
 // draws from a copy of its own, which nothing done to the file can reach.
 TEST(FontFaceFromFile, MapsTheFileOnlyWhenAsked)
@@ -159,11 +183,11 @@ TEST(FontFaceFromFile, MapsTheFileOnlyWhenAsked)
     const TemporaryFolder folder;
     const std::filesystem::path path = folder / "other.ttf";
     std::filesystem::copy_file(QUORVANE_OTHER_FONT, path);
-    for (const auto& [open, mapped] : {std::pair{&FontFace::mapFile, true}, std::pair{&FontFace::fromFile, false}}) {
+    for (const bool mapped : {true, false}) {
         SCOPED_TRACE(mapped ? "mapFile" : "fromFile");
         const void* bytes = nullptr;
         {
-            const FontFace font = open(path);
+            const FontFace font = mapped ? FontFace::mapFile(path) : FontFace::fromFile(path);
             bytes = font.face()->stream->base;
             EXPECT_EQ(mappedFrom(path, bytes), mapped);
         }

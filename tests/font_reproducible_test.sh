@@ -1,27 +1,37 @@
 #!/usr/bin/env bash
-# The committed pixel font is what tools/make_pixel_font.py makes from
+# A committed pixel font is what tools/make_pixel_font.py makes from
 # Debian's bitmap fonts, byte for byte. Skipped (status 77) where the
 # generator cannot run.
-#   font_reproducible_test.sh SOURCE_DIR OUTPUT_DIR
+#   font_reproducible_test.sh SOURCE_DIR OUTPUT_DIR SIZE
 set -euo pipefail
 source_dir=$1
-output=$2/FZfixel12.ttf
+size=$3
+font=FZfixel$size.ttf
+output=$2/$font
+
+# The bitmap fonts each size is made from.
+fonts=/usr/share/fonts/X11/misc
+case $size in
+12) sources=("$fonts/wenquanyi_9pt.pcf" "$fonts/6x12.pcf.gz") ;;
+16) sources=("$fonts/wenquanyi_12pt.pcf" "$fonts/8x16.pcf.gz" "$fonts/unifont.pcf.gz") ;;
+*) echo "no pixel font of size $size" >&2; exit 2 ;;
+esac
 
 # Debian's python3 is the one with the packages, whatever python3 is first
 # on the PATH.
 python=/usr/bin/python3
-if ! "$python" -c 'import fontTools, freetype' 2>/dev/null ||
-    [ ! -f /usr/share/fonts/X11/misc/wenquanyi_9pt.pcf ] ||
-    [ ! -f /usr/share/fonts/X11/misc/6x12.pcf.gz ]; then
-    echo "skipped: regenerating the font needs python3-fonttools, python3-freetype, xfonts-wqy and xfonts-base"
-    exit 77
-fi
+for source in "${sources[@]}"; do
+    if ! "$python" -c 'import fontTools, freetype' 2>/dev/null || [ ! -f "$source" ]; then
+        echo "skipped: regenerating $font needs python3-fonttools, python3-freetype, xfonts-wqy, xfonts-base and xfonts-unifont"
+        exit 77
+    fi
+done
 
 mkdir -p "$(dirname "$output")"
 # The font carries the date of its design, not that of a build.
-env -u SOURCE_DATE_EPOCH "$python" "$source_dir/tools/make_pixel_font.py" -o "$output" >/dev/null
-if ! cmp "$output" "$source_dir/resources/FZfixel12.ttf"; then
-    echo "resources/FZfixel12.ttf differs from what tools/make_pixel_font.py makes now ($output)"
+env -u SOURCE_DATE_EPOCH "$python" "$source_dir/tools/make_pixel_font.py" --size "$size" -o "$output" >/dev/null 2>&1
+if ! cmp "$output" "$source_dir/resources/$font"; then
+    echo "resources/$font differs from what tools/make_pixel_font.py makes now ($output)"
     exit 1
 fi
-echo "resources/FZfixel12.ttf is reproduced byte for byte"
+echo "resources/$font is reproduced byte for byte"

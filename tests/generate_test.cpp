@@ -19,12 +19,13 @@ protected:
     Font font = Font::builtIn();
 };
 
-TEST_F(GenerateTest, LimitsTheByteLength)
+// At either size: the cells of a line are half the art's rows a byte.
+TEST(Generate, LimitsTheByteLengthAtEitherSize)
 {
     struct Case {
         std::string text;
         Result result;
-        std::size_t cellsPerLine;
+        std::size_t cellsPerLine;  // at 12 pixels
     };
     const Case cases[] = {
         {"", Result::Empty, 0},
@@ -39,15 +40,18 @@ TEST_F(GenerateTest, LimitsTheByteLength)
         {"ñ", Result::Generated, 6},  // not in CP936: one byte, drawn as the font's box
         {"中\xff", Result::NotUtf8, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const Art art = renderText(font, c.text, {}, Format::Text, {"#", ".", {}});
-        EXPECT_EQ(art.result, c.result);
-        std::istringstream lines(art.bytes);
-        int count = 0;
-        for (std::string line; std::getline(lines, line); ++count)
-            EXPECT_EQ(line.size(), c.cellsPerLine);
-        EXPECT_EQ(count, c.result == Result::Generated ? GridRows : 0);
+    for (const int size : {12, 16}) {
+        Font font = Font::builtIn(static_cast<ArtSize>(size));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text + " at " + std::to_string(size));
+            const Art art = renderText(font, c.text, {}, Format::Text, {"#", ".", {}});
+            EXPECT_EQ(art.result, c.result);
+            std::istringstream lines(art.bytes);
+            int count = 0;
+            for (std::string line; std::getline(lines, line); ++count)
+                EXPECT_EQ(line.size(), c.cellsPerLine * size / 12);
+            EXPECT_EQ(count, c.result == Result::Generated ? size : 0);
+        }
     }
 }
 
@@ -101,7 +105,7 @@ TEST(Message, QuotesTheToolsTexts)
 TEST_F(GenerateTest, DefaultBlankIsTheIdeographicSpace)
 {
     std::string expected;
-    for (int row = 0; row < GridRows; ++row)
+    for (int row = 0; row < 12; ++row)
         expected += "\u3000\u3000\u3000\u3000\u3000\u3000\n";
     EXPECT_EQ(renderText(font, " ").bytes, expected);
 }

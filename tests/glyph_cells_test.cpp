@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "generation/cell_table.h"
 #include "generation/glyph_cells.h"
 #include "generation/raster.h"
 #include "generation/utf8.h"
@@ -28,32 +29,55 @@ std::vector<char32_t> mappedCharacters(const FontFace& font)
     return characters;
 }
 
-class GlyphCellsTest : public testing::Test {
+// The built-in font of each size, its cells measured as they are asked
+// for, or taken from the table the build measured.
+struct KeptCells {
+    int size;
+    bool fromTable;
+};
+
+std::string PrintToString(const KeptCells& kept) { return std::to_string(kept.size) + (kept.fromTable ? "Table" : "Measured"); }
+
+class GlyphCellsTest : public testing::TestWithParam<KeptCells> {
 protected:
+    GlyphCellsTest() : GlyphCellsTest(FontFace::builtIn(GetParam().size)) {}
+    explicit GlyphCellsTest(FontFace face) : font(std::move(face)) {}
+
+    // Every cell of the art's rows and columns, which sampling from kept
+    // cells must all write (the grid starts full of 7s), the same as drawing.
     void expectBothWaysEqual(std::u32string_view text)
     {
         DotGrid kept;
         kept.cells.fill(7);
         ASSERT_TRUE(SampleFromCells(cache, text, kept)) << encodeUtf8(text);
         const DotGrid drawn = drawnGrid(raster, font, text);
-        ASSERT_EQ(kept.cells, drawn.cells) << encodeUtf8(text);
+        for (int row = 0; row < font.size(); ++row)
+            for (int column = 0; column < gridColumns(font.size()); ++column)
+                ASSERT_EQ(kept.at(row, column), drawn.at(row, column))
+                    << encodeUtf8(text) << " row " << row << ", column " << column;
     }
 
-    FontFace font = FontFace::builtIn();
-    GlyphCellCache cache{font};
-    Raster raster;
+    FontFace font;
+    CellTable table = GetParam().fromTable ? CellTable(builtInCellTable(font.size()), font) : CellTable();
+    GlyphCellCache cache{font, &table};
+    Raster raster{GetParam().size};
 };
 
-TEST_F(GlyphCellsTest, EveryGlyphOfThePixelFontIsOnTheGridAndKeptExactly)
+INSTANTIATE_TEST_SUITE_P(Sizes, GlyphCellsTest,
+                         testing::Values(KeptCells{12, false}, KeptCells{12, true}, KeptCells{16, false},
+                                         KeptCells{16, true}),
+                         [](const auto& info) { return PrintToString(info.param); });
+
+TEST_P(GlyphCellsTest, EveryGlyphOfThePixelFontIsOnTheGridAndKeptExactly)
 {
     for (char32_t c : mappedCharacters(font))
         expectBothWaysEqual(std::u32string(1, c));
 }
 
-TEST_F(GlyphCellsTest, RandomTextsGiveTheDrawnGrid)
+TEST_P(GlyphCellsTest, RandomTextsGiveTheDrawnGrid)
 {
     // ASCII, GB2312 ideographs and symbols, the rest of CP936, characters
-    // the font lacks, and texts running past the 72 columns.
+    // the font lacks, and texts running past the grid's last column.
     const std::vector<char32_t> characters = mappedCharacters(font);
     const std::u32string extra = U"ñ€😀\t";
     std::mt19937 random(12);
@@ -71,7 +95,7 @@ TEST_F(GlyphCellsTest, RandomTextsGiveTheDrawnGrid)
 
 // Cells are kept per glyph, not per character: every character the font
 // lacks is its .notdef glyph, so asking for all of them keeps one entry.
-TEST_F(GlyphCellsTest, KeepsOneEntryPerGlyph)
+TEST_P(GlyphCellsTest, KeepsOneEntryPerGlyph)
 {
     const GlyphCells& notdef = cache.cellsOf(U'ñ');
     for (char32_t lacking : {U'\U0001F600', U'\uD55C', U'\U0010FFFD'})
@@ -79,15 +103,69 @@ TEST_F(GlyphCellsTest, KeepsOneEntryPerGlyph)
     EXPECT_NE(&cache.cellsOf(U'A'), &cache.cellsOf(U'B'));
 }
 
-TEST_F(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
+// Cells read from the corners of rectangles: a hole left blank, an overlap
+// inked once, and rectangles whose sides run through or along a sample
+// pixel left to rendering; all as drawing gives them. At 12 pixels.
+class RectangleCellsTest : public GlyphCellsTest {
+protected:
+    RectangleCellsTest() : GlyphCellsTest(FontFace::fromFile(QUORVANE_TEST_FONTS "/rectangles.ttf")) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Twelve, RectangleCellsTest, testing::Values(KeptCells{12, false}));
+
+TEST_P(RectangleCellsTest, GiveTheDrawnGrid)
 {
-    const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT);
+    for (std::u32string_view text : {U"H", U"O", U"T", U"E", U"HOTEOH"})
+        expectBothWaysEqual(text);
+    const GlyphCells& frame = cache.cellsOf(U'H');
+    EXPECT_EQ(frame.inked[1], 0b111110u);
+    EXPECT_EQ(frame.inked[5], 0b100010u);  // the hole
+    EXPECT_EQ(cache.cellsOf(U'O').inked[5], 0b111110u);
+    EXPECT_EQ(cache.cellsOf(U'T').inked[5], 0b111110u);
+    EXPECT_EQ(cache.cellsOf(U'E').inked[5], 0b111111u);
+}
+
+TEST_P(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
+{
+    const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, GetParam().size);
     GlyphCellCache otherCache(other);
     DotGrid grid;
     grid.at(3, 3) = 1;
     EXPECT_FALSE(SampleFromCells(otherCache, U"A", grid));
     EXPECT_EQ(grid.at(3, 3), 1);  // untouched
     EXPECT_FALSE(otherCache.cellsOf(U'A').onGrid);
+}
+
+// A table is taken only for the font it was measured from, at its size,
+// and only whole.
+TEST(CellTable, IsUsedOnlyForItsOwnFont)
+{
+    const FontFace twelve = FontFace::builtIn(12);
+    const FontFace sixteen = FontFace::builtIn(16);
+    const FontFace twelveAtSixteen = FontFace::fromMemory(twelve.bytes(), 16);
+    const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, 12);
+    const std::span<const std::byte> table = builtInCellTable(12);
+    const FT_UInt glyph = FT_Get_Char_Index(twelve.face(), U'中');
+    ASSERT_TRUE(CellTable(table, twelve).holds(glyph));
+
+    const struct {
+        const char* name;
+        std::span<const std::byte> bytes;
+        const FontFace& font;
+    } refused[] = {
+        {"the other size's font", table, sixteen},
+        {"the font drawn at another size", table, twelveAtSixteen},
+        {"another font", table, other},
+        {"a table cut short", table.first(table.size() - 1), twelve},
+        {"a header alone", table.first(24), twelve},
+        {"no bytes", {}, twelve},
+    };
+    for (const auto& [name, bytes, font] : refused) {
+        const CellTable cells(bytes, font);
+        for (FT_UInt g = 0; g < 30000; g += 97)
+            ASSERT_FALSE(cells.holds(g)) << name << ", glyph " << g;
+        EXPECT_FALSE(cells.holds(glyph)) << name;
+    }
 }
 
 }  // namespace

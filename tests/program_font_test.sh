@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # quorvane-cli copied alone into the bin/ folder of an installation's layout,
-# with whatever lies where share/quorvane/FZfixel12.ttf belongs. A program
-# that carries its pixel font draws with it and reads nothing there; one
-# that opens its installed font draws once the font is in place, and
-# otherwise fails with a message that says what is wrong with the file.
-#   program_font_test.sh CLI FONT embedded|installed
+# drawing art of SIZE rows, with whatever lies where the pixel font of that
+# size belongs (share/quorvane/FZfixel12.ttf or FZfixel16.ttf). A program
+# that carries its pixel fonts draws with them and reads nothing there; one
+# that opens its installed fonts draws once the font is in place, and
+# otherwise fails with a message that names the file and says what is wrong
+# with it.
+#   program_font_test.sh CLI FONT 12|16 embedded|installed
 set -euo pipefail
 cli=$1
 font=$2
-mode=$3
+size=$3
+mode=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
 cp "$cli" "$work/bin/quorvane-cli"
-installed=$work/share/quorvane/FZfixel12.ttf
-expected=$("$cli" 中A)
+installed=$work/share/quorvane/$(basename "$font")
+expected=$("$cli" --size "$size" 中A)
 
 # place WHAT: puts WHAT where the installed font belongs.
 place() {
@@ -42,14 +45,14 @@ for case in "${cases[@]}"; do
     [ "$mode" = installed ] || message=
     place "$what"
     status=0
-    drawn=$("$work/bin/quorvane-cli" 中A 2>"$work/stderr") || status=$?
+    drawn=$("$work/bin/quorvane-cli" --size "$size" 中A 2>"$work/stderr") || status=$?
     if [ -z "$message" ]; then
         if [ "$status" -ne 0 ] || [ "$drawn" != "$expected" ] || [ -s "$work/stderr" ]; then
-            echo "$mode, $what there: status $status, not the art of 中A: $(cat "$work/stderr")"
+            echo "$mode, $size pixels, $what there: status $status, not the art of 中A: $(cat "$work/stderr")"
             failed=1
         fi
     elif [ "$status" -ne 2 ] || [ -n "$drawn" ] || ! grep -qF "$message" "$work/stderr"; then
-        echo "$mode, $what there: status $status, said '$(cat "$work/stderr")', not '$message'"
+        echo "$mode, $size pixels, $what there: status $status, said '$(cat "$work/stderr")', not '$message'"
         failed=1
     fi
 done

@@ -6,18 +6,23 @@
 namespace quorvane {
 namespace {
 
+// Art of 12 pixels, drawn with the 12-pixel font.
+constexpr int Size = 12;
+constexpr int Columns = gridColumns(Size);
+constexpr int RasterWidth = rasterWidth(Size);
+
 int inkedColumnsFrom(const DotGrid& grid, int firstColumn)
 {
     int inked = 0;
-    for (int row = 0; row < GridRows; ++row)
-        for (int column = firstColumn; column < GridColumns; ++column)
+    for (int row = 0; row < Size; ++row)
+        for (int column = firstColumn; column < Columns; ++column)
             inked += grid.at(row, column);
     return inked;
 }
 
 TEST(Sample, ReadsOnlyPureBlackAtTheSamplePoints)
 {
-    Raster raster;
+    Raster raster(Size);
     raster.darken(1, 1, 1, 255);      // cell (0, 0): black at its sample point
     raster.darken(11, 1, 1, 254);     // cell (0, 1): dark grey is not ink
     raster.darken(20, 20, 10, 255);   // cell (2, 2): black but not at x = 21
@@ -29,8 +34,8 @@ TEST(Sample, ReadsOnlyPureBlackAtTheSamplePoints)
     grid.cells.fill(7);  // every cell must be rewritten
     Sample(raster, grid);
 
-    for (int row = 0; row < GridRows; ++row) {
-        for (int column = 0; column < GridColumns; ++column) {
+    for (int row = 0; row < Size; ++row) {
+        for (int column = 0; column < Columns; ++column) {
             const bool inked = (row == 0 && column == 0) || (row == 11 && column == 71);
             EXPECT_EQ(grid.at(row, column), inked ? 1 : 0) << row << ", " << column;
         }
@@ -39,7 +44,7 @@ TEST(Sample, ReadsOnlyPureBlackAtTheSamplePoints)
 
 TEST(Raster, DarkenKeepsTheDarkerInkAndClipsAtTheEdges)
 {
-    Raster raster;
+    Raster raster(Size);
     raster.darken(RasterWidth - 2, 5, 10, 200);
     raster.darken(RasterWidth - 1, 5, 1, 100);
     EXPECT_EQ(raster.ink(RasterWidth - 2, 5), 200);
@@ -58,8 +63,8 @@ protected:
         return grid;
     }
 
-    FontFace font = FontFace::builtIn();
-    Raster raster;
+    FontFace font = FontFace::builtIn(Size);
+    Raster raster{Size};
 };
 
 TEST_F(DrawTest, FullWidthCharacterFillsTwelveColumns)
@@ -83,7 +88,7 @@ TEST_F(DrawTest, GlyphsFollowEachOtherByTheirAdvance)
 {
     const DotGrid alone = drawAndSample(U"A");
     const DotGrid afterChinese = drawAndSample(U"中A");
-    for (int row = 0; row < GridRows; ++row)
+    for (int row = 0; row < Size; ++row)
         for (int column = 0; column < 6; ++column)
             EXPECT_EQ(afterChinese.at(row, 12 + column), alone.at(row, column)) << row << ", " << column;
     EXPECT_EQ(inkedColumnsFrom(afterChinese, 18), 0);
@@ -99,7 +104,7 @@ TEST_F(DrawTest, SpaceLeavesTheGridEmptyAndClearsEarlierInk)
 TEST_F(DrawTest, InkStaysInsideTheCharacterCell)
 {
     Draw(raster, font, U"国gjy_|");
-    for (int y = 120; y < RasterHeight; ++y)
+    for (int y = 120; y < rasterHeight(Size); ++y)
         for (int x = 0; x < RasterWidth; ++x)
             ASSERT_EQ(raster.ink(x, y), 0) << x << ", " << y;
 }
@@ -109,7 +114,7 @@ TEST_F(DrawTest, DotEdgesAreNeverSampledInk)
     // Inside a dot the samples are pure black; the pixel rows and columns at
     // a block's edge hold the dot's anti-aliased border or nothing.
     Draw(raster, font, U"国");
-    for (int row = 0; row < GridRows; ++row) {
+    for (int row = 0; row < Size; ++row) {
         for (int column = 0; column < 12; ++column) {
             const int x = FontPixel * column, y = FontPixel * row;
             if (raster.ink(x + 1, y + 1) != 255)

@@ -38,7 +38,7 @@ CellMap expectedCells(std::u32string_view text, const Layout& layout)
             map.emplace_back();
         generator.sample(block);
         const CellBlock cells = generator.cells();
-        for (int row = 0; row < GridRows; ++row) {
+        for (int row = 0; row < cells.rows; ++row) {
             std::vector<bool>& line = map.emplace_back();
             for (int column = 0; column < cells.columns; ++column)
                 line.push_back(cells.inked(row, column) != layout.invert);
@@ -300,9 +300,29 @@ TEST(PngWriter, CroppedBlocksShowAsTheirTextArt)
     for (const auto& [text, layout] : {std::pair{U"中A", vertical}, {U"中A", invertedVertical}, {U"AB  CD", wrapped}}) {
         SCOPED_TRACE(encodeUtf8(text));
         const CellMap textCells = cellsOfTextArt(rendered(text, layout, Format::Text, {"#", ".", {}}));
-        EXPECT_LT(textCells.size(), 2u * GridRows);
+        EXPECT_LT(textCells.size(), 2u * 12);
         EXPECT_EQ(cellsOfPng(rendered(text, layout, Format::Png, {"", "", {1, {0, 0, 0}, {255, 255, 255}}})),
                   textCells);
+    }
+}
+
+// A wrapped or vertical text found invalid part-way has streamed some blocks
+// before it failed; a picture, written at the end, leaves all of it out and
+// is the picture of the other texts alone.
+TEST(PngWriter, LeavesOutATextFoundInvalidPartWay)
+{
+    static Font font = Font::builtIn();
+    const ArtStyle style{"#", ".", {1, {0, 0, 0}, {255, 255, 255}}};
+    for (const Layout& layout : {Layout{Arrangement::Wrapped, 2}, Layout{Arrangement::Vertical}}) {
+        StringSink sink;
+        Renderer renderer(font, layout, Format::Png, style, sink);
+        renderer.feed("中中中");
+        renderer.feed("\xc0");
+        EXPECT_EQ(renderer.endText(), Result::NotUtf8);
+        renderer.feed("A");
+        EXPECT_EQ(renderer.endText(), Result::Generated);
+        ASSERT_TRUE(renderer.finish());
+        EXPECT_EQ(cellsOfPng(sink.bytes()), cellsOfTextArt(rendered(U"A", layout, Format::Text, style)));
     }
 }
 

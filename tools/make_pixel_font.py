@@ -1,19 +1,21 @@
 #!/usr/bin/python3
-"""Build resources/FZfixel12.ttf, the 12x12 dot-matrix font Quorvane draws with.
+"""Build a dot-matrix font Quorvane draws with: resources/FZfixel12.ttf or FZfixel16.ttf.
 
-Every character is a grid of 12 rows of font pixels: 12 columns for full-width
-characters, 6 for ASCII.  Each inked font pixel becomes a 90x90 square dot in a
-100x100 unit cell, so neighbouring dots never touch and the renderer can read
-the grid back exactly from an outline rendering.
+A font of size N draws every character on a grid of N rows of font pixels:
+N columns for full-width characters, N/2 for ASCII.  Each inked font pixel
+becomes a 90x90 square dot in a 100x100 unit cell of a 100N-unit em, so
+neighbouring dots never touch and the renderer can read the grid back exactly
+from an outline rendering.
 
 Sources:
-  * WenQuanYi Bitmap Song 12 px for every character that CP936 (GBK) encodes
-    in two bytes,
-  * misc-fixed 6x12 for printable ASCII,
-  * tools/supplement-12px.txt for the few GBK characters WenQuanYi lacks,
-    and for ADDITIONS, symbols outside GBK that the window offers.
+  * WenQuanYi Bitmap Song at N px for every character that CP936 (GBK)
+    encodes in two bytes,
+  * misc-fixed 6x12 (size 12) or 8x16 (size 16) for printable ASCII,
+  * for the few GBK characters WenQuanYi lacks, and for ADDITIONS, symbols
+    outside GBK that the window offers: tools/supplement-12px.txt (size 12),
+    GNU Unifont (size 16).
 
-Usage: /usr/bin/python3 tools/make_pixel_font.py [-o resources/FZfixel12.ttf]
+Usage: /usr/bin/python3 tools/make_pixel_font.py [--size 12|16] [-o FILE]
 (Debian's python3, which has python3-fonttools and python3-freetype.)
 The output is byte-for-byte reproducible; set SOURCE_DATE_EPOCH to stamp it
 with another date.
@@ -22,6 +24,7 @@ with another date.
 import argparse
 import os
 import sys
+from dataclasses import dataclass
 from pathlib import Path
 
 import freetype
@@ -32,43 +35,22 @@ from fontTools.ttLib import newTable
 from fontTools.ttLib.tables._g_l_y_f import Glyph, GlyphComponent
 
 REPO_ROOT = Path(__file__).resolve().parent.parent
-DEFAULT_OUTPUT = REPO_ROOT / "resources" / "FZfixel12.ttf"
-SUPPLEMENT = REPO_ROOT / "tools" / "supplement-12px.txt"
-WQY_FONT = "/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf"  # the 12 px strike
-FIXED_FONT = "/usr/share/fonts/X11/misc/6x12.pcf.gz"
+X11_FONTS = Path("/usr/share/fonts/X11/misc")
 
 # Design grid, in font units.
-UNITS_PER_EM = 1200
 PIXEL = 100  # one font pixel
 DOT_INSET = 5  # gap between a dot and the edge of its pixel
-ASCENDER = 1032
-DESCENDER = -168
-ROWS = 12
-FULL_COLUMNS = 12
-HALF_COLUMNS = 6
 
-# A source bitmap row whose top edge is this many pixels above the baseline
-# lands on cell row 0.  That puts the WenQuanYi ideographs in rows 0-10 and
-# the 6x12 letters in rows 0-11.
-SOURCE_TOP = 10
-
-# WenQuanYi draws box drawing and block elements on its full 12-pixel body,
-# one pixel higher than the cell.  Moving that whole block down one row keeps
-# every piece on the same lines (─ and ┼ share a row) and lets vertical
-# strokes join from one text line to the next.
+# WenQuanYi's 12 px strike draws box drawing and block elements on its full
+# 12-pixel body, one pixel higher than the cell.  Moving that whole block down
+# one row keeps every piece on the same lines (─ and ┼ share a row) and lets
+# vertical strokes join from one text line to the next.  Its 16 px strike
+# fits the cell as it is.
 BOX_DRAWING = range(0x2500, 0x25A0)
-BOX_DRAWING_SHIFT = 1
 
-# The .notdef glyph, which every character the font lacks draws as: a
-# hollow box in the ink columns of a half-width cell, from the top of the
-# tallest ASCII glyphs (brackets) down to their bottom, so it stands out from
-# any letter.
-NOTDEF_COLUMNS = range(0, 5)
-NOTDEF_ROWS = range(2, 11)
-
-# Characters outside GBK that the window offers as symbols.  No source font
-# here has them; drawn full width in the supplement, they line up with the
-# ideographic space in the window's view as the GBK symbols do.
+# Characters outside GBK that the window offers as symbols, drawn full width
+# so that they line up with the ideographic space in the window's view as
+# the GBK symbols do.
 ADDITIONS = {0x06DE}  # ۞ ARABIC START OF RUB EL HIZB
 
 GBK_DOUBLE_BYTE_COUNT = 21791
@@ -77,15 +59,12 @@ EMPTY_CHARACTERS = {0x0020, 0x3000}  # spaces; everything else must have ink
 # 2025-01-01T00:00:00Z, used unless SOURCE_DATE_EPOCH says otherwise.
 DEFAULT_EPOCH = 1735689600
 
-FAMILY = "Quorvane Pixel 12"
 STYLE = "Regular"
 VERSION = "Version 1.000"
-POSTSCRIPT_NAME = "QuorvanePixel12-Regular"
-COPYRIGHT = (
+WQY_COPYRIGHT = (
     "WenQuanYi Bitmap Song glyphs: Copyright (C) 2004-2010, The WenQuanYi "
-    "Project Board of Trustees and Qianqian Fang. misc-fixed 6x12 glyphs: "
-    "public domain. Arranged for Quorvane by tools/make_pixel_font.py."
-)
+    "Project Board of Trustees and Qianqian Fang.")
+ARRANGED = "Arranged for Quorvane by tools/make_pixel_font.py."
 FONT_EMBEDDING_EXCEPTION = (
     "As a special exception, if you create a document which uses this font, "
     "and embed this font or unaltered portions of this font into the "
@@ -96,12 +75,6 @@ FONT_EMBEDDING_EXCEPTION = (
     "extend this exception to your version of the font, but you are not "
     "obligated to do so. If you do not wish to do so, delete this exception "
     "statement from your version."
-)
-LICENSE = (
-    "This font is derived from WenQuanYi Bitmap Song and misc-fixed 6x12. It "
-    "is free software; you can redistribute it and/or modify it under the "
-    "terms of the GNU General Public License version 2 as published by the "
-    "Free Software Foundation. " + FONT_EMBEDDING_EXCEPTION
 )
 LICENSE_URL = "https://www.gnu.org/licenses/old-licenses/gpl-2.0.html"
 
@@ -116,6 +89,132 @@ class FontBuildError(Exception):
 
 def fail(cp, message):
     raise FontBuildError(f"U+{cp:04X} {chr(cp)!r}: {message}")
+
+
+@dataclass(frozen=True)
+class PatternFile:
+    """Patterns drawn for Quorvane, in a text file (format at its top)."""
+    path: Path
+
+
+@dataclass(frozen=True)
+class BitmapSource:
+    """A bitmap font in Debian, at the font's size."""
+    path: Path
+
+
+@dataclass(frozen=True)
+class Design:
+    """What makes one font: its size, where its glyphs come from and where
+    they sit."""
+    size: int  # rows, and the columns of a full-width character
+    ascender: int  # the top edge of cell row 0, in font units
+    # A source bitmap row whose top edge is this many pixels above the
+    # baseline lands on cell row 0.
+    source_top: int
+    box_drawing_shift: int  # rows to move BOX_DRAWING down
+    wenquanyi: Path
+    fixed: Path
+    fixed_name: str
+    fixed_copyright: str
+    supplement: PatternFile | BitmapSource
+    supplement_copyright: str
+    # The .notdef glyph, which every character the font lacks draws as: a
+    # hollow box in a half-width cell, so it stands out from any letter.
+    notdef_columns: range
+    notdef_rows: range
+
+    @property
+    def full_columns(self):
+        return self.size
+
+    @property
+    def half_columns(self):
+        return self.size // 2
+
+    @property
+    def units_per_em(self):
+        return self.size * PIXEL
+
+    @property
+    def descender(self):
+        return self.ascender - self.units_per_em
+
+    @property
+    def family(self):
+        return f"Quorvane Pixel {self.size}"
+
+    @property
+    def postscript_name(self):
+        return f"QuorvanePixel{self.size}-Regular"
+
+    @property
+    def output(self):
+        return REPO_ROOT / "resources" / f"FZfixel{self.size}.ttf"
+
+    def column_bit(self, column):
+        """Column c of a row mask is bit (columns - 1 - c), so a mask written
+        in hex reads left to right like the picture."""
+        return 1 << (self.full_columns - 1 - column)
+
+
+DESIGNS = {
+    12: Design(
+        size=12,
+        # The 12 rows span the em from 1032 down to -168.  That puts the
+        # WenQuanYi ideographs in rows 0-10 and the 6x12 letters in rows 0-11.
+        ascender=1032,
+        source_top=10,
+        box_drawing_shift=1,
+        wenquanyi=X11_FONTS / "wenquanyi_9pt.pcf",  # the 12 px strike
+        fixed=X11_FONTS / "6x12.pcf.gz",
+        fixed_name="misc-fixed 6x12",
+        fixed_copyright="misc-fixed 6x12 glyphs: public domain.",
+        supplement=PatternFile(REPO_ROOT / "tools" / "supplement-12px.txt"),
+        supplement_copyright="",
+        # The ink columns of the 6x12 letters, from the top of the tallest
+        # (brackets) down to their bottom.
+        notdef_columns=range(0, 5),
+        notdef_rows=range(2, 11),
+    ),
+    16: Design(
+        size=16,
+        # The strikes' own body: 14 pixels above the baseline, 2 below, so
+        # that every WenQuanYi and 8x16 glyph keeps its place.
+        ascender=1400,
+        source_top=14,
+        box_drawing_shift=0,
+        wenquanyi=X11_FONTS / "wenquanyi_12pt.pcf",  # the 16 px strike
+        fixed=X11_FONTS / "8x16.pcf.gz",
+        fixed_name="misc-fixed 8x16",
+        fixed_copyright="misc-fixed 8x16 glyphs: Copyright (c) 1987, 1988, 1989 Sony Corp.",
+        supplement=BitmapSource(X11_FONTS / "unifont.pcf.gz"),
+        supplement_copyright=(
+            "GNU Unifont glyphs: Copyright (C) 1998-2019 Roman Czyborra, "
+            "Paul Hardy, Qianqian Fang and others."),
+        # The columns the 8x16 letters share, leaving the last one blank so
+        # that boxes side by side stay apart; from the capitals' top row to
+        # the row above the descenders' last.
+        notdef_columns=range(0, 7),
+        notdef_rows=range(1, 15),
+    ),
+}
+
+
+def copyright_notice(design):
+    parts = [WQY_COPYRIGHT, design.fixed_copyright, design.supplement_copyright, ARRANGED]
+    return " ".join(part for part in parts if part)
+
+
+def license_notice(design):
+    sources = "WenQuanYi Bitmap Song and " + design.fixed_name
+    if isinstance(design.supplement, BitmapSource):
+        sources = f"WenQuanYi Bitmap Song, {design.fixed_name} and GNU Unifont"
+    return (
+        f"This font is derived from {sources}. It "
+        "is free software; you can redistribute it and/or modify it under the "
+        "terms of the GNU General Public License version 2 as published by the "
+        "Free Software Foundation. " + FONT_EMBEDDING_EXCEPTION)
 
 
 # --- Character set ---------------------------------------------------------
@@ -142,15 +241,10 @@ def gbk_double_byte_characters():
 
 # --- Bitmaps -----------------------------------------------------------------
 #
-# A cell is a tuple of ROWS row masks.  Column c is bit (FULL_COLUMNS - 1 - c),
-# so a mask written in hex reads left to right like the picture.
-
-def column_bit(column):
-    return 1 << (FULL_COLUMNS - 1 - column)
-
+# A cell is a tuple of one row mask per row (see Design.column_bit).
 
 def open_strike(path):
-    face = freetype.Face(path)
+    face = freetype.Face(str(path))
     face.select_size(0)
     return face
 
@@ -174,7 +268,7 @@ def source_glyph(face, cp):
     return glyph.advance.x // 64, glyph.bitmap_top, glyph.bitmap_left, ink
 
 
-def place(cp, source, columns, row_shift):
+def place(design, cp, source, columns, row_shift):
     """Put a source bitmap into a cell of the given width.
 
     Glyphs narrower than the cell are centred; anything that would still fall
@@ -184,33 +278,34 @@ def place(cp, source, columns, row_shift):
     if advance > columns:
         fail(cp, f"source advance {advance} is wider than {columns} columns")
     column_shift = (columns - advance) // 2
-    rows = [0] * ROWS
+    rows = [0] * design.size
     for y, x in ink:
-        row = SOURCE_TOP - top + y + row_shift
+        row = design.source_top - top + y + row_shift
         column = left + x + column_shift
-        if not (0 <= row < ROWS and 0 <= column < columns):
+        if not (0 <= row < design.size and 0 <= column < columns):
             fail(cp, f"ink lands at row {row}, column {column}, outside the "
-                     f"{ROWS}x{columns} cell")
-        rows[row] |= column_bit(column)
+                     f"{design.size}x{columns} cell")
+        rows[row] |= design.column_bit(column)
     return tuple(rows)
 
 
-def wqy_row_shift(cp, source):
-    """Rows to move a WenQuanYi glyph down.
+def row_shift(design, cp, source):
+    """Rows to move a full-width glyph down.
 
-    Box drawing moves as a block.  Elsewhere, the few glyphs that use
-    WenQuanYi's top pixel row (quotes, brackets, capital roman numerals,
+    Box drawing moves as a block.  Elsewhere, the few glyphs that use the
+    row above the cell (at 12 px: quotes, brackets, capital roman numerals,
     pinyin with two marks...) move down just far enough to fit.
     """
     if cp in BOX_DRAWING:
-        return BOX_DRAWING_SHIFT
+        return design.box_drawing_shift
     _, top, _, ink = source
-    top_row = min((SOURCE_TOP - top + y for y, _ in ink), default=0)
+    top_row = min((design.source_top - top + y for y, _ in ink), default=0)
     return max(0, -top_row)
 
 
-def read_supplement(path):
-    """Parse tools/supplement-12px.txt (format described at its top)."""
+def read_patterns(design, path):
+    """Parse a pattern file such as tools/supplement-12px.txt (format
+    described at its top)."""
     cells = {}
     lines = path.read_text(encoding="utf-8").split("\n")
     i = 0
@@ -228,54 +323,75 @@ def read_supplement(path):
         cp = int(digits, 16)
         if cells and cp <= max(cells):
             raise FontBuildError(f"{where}: U+{cp:04X} is out of order or repeated")
-        pattern = lines[i + 1:i + 1 + ROWS]
-        if len(pattern) != ROWS or any(
-                len(row) != FULL_COLUMNS or set(row) - set("#.") for row in pattern):
+        pattern = lines[i + 1:i + 1 + design.size]
+        if len(pattern) != design.size or any(
+                len(row) != design.full_columns or set(row) - set("#.") for row in pattern):
             raise FontBuildError(
-                f"{where}: U+{cp:04X} needs {ROWS} lines of {FULL_COLUMNS} '#'/'.'")
+                f"{where}: U+{cp:04X} needs {design.size} lines of "
+                f"{design.full_columns} '#'/'.'")
         cells[cp] = tuple(
-            sum(column_bit(c) for c, mark in enumerate(row) if mark == "#")
+            sum(design.column_bit(c) for c, mark in enumerate(row) if mark == "#")
             for row in pattern)
-        i += 1 + ROWS
+        i += 1 + design.size
     return cells
 
 
-def collect_cells():
+def supplement_cells(design, wanted, centred):
+    """The cells of the characters WenQuanYi lacks and of the additions.
+
+    A pattern file must hold exactly those, so that a different WenQuanYi
+    release can neither leave characters blank nor be overridden; a bitmap
+    font must have every one of them.
+    """
+    supplement = design.supplement
+    if isinstance(supplement, PatternFile):
+        cells = read_patterns(design, supplement.path)
+        if sorted(cells) != sorted(wanted):
+            raise FontBuildError(
+                "supplement does not match the characters missing from "
+                "WenQuanYi and the additions: "
+                f"wanted {[f'U+{cp:04X}' for cp in sorted(wanted)]}, "
+                f"supplement {[f'U+{cp:04X}' for cp in sorted(cells)]}")
+        return cells
+    face = open_strike(supplement.path)
+    cells = {}
+    for cp in sorted(wanted):
+        if face.get_char_index(cp) == 0:
+            fail(cp, f"missing from WenQuanYi and from {supplement.path}")
+        source = source_glyph(face, cp)
+        cells[cp] = place(design, cp, source, design.full_columns, row_shift(design, cp, source))
+        if source[0] != design.full_columns:
+            centred.append(cp)
+    return cells
+
+
+def collect_cells(design):
     """Map every code point to (columns, cell); also report what was adjusted."""
     cells = {}
     centred, moved_down = [], []
 
-    fixed = open_strike(FIXED_FONT)
+    fixed = open_strike(design.fixed)
     for cp in range(0x20, 0x7F):
-        cells[cp] = (HALF_COLUMNS, place(cp, source_glyph(fixed, cp), HALF_COLUMNS, 0))
+        cells[cp] = (design.half_columns,
+                     place(design, cp, source_glyph(fixed, cp), design.half_columns, 0))
 
-    wqy = open_strike(WQY_FONT)
-    supplement = read_supplement(SUPPLEMENT)
+    wqy = open_strike(design.wenquanyi)
     missing = []
     for cp in gbk_double_byte_characters():
-        if wqy.get_char_index(cp) == 0:
+        source = source_glyph(wqy, cp) if wqy.get_char_index(cp) else None
+        # The 16 px strike has blank glyphs for ń and ň: taken as missing.
+        if source is None or not (source[3] or cp in EMPTY_CHARACTERS):
             missing.append(cp)
             continue
-        source = source_glyph(wqy, cp)
-        shift = wqy_row_shift(cp, source)
-        cells[cp] = (FULL_COLUMNS, place(cp, source, FULL_COLUMNS, shift))
-        if source[0] != FULL_COLUMNS:
+        shift = row_shift(design, cp, source)
+        cells[cp] = (design.full_columns, place(design, cp, source, design.full_columns, shift))
+        if source[0] != design.full_columns:
             centred.append(cp)
         if shift:
             moved_down.append(cp)
 
-    # The supplement must fill exactly the gaps and draw the additions, so a
-    # different WenQuanYi release cannot silently leave characters blank or
-    # be overridden.
-    if sorted(supplement) != sorted(missing + sorted(ADDITIONS)):
-        raise FontBuildError(
-            "supplement does not match the characters missing from WenQuanYi "
-            "and the additions: "
-            f"missing {[f'U+{cp:04X}' for cp in missing]}, "
-            f"additions {[f'U+{cp:04X}' for cp in sorted(ADDITIONS)]}, "
-            f"supplement {[f'U+{cp:04X}' for cp in sorted(supplement)]}")
-    for cp, cell in supplement.items():
-        cells[cp] = (FULL_COLUMNS, cell)
+    for cp, cell in supplement_cells(design, missing + sorted(ADDITIONS), centred).items():
+        cells[cp] = (design.full_columns, cell)
 
     for cp, (_, cell) in cells.items():
         if cp in EMPTY_CHARACTERS and any(cell):
@@ -287,8 +403,8 @@ def collect_cells():
 
 # --- Outlines ----------------------------------------------------------------
 
-def row_glyph_name(mask):
-    return f"row.{mask:03X}"
+def row_glyph_name(design, mask):
+    return f"row.{mask:0{(design.full_columns + 3) // 4}X}"
 
 
 def char_glyph_name(cp):
@@ -299,12 +415,12 @@ def dot_left(column):
     return column * PIXEL + DOT_INSET
 
 
-def draw_dots(pen, row, mask):
+def draw_dots(design, pen, row, mask):
     """The dots of one row of a cell, as square contours."""
-    bottom = ASCENDER - (row + 1) * PIXEL + DOT_INSET
-    top = ASCENDER - row * PIXEL - DOT_INSET
-    for column in range(FULL_COLUMNS):
-        if mask & column_bit(column):
+    bottom = design.ascender - (row + 1) * PIXEL + DOT_INSET
+    top = design.ascender - row * PIXEL - DOT_INSET
+    for column in range(design.full_columns):
+        if mask & design.column_bit(column):
             left = dot_left(column)
             right = left + PIXEL - 2 * DOT_INSET
             # Clockwise, as TrueType wants for filled contours.
@@ -315,30 +431,31 @@ def draw_dots(pen, row, mask):
             pen.closePath()
 
 
-def make_row_glyph(mask):
+def make_row_glyph(design, mask):
     """One row of dots on cell row 0; characters stack these as components."""
     pen = TTGlyphPen(None)
-    draw_dots(pen, 0, mask)
+    draw_dots(design, pen, 0, mask)
     return pen.glyph()
 
 
-def notdef_cell():
-    edge = sum(column_bit(c) for c in NOTDEF_COLUMNS)
-    sides = column_bit(NOTDEF_COLUMNS[0]) | column_bit(NOTDEF_COLUMNS[-1])
-    return [edge if row in (NOTDEF_ROWS[0], NOTDEF_ROWS[-1]) else
-            sides if row in NOTDEF_ROWS else 0
-            for row in range(ROWS)]
+def notdef_cell(design):
+    columns, rows = design.notdef_columns, design.notdef_rows
+    edge = sum(design.column_bit(c) for c in columns)
+    sides = design.column_bit(columns[0]) | design.column_bit(columns[-1])
+    return [edge if row in (rows[0], rows[-1]) else
+            sides if row in rows else 0
+            for row in range(design.size)]
 
 
-def make_notdef_glyph():
+def make_notdef_glyph(design):
     """The box as a simple glyph: .notdef is best made of no components."""
     pen = TTGlyphPen(None)
-    for row, mask in enumerate(notdef_cell()):
-        draw_dots(pen, row, mask)
+    for row, mask in enumerate(notdef_cell(design)):
+        draw_dots(design, pen, row, mask)
     return pen.glyph()
 
 
-def make_char_glyph(cell):
+def make_char_glyph(design, cell):
     if not any(cell):
         return TTGlyphPen(None).glyph()
     glyph = Glyph()
@@ -347,7 +464,7 @@ def make_char_glyph(cell):
     for row, mask in enumerate(cell):
         if mask:
             component = GlyphComponent()
-            component.glyphName = row_glyph_name(mask)
+            component.glyphName = row_glyph_name(design, mask)
             # Plain offsets in font units: compile() sets ARGS_ARE_XY_VALUES,
             # and flags 0 keeps ROUND_XY_TO_GRID off.
             component.x = 0
@@ -357,7 +474,7 @@ def make_char_glyph(cell):
     return glyph
 
 
-def left_bearing(masks):
+def left_bearing(design, masks):
     """xMin of the dots in these rows (0 if none); hmtx must match it exactly
     or FreeType shifts the outline."""
     combined = 0
@@ -365,14 +482,14 @@ def left_bearing(masks):
         combined |= mask
     if not combined:
         return 0
-    first_column = next(c for c in range(FULL_COLUMNS) if combined & column_bit(c))
+    first_column = next(c for c in range(design.full_columns) if combined & design.column_bit(c))
     return dot_left(first_column)
 
 
-def ink_top(cell):
+def ink_top(design, cell):
     """y of the top edge of the highest dot in a cell."""
     first_row = next(r for r, mask in enumerate(cell) if mask)
-    return ASCENDER - first_row * PIXEL - DOT_INSET
+    return design.ascender - first_row * PIXEL - DOT_INSET
 
 
 # --- Font --------------------------------------------------------------------
@@ -382,41 +499,43 @@ def timestamp():
     return timestampSinceEpoch(epoch)
 
 
-def build_font(cells):
+def build_font(design, cells):
     code_points = sorted(cells)
     row_masks = sorted({mask for _, cell in cells.values() for mask in cell if mask})
     # Row glyphs go first: fontTools finds a component's glyph ID by a linear
     # search of the glyph order, which is then short.
     glyph_order = (
         [".notdef"]
-        + [row_glyph_name(mask) for mask in row_masks]
+        + [row_glyph_name(design, mask) for mask in row_masks]
         + [char_glyph_name(cp) for cp in code_points])
 
-    glyphs = {".notdef": make_notdef_glyph()}
-    metrics = {".notdef": (HALF_COLUMNS * PIXEL, left_bearing(notdef_cell()))}
+    glyphs = {".notdef": make_notdef_glyph(design)}
+    metrics = {".notdef": (design.half_columns * PIXEL, left_bearing(design, notdef_cell(design)))}
     for cp in code_points:
         columns, cell = cells[cp]
-        glyphs[char_glyph_name(cp)] = make_char_glyph(cell)
-        metrics[char_glyph_name(cp)] = (columns * PIXEL, left_bearing(cell))
+        glyphs[char_glyph_name(cp)] = make_char_glyph(design, cell)
+        metrics[char_glyph_name(cp)] = (columns * PIXEL, left_bearing(design, cell))
     for mask in row_masks:
-        glyphs[row_glyph_name(mask)] = make_row_glyph(mask)
-        metrics[row_glyph_name(mask)] = (FULL_COLUMNS * PIXEL, left_bearing([mask]))
+        glyphs[row_glyph_name(design, mask)] = make_row_glyph(design, mask)
+        metrics[row_glyph_name(design, mask)] = (design.full_columns * PIXEL,
+                                                 left_bearing(design, [mask]))
 
-    builder = FontBuilder(UNITS_PER_EM, isTTF=True)
+    em, ascender, descender = design.units_per_em, design.ascender, design.descender
+    builder = FontBuilder(em, isTTF=True)
     builder.setupGlyphOrder(glyph_order)
     builder.setupCharacterMap({cp: char_glyph_name(cp) for cp in code_points})
     builder.setupGlyf(glyphs, calcGlyphBounds=False)  # save() computes them
     builder.setupHorizontalMetrics(metrics)
-    builder.setupHorizontalHeader(ascent=ASCENDER, descent=DESCENDER, lineGap=0)
+    builder.setupHorizontalHeader(ascent=ascender, descent=descender, lineGap=0)
     builder.setupNameTable({
-        "copyright": COPYRIGHT,
-        "familyName": FAMILY,
+        "copyright": copyright_notice(design),
+        "familyName": design.family,
         "styleName": STYLE,
-        "uniqueFontIdentifier": f"{VERSION};Quorvane;{POSTSCRIPT_NAME}",
-        "fullName": FAMILY,
+        "uniqueFontIdentifier": f"{VERSION};Quorvane;{design.postscript_name}",
+        "fullName": design.family,
         "version": VERSION,
-        "psName": POSTSCRIPT_NAME,
-        "licenseDescription": LICENSE,
+        "psName": design.postscript_name,
+        "licenseDescription": license_notice(design),
         "licenseInfoURL": LICENSE_URL,
     }, mac=False)
     builder.setupOS2(
@@ -429,23 +548,24 @@ def build_font(cells):
         panose=dict(bFamilyType=2, bSerifStyle=0, bWeight=5, bProportion=9,
                     bContrast=0, bStrokeVariation=0, bArmStyle=0,
                     bLetterForm=0, bMidline=0, bXHeight=0),
-        ySubscriptXSize=600, ySubscriptYSize=600,
-        ySubscriptXOffset=0, ySubscriptYOffset=168,
-        ySuperscriptXSize=600, ySuperscriptYSize=600,
-        ySuperscriptXOffset=0, ySuperscriptYOffset=432,
-        yStrikeoutSize=PIXEL, yStrikeoutPosition=ASCENDER - 6 * PIXEL,
-        sTypoAscender=ASCENDER, sTypoDescender=DESCENDER, sTypoLineGap=0,
-        usWinAscent=ASCENDER, usWinDescent=-DESCENDER,
+        # Half an em in size, 14 % of it below the baseline or 36 % above.
+        ySubscriptXSize=em // 2, ySubscriptYSize=em // 2,
+        ySubscriptXOffset=0, ySubscriptYOffset=em * 14 // 100,
+        ySuperscriptXSize=em // 2, ySuperscriptYSize=em // 2,
+        ySuperscriptXOffset=0, ySuperscriptYOffset=em * 36 // 100,
+        yStrikeoutSize=PIXEL, yStrikeoutPosition=ascender - design.size // 2 * PIXEL,
+        sTypoAscender=ascender, sTypoDescender=descender, sTypoLineGap=0,
+        usWinAscent=ascender, usWinDescent=-descender,
         ulCodePageRange1=CODE_PAGE_LATIN_1 | CODE_PAGE_CHINESE_SIMPLIFIED,
         ulCodePageRange2=0,
-        sxHeight=ink_top(cells[ord("x")][1]),
-        sCapHeight=ink_top(cells[ord("H")][1]),
+        sxHeight=ink_top(design, cells[ord("x")][1]),
+        sCapHeight=ink_top(design, cells[ord("H")][1]),
         usDefaultChar=0,
         usBreakChar=0x20,
         usMaxContext=0,
     )
     builder.setupPost(keepGlyphNames=False, isFixedPitch=1,
-                      underlinePosition=DESCENDER + PIXEL // 2,
+                      underlinePosition=descender + PIXEL // 2,
                       underlineThickness=PIXEL)
 
     # Dots sit on a fixed grid of their own: ask for smoothing, never hinting.
@@ -458,7 +578,7 @@ def build_font(cells):
         fontRevision=1.0,
         created=timestamp(),
         modified=timestamp(),
-        lowestRecPPEM=ROWS,
+        lowestRecPPEM=design.size,
         macStyle=0,
     )
     return builder.font
@@ -466,18 +586,22 @@ def build_font(cells):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("-o", "--output", type=Path, default=DEFAULT_OUTPUT,
-                        help=f"where to write the font (default: {DEFAULT_OUTPUT})")
+    parser.add_argument("--size", type=int, choices=sorted(DESIGNS), default=12,
+                        help="font pixels an em (default: 12)")
+    parser.add_argument("-o", "--output", type=Path,
+                        help="where to write the font (default: resources/FZfixel<size>.ttf)")
     args = parser.parse_args()
+    design = DESIGNS[args.size]
+    output = args.output or design.output
 
-    cells, centred, moved_down = collect_cells()
-    font = build_font(cells)
-    args.output.parent.mkdir(parents=True, exist_ok=True)
-    font.save(args.output)
+    cells, centred, moved_down = collect_cells(design)
+    font = build_font(design, cells)
+    output.parent.mkdir(parents=True, exist_ok=True)
+    font.save(output)
 
-    print(f"{args.output}: {len(cells)} characters, "
+    print(f"{output}: {len(cells)} characters, "
           f"{len(font.getGlyphOrder())} glyphs, "
-          f"{args.output.stat().st_size} bytes", file=sys.stderr)
+          f"{output.stat().st_size} bytes", file=sys.stderr)
     print(f"centred {len(centred)}: {''.join(map(chr, centred))}", file=sys.stderr)
     print(f"moved down {len(moved_down)}: {''.join(map(chr, moved_down))}",
           file=sys.stderr)

@@ -16,11 +16,22 @@ Fixtures:
   wide-ascii.ttf     a TrueType font on the pixel grid whose letters A and B
                      are a full em wide and whose .notdef is half an em: its
                      advances are not the widths CP936 gives the characters
+  pair.ttc           a collection of two fonts: an "A" of 4 x 7 font pixels,
+                     then wide-ascii.ttf
+  strike-8.bdf       a bitmap font with one strike, of 8 pixels
+  rectangles.ttf     letters made of rectangles, as a pixel font's dots are:
+                     H a frame around a hole (an inner rectangle turning the
+                     other way), O two rectangles overlapping, T two whose
+                     shared side runs through sample pixels (which it still
+                     covers fully), E one whose side runs along them
 Seeds:
   pixel.ttf          the pixel font cut down to a few characters
   dejavu.ttf         DejaVu Sans cut down to a few characters
   cff.otf            a CFF font drawing "A" as a block
   type1.pfa          a Type 1 font drawing "A" as a block
+  strike-12.bdf      a bitmap font with a 12-pixel strike: "A" and "中"
+  wide-ascii.ttf     the fixture of that name, which the renderer's target
+                     draws with too
 
 Needs python3-fonttools (Debian).
 """
@@ -36,6 +47,7 @@ from fontTools.misc.psCharStrings import T2CharString, T1CharString
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.subset import Options, Subsetter
 from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib.ttCollection import TTCollection
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 PIXEL_FONT = ROOT / "resources" / "FZfixel12.ttf"
@@ -80,6 +92,15 @@ def cff_font(family):
     return builder.font
 
 
+def draw_rectangle(pen, x0, y0, x1, y1):
+    """A contour around the rectangle, clockwise when x0 < x1 and y0 < y1."""
+    pen.moveTo((x0, y0))
+    pen.lineTo((x0, y1))
+    pen.lineTo((x1, y1))
+    pen.lineTo((x1, y0))
+    pen.closePath()
+
+
 def truetype_font(family, glyph_boxes=GLYPHS):
     builder = FontBuilder(EM, isTTF=True)
     builder.setupGlyphOrder([name for name, _, _ in glyph_boxes])
@@ -90,14 +111,35 @@ def truetype_font(family, glyph_boxes=GLYPHS):
             x0, y0, x1, y1 = box
             # Two contours, so that their ends can be put out of order.
             for left, right in ((x0, (x0 + x1) // 2), ((x0 + x1) // 2, x1)):
-                pen.moveTo((left, y0))
-                pen.lineTo((left, y1))
-                pen.lineTo((right, y1))
-                pen.lineTo((right, y0))
-                pen.closePath()
+                draw_rectangle(pen, left, y0, right, y1)
         glyphs[name] = pen.glyph()
     builder.setupGlyf(glyphs)
     finish(builder, family, glyph_boxes)
+    return builder.font
+
+
+# (name, contours): rectangles (x0, y0, x1, y1), each turning clockwise
+# unless x0 > x1, all half an em wide.
+RECTANGLE_GLYPHS = [(".notdef", []), ("H", [(50, 50, 550, 950), (450, 150, 150, 850)]),
+                    ("O", [(50, 50, 400, 950), (200, 50, 550, 950)]), ("T", [(50, 0, 315, 1000), (315, 0, 550, 1000)]),
+                    ("E", [(10, 0, 590, 1000)])]
+
+
+def rectangles_font():
+    builder = FontBuilder(EM, isTTF=True)
+    builder.setupGlyphOrder([name for name, _ in RECTANGLE_GLYPHS])
+    glyphs = {}
+    for name, rectangles in RECTANGLE_GLYPHS:
+        pen = TTGlyphPen(None)
+        for rectangle in rectangles:
+            draw_rectangle(pen, *rectangle)
+        glyphs[name] = pen.glyph()
+    builder.setupGlyf(glyphs)
+    # The left side bearing where the rectangles start, so that they stay
+    # where they are drawn.
+    finish(builder, "Quorvane Rectangles",
+           [(name, 600, (min(min(r[0], r[2]) for r in rectangles),) if rectangles else None)
+            for name, rectangles in RECTANGLE_GLYPHS])
     return builder.font
 
 
@@ -186,6 +228,32 @@ def type1_font():
     return (clear + lines + "\n" + zeros + "cleartomark\n").encode()
 
 
+def collection(*fonts):
+    pair = TTCollection()
+    pair.fonts = [TTFont(io.BytesIO(bytes(saved(font)))) for font in fonts]
+    out = io.BytesIO()
+    pair.save(out)
+    return out.getvalue()
+
+
+def bdf_font(pixels, glyphs):
+    """A BDF font of one strike: glyphs maps a character to its rows, each a
+    string of "#" and "." as wide as the glyph advances, the last row on the
+    baseline's lower side."""
+    lines = ["STARTFONT 2.1", f"FONT -quorvane-strike-medium-r-normal--{pixels}-{pixels * 10}-75-75-c-"
+             f"{pixels * 10}-iso10646-1", f"SIZE {pixels} 75 75", f"FONTBOUNDINGBOX {pixels} {pixels} 0 -1",
+             "STARTPROPERTIES 5", f"PIXEL_SIZE {pixels}", f"FONT_ASCENT {pixels - 1}", "FONT_DESCENT 1",
+             'CHARSET_REGISTRY "ISO10646"', 'CHARSET_ENCODING "1"', "ENDPROPERTIES", f"CHARS {len(glyphs)}"]
+    for character, rows in glyphs.items():
+        width = len(rows[0])
+        lines += [f"STARTCHAR U+{ord(character):04X}", f"ENCODING {ord(character)}", "SWIDTH 1000 0",
+                  f"DWIDTH {width} 0", f"BBX {width} {len(rows)} 0 -1", "BITMAP"]
+        lines += ["%0*X" % ((width + 7) // 8 * 2, int(row.replace("#", "1").replace(".", "0"), 2) << (-width % 8))
+                  for row in rows]
+        lines.append("ENDCHAR")
+    return ("\n".join(lines + ["ENDFONT", ""])).encode()
+
+
 def subset(path, text):
     options = Options()
     options.name_IDs = ["*"]
@@ -205,10 +273,19 @@ def main():
     if sys.argv[1] == "fixtures":
         files = {"no-head.otf": no_head_cff(), "broken-glyph.ttf": broken_glyph_truetype(),
                  "escape-tag.ttf": escape_tag_truetype(),
-                 "wide-ascii.ttf": saved(truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS))}
+                 "wide-ascii.ttf": saved(truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS)),
+                 "pair.ttc": collection(truetype_font("Quorvane Pair"),
+                                        truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS)),
+                 "rectangles.ttf": saved(rectangles_font()),
+                 "strike-8.bdf": bdf_font(8, {" ": ["." * 8] * 8, "A": ["...##...", "..#..#..", ".#....#.",
+                                                                        ".######.", ".#....#.", ".#....#.",
+                                                                        ".#....#.", "........"]})}
     else:
         files = {"pixel.ttf": subset(PIXEL_FONT, "中A点阵g"), "dejavu.ttf": subset(DEJAVU, "Ag中"),
-                 "cff.otf": saved(cff_font("Quorvane CFF")), "type1.pfa": type1_font()}
+                 "cff.otf": saved(cff_font("Quorvane CFF")), "type1.pfa": type1_font(),
+                 "strike-12.bdf": bdf_font(12, {"A": ["......"] * 2 + ["..##..", ".#..#.", "#....#", "######", "#....#"] * 2,
+                                                "中": ["......#....."] * 2 + ["############"] * 8 + ["......#....."] * 2}),
+                 "wide-ascii.ttf": saved(truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS))}
     for name, data in files.items():
         (folder / name).write_bytes(data)
 

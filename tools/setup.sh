@@ -7,19 +7,21 @@
 QUORVANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev
     libpng-dev qt6-base-dev libgl-dev bash-completion librsvg2-bin)
 # Running the test suite: GoogleTest and Qt Test programs, the bitmap fonts
-# the pixel font is checked against, an ordinary outline font, and a virtual
-# X server for the window's tests; groff, bash and zsh for checking the
-# manual pages and completions; fontTools for making broken fonts, libxml2
-# for reading SVG back.
-QUORVANE_TEST_PACKAGES=(libgtest-dev xfonts-wqy xfonts-base fonts-dejavu-core
-    xvfb xauth groff-base zsh python3-fonttools libxml2-dev)
+# the pixel fonts are checked against, an ordinary outline font, and a
+# virtual X server for the window's tests; groff, bash and zsh for checking
+# the manual pages and completions; fontTools for making broken fonts,
+# libxml2 for reading SVG back.
+QUORVANE_TEST_PACKAGES=(libgtest-dev xfonts-wqy xfonts-base xfonts-unifont
+    fonts-dejavu-core xvfb xauth groff-base zsh python3-fonttools libxml2-dev)
 # Running the window: a Chinese Hei face for its captions, Qt's own
 # translations for its dialogs and context menus.
 QUORVANE_RUN_PACKAGES=(fonts-wqy-microhei qt6-translations-l10n)
 QUORVANE_PACKAGES=("${QUORVANE_BUILD_PACKAGES[@]}" "${QUORVANE_TEST_PACKAGES[@]}"
     "${QUORVANE_RUN_PACKAGES[@]}")
-# The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
-QUORVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# The clang build and the fuzz targets: clang with libFuzzer and the
+# sanitizer runtimes, dpkg-source for FreeType's source package
+# (tools/fuzz_freetype.sh), libxml2 for reading SVG back.
+QUORVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev dpkg-dev libxml2-dev)
 
 # quorvane_install_missing PACKAGE...
 # One dpkg-query call when everything is there; apt-get for what is not.

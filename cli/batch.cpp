@@ -1,0 +1,275 @@
+#include "cli/batch.h"
+
+#include <malloc.h>
+#include <sched.h>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/messages.h"
+
+namespace quorvane::cli {
+
+namespace {
+
+// Lines a chunk holds: enough that handing a chunk over costs little
+// against drawing it, few enough that its art (about 2.6 KB a line) stays
+// small.
+constexpr std::size_t ChunkLines = 64;
+
+struct Chunk {
+    std::string text;  // the lines' bytes, back to back
+    struct Line {
+        std::size_t end;  // in text
+        std::uintmax_t number;
+    };
+    std::vector<Line> lines;
+
+    // What drawing it gave.
+    std::string art;
+    std::vector<std::string> messages;
+    bool allGenerated = true;
+    bool anyGenerated = false;
+    std::exception_ptr failure;
+    bool drawn = false;
+
+    // Empties the chunk for the next lines, keeping the memory it holds:
+    // a chunk's art is hundreds of kilobytes, which the allocator would
+    // otherwise map afresh, page by page, for every chunk.
+    void clear()
+    {
+        text.clear();
+        lines.clear();
+        art.clear();
+        messages.clear();
+        allGenerated = true;
+        anyGenerated = false;
+        failure = nullptr;
+        drawn = false;
+    }
+};
+
+class AppendingSink final : public ByteSink {
+public:
+    explicit AppendingSink(std::string& bytes) : bytes_(bytes) {}
+    void write(std::string_view bytes) override { bytes_ += bytes; }
+
+private:
+    std::string& bytes_;
+};
+
+// Reads up to ChunkLines lines into the chunk, each as much as a one-line
+// text needs.
+void readChunk(LineReader& lines, Chunk& chunk)
+{
+    chunk.clear();
+    while (chunk.lines.size() < ChunkLines && lines.nextLine()) {
+        chunk.text += lines.nextPiece(JudgedLineBytes);
+        chunk.lines.push_back({chunk.text.size(), lines.lineNumber()});
+    }
+}
+
+void draw(Chunk& chunk, Font& font, const Options& options, Format format)
+{
+    try {
+        AppendingSink sink(chunk.art);
+        Renderer renderer(font, options.layout, format, options.style, sink);
+        std::size_t start = 0;
+        for (const Chunk::Line& line : chunk.lines) {
+            renderer.feed(std::string_view(chunk.text).substr(start, line.end - start));
+            start = line.end;
+            const bool generated = report(renderer.endText(), renderer, line.number,
+                                          [&](std::string message) { chunk.messages.push_back(std::move(message)); });
+            chunk.allGenerated = chunk.allGenerated && generated;
+            chunk.anyGenerated = chunk.anyGenerated || generated;
+        }
+        renderer.finish();
+    } catch (...) {
+        chunk.failure = std::current_exception();
+    }
+}
+
+// Each chunk's renderer frees its buffers, hundreds of kilobytes, which the
+// allocator would hand back to the system and take again, page by page,
+// for the next chunk: more time in page faults than in drawing. Freed memory is kept instead (the batch's
+// memory stays bounded by the chunks in flight).
+void keepFreedMemory()
+{
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+}
+
+// The cores this process may run on.
+unsigned usableCores()
+{
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Threads that draw the chunks handed to them, each with a font of its own.
+class ChunkDrawers {
+public:
+    ChunkDrawers(unsigned count, const Font& font, const Options& options, Format format)
+        : options_(options), format_(format)
+    {
+        for (unsigned i = 0; i < count; ++i)
+            threads_.emplace_back([this, sibling = font.sibling()]() mutable { drawChunks(sibling); });
+    }
+    ChunkDrawers(const ChunkDrawers&) = delete;
+    ChunkDrawers& operator=(const ChunkDrawers&) = delete;
+    ~ChunkDrawers()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+
+    void hand(std::shared_ptr<Chunk> chunk)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            waiting_.push_back(std::move(chunk));
+        }
+        changed_.notify_all();
+    }
+
+    // Draws waiting chunks with the caller's font until the chunk is drawn,
+    // then waits for it: the calling thread is one of the drawers, so that
+    // no more threads draw than there are cores.
+    void awaitDrawn(const Chunk& chunk, Font& font)
+    {
+        std::unique_lock lock(mutex_);
+        while (!chunk.drawn && !waiting_.empty())
+            drawFirstWaiting(lock, font);
+        changed_.wait(lock, [&] { return chunk.drawn; });
+    }
+
+private:
+    void drawChunks(Font& font)
+    {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            changed_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+            if (stopping_)
+                return;
+            drawFirstWaiting(lock, font);
+        }
+    }
+
+    // Takes the first waiting chunk and draws it with the lock let go.
+    void drawFirstWaiting(std::unique_lock<std::mutex>& lock, Font& font)
+    {
+        const std::shared_ptr<Chunk> chunk = std::move(waiting_.front());
+        waiting_.pop_front();
+        lock.unlock();
+        draw(*chunk, font, options_, format_);
+        lock.lock();
+        chunk->drawn = true;
+        changed_.notify_all();
+    }
+
+    const Options& options_;
+    const Format format_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::shared_ptr<Chunk>> waiting_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// Writes drawn chunks in order, an empty line between the art of one and
+// the art of the next as between two texts of one renderer.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(Output& out) : out_(out) {}
+
+    void write(const Chunk& chunk)
+    {
+        if (chunk.failure)
+            std::rethrow_exception(chunk.failure);
+        for (const std::string& message : chunk.messages)
+            fail(message);
+        if (!chunk.art.empty()) {
+            if (wroteArt_)
+                out_.write("\n");
+            out_.write(chunk.art);
+            wroteArt_ = true;
+        }
+        allGenerated_ = allGenerated_ && chunk.allGenerated;
+        anyGenerated_ = anyGenerated_ || chunk.anyGenerated;
+    }
+
+    Rendered rendered() const { return {allGenerated_ ? ExitGenerated : ExitRejected, anyGenerated_}; }
+
+private:
+    Output& out_;
+    bool wroteArt_ = false;
+    bool allGenerated_ = true;
+    bool anyGenerated_ = false;
+};
+
+}  // namespace
+
+bool drawsInChunks(const Layout& layout, Format format)
+{
+    return layout.arrangement == Arrangement::Line && !isPicture(format);
+}
+
+Rendered renderLinesInChunks(LineReader& lines, const Options& options, Format format, Font& font, Output& out)
+{
+    ChunkWriter writer(out);
+    keepFreedMemory();
+    auto chunk = std::make_shared<Chunk>();
+    readChunk(lines, *chunk);
+    const unsigned cores = usableCores();
+    if (chunk->lines.size() < ChunkLines || cores == 1) {
+        // Input that fits one chunk, or a single core: no threads.
+        for (; !chunk->lines.empty(); readChunk(lines, *chunk)) {
+            draw(*chunk, font, options, format);
+            writer.write(*chunk);
+        }
+        return writer.rendered();
+    }
+    // Two chunks a core in flight: one drawn while the other waits. This
+    // thread reads, writes and draws too, beside a drawing thread for each
+    // other core. Each chunk written goes back to be filled again.
+    const std::size_t inFlight = 2 * cores;
+    ChunkDrawers drawers(cores - 1, font, options, format);
+    std::deque<std::shared_ptr<Chunk>> unwritten, spare;
+    const auto writeFirst = [&] {
+        drawers.awaitDrawn(*unwritten.front(), font);
+        writer.write(*unwritten.front());
+        spare.push_back(std::move(unwritten.front()));
+        unwritten.pop_front();
+    };
+    while (!chunk->lines.empty()) {
+        drawers.hand(chunk);
+        unwritten.push_back(std::move(chunk));
+        if (unwritten.size() >= inFlight)
+            writeFirst();
+        if (spare.empty()) {
+            chunk = std::make_shared<Chunk>();
+        } else {
+            chunk = std::move(spare.front());
+            spare.pop_front();
+        }
+        readChunk(lines, *chunk);
+    }
+    while (!unwritten.empty())
+        writeFirst();
+    return writer.rendered();
+}
+
+}  // namespace quorvane::cli
