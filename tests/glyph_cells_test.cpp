@@ -1,6 +1,7 @@
 // Sampling from kept glyph cells must give exactly what drawing gives.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 
 #include "generation/cell_table.h"
@@ -134,6 +135,19 @@ TEST_P(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
     EXPECT_FALSE(SampleFromCells(otherCache, U"A", grid));
     EXPECT_EQ(grid.at(3, 3), 1);  // untouched
     EXPECT_FALSE(otherCache.cellsOf(U'A').onGrid);
+}
+
+// The build measures a table of each built-in font, from the file the
+// programs draw with, whether they carry it or open the installed copy.
+TEST(CellTable, IsMeasuredForEachBuiltInFont)
+{
+    for (int size : {12, 16}) {
+        const FontFace font = FontFace::builtIn(size);
+        const CellTable table(builtInCellTable(size), font);
+        for (char32_t c : {U'中', U'A', U'\u06DE'})
+            EXPECT_TRUE(table.holds(FT_Get_Char_Index(font.face(), c))) << size << " pixels, U+" << std::hex
+                                                                       << static_cast<std::uint32_t>(c);
+    }
 }
 
 // A table is taken only for the font it was measured from, at its size,
