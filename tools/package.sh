@@ -49,9 +49,9 @@ echo "package: $changes"
 (cd "$out" && ls -- *.deb)
 
 # The informational tags shown stay, for these reasons: quorvane-cli
-# carries the pixel font in the programs' data folder, where both programs
-# open it and the help page finds it, not in a font folder where every
-# other program would offer it (font-in-non-font-package,
+# carries the pixel fonts in the programs' data folder, where the programs
+# open them and the help page finds the 12-pixel one, not in a font folder
+# where every other program would offer them (font-in-non-font-package,
 # font-outside-font-dir); the window opens its help page from there too
 # (package-contains-documentation-outside-usr-share-doc).
 lintian --fail-on error,warning --display-info "$changes"
