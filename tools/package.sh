@@ -53,5 +53,8 @@ echo "package: $changes"
 # open them and the help page finds the 12-pixel one, not in a font folder
 # where every other program would offer them (font-in-non-font-package,
 # font-outside-font-dir); the window opens its help page from there too
-# (package-contains-documentation-outside-usr-share-doc).
+# (package-contains-documentation-outside-usr-share-doc); those two fonts
+# are 6.4 MiB, 82 % of quorvane-cli (arch-dep-package-has-big-usr-share),
+# kept with the command that opens them rather than in a third,
+# architecture-independent package that every install would need anyway.
 lintian --fail-on error,warning --display-info "$changes"
