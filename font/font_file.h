@@ -14,7 +14,7 @@
 
 namespace quorvane {
 
-// The largest font file opened: far above any 12-pixel font, yet a bound.
+// The largest font file opened: far above either pixel font, yet a bound.
 inline constexpr std::size_t MaxFontFileBytes = std::size_t{64} << 20;
 
 // The bytes of a font file in memory, given back when the object goes. Only
