@@ -137,8 +137,11 @@ int createTemporary(int folder, std::string& name, mode_t mode)
 // only with the owner and group they were set for.
 void takeOwnerAndMode(int descriptor, const struct stat& replaced)
 {
-    if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0)
-        ::fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid);
+    if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0 &&
+        ::fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+        // Neither the owner nor the group may be given: the file keeps the
+        // user's own, as read back below.
+    }
     struct stat now {};
     const bool sameOwner = ::fstat(descriptor, &now) == 0 && now.st_uid == replaced.st_uid &&
                            now.st_gid == replaced.st_gid;

@@ -1,20 +1,13 @@
 #include "font/font_face.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
-#include "font/embedded_font.h"
+#include "font/pixel_fonts.h"
 
 namespace quorvane {
 
@@ -74,13 +67,6 @@ std::string freetypeReason(FT_Error error)
 std::string freetypeFailure(const char* what, FT_Error error)
 {
     return std::string(what) + "（FreeType：" + freetypeReason(error) + "）";
-}
-
-// A failed system call as a font error: what failed and the system's reason.
-FontError systemFailure(const char* what, const std::string& path)
-{
-    const int error = errno;  // before anything else can change it
-    return FontError(what + path + "：" + std::strerror(error));
 }
 
 std::uint32_t bigEndian(std::span<const std::byte> bytes, std::size_t offset, std::size_t length)
@@ -147,29 +133,10 @@ std::string faceOutOfRange(FT_Long index, FT_Long faces)
            "），没有编号 " + std::to_string(index) + " 的字体";
 }
 
-// Closes a file descriptor when it goes.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-
-    int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
 }  // namespace
 
-FontFace::FontFace(Mapping mapping, std::span<const std::byte> bytes, int size, FT_Long index)
-    : size_(size), mapping_(std::move(mapping)), bytes_(bytes), index_(index)
+FontFace::FontFace(FontFileBytes file, std::span<const std::byte> bytes, int size, FT_Long index)
+    : size_(size), file_(std::move(file)), bytes_(bytes), index_(index)
 {
     FT_Library library = nullptr;
     if (FT_Error error = FT_Init_FreeType(&library))
@@ -247,7 +214,7 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
     if (this != &other) {
         face_.reset();
         library_ = std::move(other.library_);
-        mapping_ = std::move(other.mapping_);
+        file_ = std::move(other.file_);
         face_ = std::move(other.face_);
         size_ = other.size_;
         bytes_ = other.bytes_;
@@ -257,9 +224,16 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
     return *this;
 }
 
-FontFace FontFace::embedded(int size)
+// The carried font always opens (the font test sees to it); an installed
+// one may have been damaged since.
+FontFace FontFace::builtIn(int size)
 {
-    return fromMemory(embeddedFont(size), size);
+    const std::span<const std::byte> bytes = pixelFont(size);
+    try {
+        return fromMemory(bytes, size);
+    } catch (const FontError& error) {
+        throw FontError(std::string("程序的点阵字体无法使用：") + error.what());
+    }
 }
 
 FontFace FontFace::sibling() const
@@ -269,77 +243,23 @@ FontFace FontFace::sibling() const
 
 FontFace FontFace::fromMemory(std::span<const std::byte> bytes, int size, FT_Long index)
 {
-    return FontFace(Mapping(), bytes, size, index);
+    return FontFace(FontFileBytes(), bytes, size, index);
 }
-
-void FontFace::Unmapper::operator()(const std::byte* address) const
-{
-    ::munmap(const_cast<std::byte*>(address), size);
-}
-
-namespace {
-
-// A regular font file of at most MaxFontFileBytes, opened for reading, and
-// its size.
-std::pair<FileDescriptor, std::size_t> openFontFile(const std::string& name)
-{
-    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
-    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0)
-        throw systemFailure("无法打开字体文件 ", name);
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0)
-        throw systemFailure("无法读取字体文件 ", name);
-    if (!S_ISREG(status.st_mode))
-        throw FontError("字体文件 " + name + " 不是普通文件");
-    if (status.st_size == 0)
-        throw FontError("字体文件 " + name + " 是空的");
-    const auto size = static_cast<std::size_t>(status.st_size);
-    if (size > MaxFontFileBytes)
-        throw FontError("字体文件 " + name + " 超过 " + std::to_string(MaxFontFileBytes >> 20) + " MiB，不是可用的字体");
-    return {std::move(file), size};
-}
-
-}  // namespace
 
 FontFace FontFace::fromFile(const std::filesystem::path& path, int artSize, FT_Long index)
 {
-    const std::string name = path.string();
-    const auto [file, size] = openFontFile(name);
-    // Into anonymous memory made present in one call: faulted in page by
-    // page as the read fills it, a 2 MB font cost twice the time. The file
-    // is read as far as the size it had when opened; one that shrinks
-    // meanwhile is refused as cut short.
-    void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (address == MAP_FAILED)
-        throw systemFailure("无法读取字体文件 ", name);
-    Mapping copy(static_cast<const std::byte*>(address), Unmapper{size});
-    auto* into = static_cast<std::byte*>(address);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t read = ::read(file.get(), into + got, size - got);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            throw systemFailure("无法读取字体文件 ", name);
-        if (read == 0)
-            throw FontError("字体文件 " + name + " 在读取时变短了");
-        got += static_cast<std::size_t>(read);
-    }
-    const std::span<const std::byte> bytes(copy.get(), size);
-    return FontFace(std::move(copy), bytes, artSize, index);
+    return holding(FontFileBytes::read(path.string()), artSize, index);
 }
 
 FontFace FontFace::mapFile(const std::filesystem::path& path, int artSize)
 {
-    const std::string name = path.string();
-    const auto [file, size] = openFontFile(name);
-    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
-    if (address == MAP_FAILED)
-        throw systemFailure("无法读取字体文件 ", name);
-    Mapping mapping(static_cast<const std::byte*>(address), Unmapper{size});
-    const std::span<const std::byte> bytes(mapping.get(), size);
-    return FontFace(std::move(mapping), bytes, artSize, 0);
+    return holding(FontFileBytes::map(path.string()), artSize, 0);
+}
+
+FontFace FontFace::holding(FontFileBytes file, int size, FT_Long index)
+{
+    const std::span<const std::byte> bytes = file.bytes();
+    return FontFace(std::move(file), bytes, size, index);
 }
 
 void FontFace::loadGlyph(FT_UInt glyph) const

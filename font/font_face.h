@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 
 #include "font/font_error.h"
+#include "font/font_file.h"
 
 // Internal to the library: programs include generation/quorvane.h.
 #ifndef QUORVANE_INTERNALS
@@ -30,9 +31,6 @@ inline constexpr int DefaultSize = 12;
 inline constexpr FT_UShort MinUnitsPerEm = 16;
 inline constexpr FT_UShort MaxUnitsPerEm = 16384;
 
-// The largest font file opened: far above any 12-pixel font, yet a bound.
-inline constexpr std::size_t MaxFontFileBytes = std::size_t{64} << 20;
-
 // A font opened with FreeType for art of a size. Each face has a FreeType
 // library of its own, so faces are independent. A font with a bitmap strike
 // of the art's size in pixels (BDF, PCF, or an outline font carrying such a
@@ -43,8 +41,9 @@ inline constexpr std::size_t MaxFontFileBytes = std::size_t{64} << 20;
 // and that its first and last glyphs load.
 class FontFace {
 public:
-    // The font of this size built into the program.
-    static FontFace embedded(int size = DefaultSize);
+    // The pixel font of this size built into the program (see
+    // font/pixel_fonts.h).
+    static FontFace builtIn(int size = DefaultSize);
     // A font in memory that outlives the face (no copy is made). `index`
     // picks a face of a collection (.ttc, .otc), counting from 0.
     static FontFace fromMemory(std::span<const std::byte> bytes, int size = DefaultSize, FT_Long index = 0);
@@ -102,18 +101,11 @@ private:
     struct FaceDeleter {
         void operator()(FT_Face face) const { FT_Done_Face(face); }
     };
-    struct Unmapper {
-        std::size_t size;
-        void operator()(const std::byte* address) const;
-    };
-    // The memory that holds a file's bytes: the file mapped, or a copy of
-    // it in anonymous memory (none for a font in memory that outlives the
-    // face).
-    using Mapping = std::unique_ptr<const std::byte, Unmapper>;
-
-    // Reads face `index` of the font in `bytes`, which `mapping` holds for a
-    // file.
-    FontFace(Mapping mapping, std::span<const std::byte> bytes, int size, FT_Long index);
+    // Reads face `index` of the font in `bytes`, which `file` holds for a
+    // file (and which outlive the face for a font in memory).
+    FontFace(FontFileBytes file, std::span<const std::byte> bytes, int size, FT_Long index);
+    // Reads the font from the file's bytes.
+    static FontFace holding(FontFileBytes file, int size, FT_Long index);
     void openFace(std::span<const std::byte> bytes, FT_Long index);
     void selectStrike(int strike);
     void scaleOutlines();
@@ -123,7 +115,7 @@ private:
     // Declared in this order so that the face goes before its library and
     // the bytes it reads from.
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
-    Mapping mapping_;
+    FontFileBytes file_;
     std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
     std::span<const std::byte> bytes_;  // the font's, as given
     FT_Long index_;

@@ -7,7 +7,7 @@
 
 namespace quorvane {
 
-Generator::Generator() : Generator(FontFace::embedded()) {}
+Generator::Generator() : Generator(FontFace::builtIn()) {}
 
 Generator::Generator(FontFace font) : font_(std::move(font)) {}
 

@@ -52,6 +52,9 @@ std::optional<ArtSize> parseArtSize(std::string_view text);
 class Font {
 public:
     // The pixel font of that size built into the program: 12 or 16 pixels.
+    // A program built to open the fonts installed with it
+    // (QUORVANE_INSTALLED_FONTS) throws FontError, naming the file, when
+    // that file is missing or no usable font.
     static Font builtIn(ArtSize size = ArtSize::Twelve);
     // A regular font file of at most 64 MiB, read whole into memory, so that
     // another program rewriting the file changes nothing. An outline font
@@ -71,7 +74,8 @@ public:
     // A font in memory that outlives the handle, as fromFile reads it.
     // Throws FontError.
     static Font fromBytes(std::span<const std::byte> bytes, ArtSize size = ArtSize::Twelve, int face = 0);
-    // The bytes of a built-in font file, to hand to a toolkit as well.
+    // The bytes of a built-in font file, to hand to a toolkit as well; they
+    // live as long as the program. Throws FontError as builtIn does.
     static std::span<const std::byte> builtInBytes(ArtSize size = ArtSize::Twelve);
     // The family name the font declares ("" if none).
     std::string familyName() const;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "font/embedded_font.h"
+#include "font/pixel_fonts.h"
 #include "generation/art_stream.h"
 #include "generation/quorvane.h"
 
@@ -35,7 +35,7 @@ std::optional<ArtSize> parseArtSize(std::string_view text)
 
 Font Font::builtIn(ArtSize size)
 {
-    return Font(std::make_unique<State>(FontFace::embedded(static_cast<int>(size))));
+    return Font(std::make_unique<State>(FontFace::builtIn(static_cast<int>(size))));
 }
 
 Font Font::fromFile(const std::string& path, ArtSize size, int face)
@@ -55,7 +55,7 @@ Font Font::fromBytes(std::span<const std::byte> bytes, ArtSize size, int face)
 
 std::span<const std::byte> Font::builtInBytes(ArtSize size)
 {
-    return embeddedFont(static_cast<int>(size));
+    return pixelFont(static_cast<int>(size));
 }
 
 std::string Font::familyName() const

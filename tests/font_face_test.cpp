@@ -8,8 +8,8 @@
 #include <sstream>
 #include <utility>
 
-#include "font/embedded_font.h"
 #include "font/font_face.h"
+#include "font/pixel_fonts.h"
 #include "generation/glyph_cells.h"
 #include "generation/raster.h"
 
@@ -77,16 +77,16 @@ DotGrid drawnGrid(const FontFace& font, std::u32string_view text)
 // library it belongs to; the sanitizer pass reports any use after free.
 TEST(FontFaceOwnership, AssignmentAndSwapKeepEachFaceWithItsLibrary)
 {
-    const DotGrid pixelA = drawnGrid(FontFace::embedded(), U"A");
+    const DotGrid pixelA = drawnGrid(FontFace::builtIn(), U"A");
     const DotGrid otherA = drawnGrid(FontFace::fromFile(QUORVANE_OTHER_FONT), U"A");
     ASSERT_NE(pixelA.cells, otherA.cells);
 
-    FontFace a = FontFace::embedded();
+    FontFace a = FontFace::builtIn();
     a = FontFace::fromFile(QUORVANE_OTHER_FONT);
     EXPECT_EQ(a.familyName(), "DejaVu Sans");
     EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
 
-    FontFace b = FontFace::embedded();
+    FontFace b = FontFace::builtIn();
     std::swap(a, b);
     EXPECT_EQ(drawnGrid(a, U"A").cells, pixelA.cells);
     EXPECT_EQ(drawnGrid(b, U"A").cells, otherA.cells);
@@ -98,7 +98,7 @@ TEST(FontFaceOwnership, AssignmentAndSwapKeepEachFaceWithItsLibrary)
     EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
 
     // The size the face draws for goes with it, and so does a strike.
-    a = FontFace::embedded(16);
+    a = FontFace::builtIn(16);
     EXPECT_EQ(a.size(), 16);
     EXPECT_EQ(a.familyName(), "Quorvane Pixel 16");
     a = FontFace::fromFile(QUORVANE_FIXED_FONT);
@@ -112,7 +112,7 @@ const std::filesystem::path TestFonts = QUORVANE_TEST_FONTS;
 TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
 {
     const TemporaryFolder folder;
-    const std::span<const std::byte> pixelFont = embeddedFont(12);
+    const std::span<const std::byte> pixelFont = pixelFont12();
     std::ofstream(folder / "cut.ttf", std::ios::binary)
         .write(reinterpret_cast<const char*>(pixelFont.data()), 1200 * 1000);
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);

@@ -28,7 +28,8 @@ for source in "${sources[@]}"; do
 done
 
 mkdir -p "$(dirname "$output")"
-"$python" "$source_dir/tools/make_pixel_font.py" --size "$size" -o "$output" >/dev/null 2>&1
+# The font carries the date of its design, not that of a build.
+env -u SOURCE_DATE_EPOCH "$python" "$source_dir/tools/make_pixel_font.py" --size "$size" -o "$output" >/dev/null 2>&1
 if ! cmp "$output" "$source_dir/resources/$font"; then
     echo "resources/$font differs from what tools/make_pixel_font.py makes now ($output)"
     exit 1

@@ -1,4 +1,4 @@
-// The embedded pixel fonts, 12 and 16 pixels: their design grids, what they
+// The built-in pixel fonts, 12 and 16 pixels: their design grids, what they
 // cover, and every glyph against the bitmap fonts it was made from, drawn
 // and sampled by the program's own renderer.
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
-#include "font/embedded_font.h"
+#include "font/pixel_fonts.h"
 #include "generation/byte_length.h"
 #include "generation/quorvane.h"
 #include "generation/raster.h"
@@ -250,7 +250,7 @@ protected:
         return glyphs;
     }
 
-    FontFace font = FontFace::embedded(GetParam().size);
+    FontFace font = FontFace::builtIn(GetParam().size);
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PixelFontTest, testing::ValuesIn(Designs),
@@ -279,7 +279,7 @@ TEST_P(PixelFontTest, HasTheDesignGrid)
         FT_ULong length = 0;
         EXPECT_NE(FT_Load_Sfnt_Table(face(), tag, 0, nullptr, &length), 0) << "hinting table present";
     }
-    EXPECT_LE(embeddedFont(design().size).size(), design().maxFileBytes);
+    EXPECT_LE(pixelFont(design().size).size(), design().maxFileBytes);
 }
 
 TEST_P(PixelFontTest, CoversAsciiEveryCp936DoubleByteCharacterAndTheAdditions)

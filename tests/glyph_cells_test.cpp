@@ -1,6 +1,7 @@
 // Sampling from kept glyph cells must give exactly what drawing gives.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 
 #include "generation/cell_table.h"
@@ -40,7 +41,7 @@ std::string PrintToString(const KeptCells& kept) { return std::to_string(kept.si
 
 class GlyphCellsTest : public testing::TestWithParam<KeptCells> {
 protected:
-    GlyphCellsTest() : GlyphCellsTest(FontFace::embedded(GetParam().size)) {}
+    GlyphCellsTest() : GlyphCellsTest(FontFace::builtIn(GetParam().size)) {}
     explicit GlyphCellsTest(FontFace face) : font(std::move(face)) {}
 
     // Every cell of the art's rows and columns, which sampling from kept
@@ -136,12 +137,25 @@ TEST_P(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
     EXPECT_FALSE(otherCache.cellsOf(U'A').onGrid);
 }
 
+// The build measures a table of each built-in font, from the file the
+// programs draw with, whether they carry it or open the installed copy.
+TEST(CellTable, IsMeasuredForEachBuiltInFont)
+{
+    for (int size : {12, 16}) {
+        const FontFace font = FontFace::builtIn(size);
+        const CellTable table(builtInCellTable(size), font);
+        for (char32_t c : {U'中', U'A', U'\u06DE'})
+            EXPECT_TRUE(table.holds(FT_Get_Char_Index(font.face(), c))) << size << " pixels, U+" << std::hex
+                                                                       << static_cast<std::uint32_t>(c);
+    }
+}
+
 // A table is taken only for the font it was measured from, at its size,
 // and only whole.
 TEST(CellTable, IsUsedOnlyForItsOwnFont)
 {
-    const FontFace twelve = FontFace::embedded(12);
-    const FontFace sixteen = FontFace::embedded(16);
+    const FontFace twelve = FontFace::builtIn(12);
+    const FontFace sixteen = FontFace::builtIn(16);
     const FontFace twelveAtSixteen = FontFace::fromMemory(twelve.bytes(), 16);
     const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, 12);
     const std::span<const std::byte> table = builtInCellTable(12);

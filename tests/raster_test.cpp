@@ -63,7 +63,7 @@ protected:
         return grid;
     }
 
-    FontFace font = FontFace::embedded(Size);
+    FontFace font = FontFace::builtIn(Size);
     Raster raster{Size};
 };
 

@@ -37,10 +37,26 @@ quorvane_install_missing() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing ${missing[*]}" >&2
+    quorvane_apt_get install "${missing[@]}"
+}
+
+# quorvane_install_build_dependencies
+# What debian/control builds the Debian package with, its test suite
+# included: one dpkg-checkbuilddeps call when everything is there, apt-get
+# build-dep for the rest. Run from the root of the tree.
+quorvane_install_build_dependencies() {
+    dpkg-checkbuilddeps 2>/dev/null && return 0
+    echo "Installing the build dependencies of debian/control" >&2
+    quorvane_apt_get build-dep ./
+}
+
+# quorvane_apt_get COMMAND ARGS...
+# apt-get as root (through sudo otherwise), on package lists brought up to date.
+quorvane_apt_get() {
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "$1" -y -qq --no-install-recommends "${@:2}" >&2
 }
 
 # quorvane_configure BUILD_DIR [CMAKE_ARGS...]

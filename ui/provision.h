@@ -48,7 +48,9 @@ struct ProvisionedFont {
 // Qt and opens it for drawing. A file that is there is taken as it is, so a
 // user may put another pixel font in its place. Whenever the file cannot be
 // used or written, the built-in font is registered and drawn with instead —
-// never some substitute font. Needs a QGuiApplication.
+// never some substitute font. A program that opens its installed font has
+// no other to fall back on when that is the file: FontError then. Needs a
+// QGuiApplication.
 ProvisionedFont provisionPixelFont(const QString& path);
 
 }  // namespace quorvane

@@ -1,0 +1,31 @@
+#include "font/installed_font.h"
+
+#include <string>
+#include <system_error>
+
+namespace quorvane {
+
+namespace {
+
+std::filesystem::path programFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        throw FontError("找不到程序所在的文件夹（/proc/self/exe：" + error.message() + "），无法打开程序的点阵字体");
+    return program.parent_path();
+}
+
+}  // namespace
+
+FontFileBytes mapInstalledFont(const std::filesystem::path& path)
+{
+    const std::filesystem::path file = path.is_absolute() ? path : (programFolder() / path).lexically_normal();
+    try {
+        return FontFileBytes::map(file.string());
+    } catch (const FontError& error) {
+        throw FontError(std::string("程序的点阵字体无法使用，安装可能不完整：") + error.what());
+    }
+}
+
+}  // namespace quorvane
