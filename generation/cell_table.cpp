@@ -64,12 +64,13 @@ CellTable::CellTable(std::span<const std::byte> bytes, const FontFace& font)
     records_ = bytes.subspan(HeaderBytes);
     recordBytes_ = record;
     firstGlyph_ = header[FirstGlyph];
+    keptGlyphs_ = header[KeptGlyphs];
     rows_ = font.size();
 }
 
 bool CellTable::holds(FT_UInt glyph) const
 {
-    return glyph >= firstGlyph_ && glyph - firstGlyph_ < records_.size() / std::max<std::size_t>(recordBytes_, 1) &&
+    return glyph >= firstGlyph_ && glyph - firstGlyph_ < keptGlyphs_ &&
            records_[(glyph - firstGlyph_) * recordBytes_] != std::byte{0};
 }
 

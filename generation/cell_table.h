@@ -42,6 +42,7 @@ private:
     std::span<const std::byte> records_;
     std::size_t recordBytes_ = 0;
     FT_UInt firstGlyph_ = 0;
+    FT_UInt keptGlyphs_ = 0;  // none in a table not of the font
     int rows_ = 0;
 };
 
