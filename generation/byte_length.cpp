@@ -37,8 +37,8 @@ bool isCp936DoubleByte(char32_t character)
 
 bool isFullWidth(char32_t character)
 {
-    return character >= 0x80 && (isCp936DoubleByte(character) || std::ranges::find(FullWidthAdditions, character) !=
-                                                                      std::end(FullWidthAdditions));
+    return isCp936DoubleByte(character) ||
+           std::ranges::find(FullWidthAdditions, character) != std::end(FullWidthAdditions);
 }
 
 int byteLength(std::u32string_view text, int limit)

@@ -17,8 +17,8 @@ bool isCp936DoubleByte(char32_t character);
 // "?" CP936 would store, which would cut their art in half.
 inline constexpr char32_t FullWidthAdditions[] = {U'\u06DE'};
 
-// Whether the character takes 2 bytes of CP936: double-byte, or one of the
-// FullWidthAdditions.
+// Whether a character past ASCII takes 2 bytes of CP936: double-byte, or
+// one of the FullWidthAdditions.
 bool isFullWidth(char32_t character);
 
 // The bytes one character takes: 1 for ASCII without a look-up, since
