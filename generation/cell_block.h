@@ -19,11 +19,12 @@ struct CellBlock {
     int firstRow = 0;
     int rows = 0;
 
-    const std::int32_t* row(int r) const
+    bool inked(int r, int column) const { return grid->at(firstRow + r, firstColumn + column); }
+    // The cells of `count` columns of row r from `column` on, as DotGrid::run.
+    std::uint32_t run(int r, int column, int count) const
     {
-        return grid->cells.data() + (firstRow + r) * MaxGridColumns + firstColumn;
+        return grid->run(firstRow + r, firstColumn + column, count);
     }
-    bool inked(int r, int column) const { return row(r)[column] != 0; }
 };
 
 }  // namespace quorvane

@@ -100,7 +100,7 @@ std::vector<std::byte> CellTable::measure(GlyphCellCache& cache)
     for (std::uint32_t field : header)
         appendLittleEndian(bytes, field, 4);
     for (FT_UInt glyph = first; glyph < first + kept; ++glyph) {
-        const GlyphCells& cells = cache.cellsOfGlyph(glyph);
+        const GlyphCells cells = cache.cellsOfGlyph(glyph);
         const bool fits = cells.onGrid && cells.columns <= MaxKeptColumns;
         appendLittleEndian(bytes, fits ? cells.columns : 0, 1);
         for (int row = 0; row < font.size(); ++row)

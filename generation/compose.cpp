@@ -25,32 +25,29 @@ CellComposer::CellComposer(std::string_view symbol, std::string_view blank)
     }
 }
 
-// Stores the row's cells from `out` on, which needs room for the widest
+// Stores the block's row r from `out` on, which needs room for the widest
 // cell text times the columns plus ChunkRoom; gives the end of the row.
-char* CellComposer::storeRow(const std::int32_t* cells, int columns, char* out) const
+char* CellComposer::storeRow(const CellBlock& block, int r, char* out) const
 {
     int column = 0;
-    for (; column + ChunkCells <= columns; column += ChunkCells) {
-        const std::int32_t* c = cells + column;
-        const unsigned pattern = (c[0] != 0) | (c[1] != 0) << 1 | (c[2] != 0) << 2 | (c[3] != 0) << 3 |
-                                 (c[4] != 0) << 4 | (c[5] != 0) << 5;
-        const Padded<ChunkRoom>& chunk = chunks_[pattern];
+    for (; column + ChunkCells <= block.columns; column += ChunkCells) {
+        const Padded<ChunkRoom>& chunk = chunks_[block.run(r, column, ChunkCells)];
         std::memcpy(out, chunk.bytes.data(), ChunkRoom);
         out += chunk.size;
     }
-    for (; column < columns; ++column) {
-        const Padded<MaxCellBytes>& cell = cells[column] ? ink_ : empty_;
+    for (; column < block.columns; ++column) {
+        const Padded<MaxCellBytes>& cell = block.inked(r, column) ? ink_ : empty_;
         std::memcpy(out, cell.bytes.data(), MaxCellBytes);
         out += cell.size;
     }
     return out;
 }
 
-void CellComposer::appendRowCellByCell(const std::int32_t* cells, int columns, std::string& out) const
+void CellComposer::appendRowCellByCell(const CellBlock& block, int r, std::string& out) const
 {
-    out.reserve(out.size() + columns * widestCell_);
-    for (int column = 0; column < columns; ++column)
-        out += cells[column] ? symbol_ : blank_;
+    out.reserve(out.size() + block.columns * widestCell_);
+    for (int column = 0; column < block.columns; ++column)
+        out += block.inked(r, column) ? symbol_ : blank_;
 }
 
 // The room for all of a block's rows is made at once.
@@ -58,7 +55,7 @@ void CellComposer::append(const CellBlock& block, std::string& out) const
 {
     if (chunks_.empty()) {
         for (int row = 0; row < block.rows; ++row) {
-            appendRowCellByCell(block.row(row), block.columns, out);
+            appendRowCellByCell(block, row, out);
             out += '\n';
         }
         return;
@@ -67,7 +64,7 @@ void CellComposer::append(const CellBlock& block, std::string& out) const
     out.resize(start + block.rows * (block.columns * widestCell_ + 1) + ChunkRoom);
     char* end = out.data() + start;
     for (int row = 0; row < block.rows; ++row) {
-        end = storeRow(block.row(row), block.columns, end);
+        end = storeRow(block, row, end);
         *end++ = '\n';
     }
     out.resize(end - out.data());

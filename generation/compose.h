@@ -18,7 +18,7 @@ namespace quorvane {
 //
 // Composing is the inner loop of every batch, so the text of every pattern
 // of six neighbouring cells is made once, when the symbol and blank are
-// chosen, and a row is copied from those six cells at a time.
+// chosen, and a row is copied six cells at a time.
 class CellComposer {
 public:
     CellComposer(std::string_view symbol, std::string_view blank);
@@ -41,8 +41,8 @@ private:
         std::size_t size = 0;
     };
 
-    char* storeRow(const std::int32_t* cells, int columns, char* out) const;
-    void appendRowCellByCell(const std::int32_t* cells, int columns, std::string& out) const;
+    char* storeRow(const CellBlock& block, int r, char* out) const;
+    void appendRowCellByCell(const CellBlock& block, int r, std::string& out) const;
 
     std::string symbol_, blank_;
     std::size_t widestCell_;

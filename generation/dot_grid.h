@@ -17,14 +17,57 @@ constexpr int gridColumns(int size) { return MaxByteLength * columnsPerByte(size
 inline constexpr int MaxGridRows = 16;                     // rows of the largest art
 inline constexpr int MaxGridColumns = gridColumns(MaxGridRows);
 
-// One sample per font pixel, stored row by row: 1 where the font has ink,
-// 0 where it has none. Art of any size fills its rows and columns from the
-// top left.
+// One sample per font pixel: set where the font has ink. Art of any size
+// fills its rows and columns from the top left.
+//
+// A row is a string of bits, column c at bit c % 64 of word c / 64: a batch
+// fills a row a glyph's row of bits at a time and composes it six cells at a
+// time, so it never touches the cells one by one.
 struct DotGrid {
-    std::array<std::int32_t, MaxGridRows * MaxGridColumns> cells{};
+    using Word = std::uint64_t;
+    static constexpr int WordBits = 64;
+    using Row = std::array<Word, (MaxGridColumns + WordBits - 1) / WordBits>;
+    // The widest run of columns read or written at once.
+    static constexpr int MaxRunColumns = 32;
 
-    std::int32_t& at(int row, int column) { return cells[row * MaxGridColumns + column]; }
-    std::int32_t at(int row, int column) const { return cells[row * MaxGridColumns + column]; }
+    std::array<Row, MaxGridRows> rows{};
+
+    bool at(int row, int column) const { return (rows[row][column / WordBits] >> column % WordBits) & 1; }
+    void set(int row, int column, bool inked)
+    {
+        Word& word = rows[row][column / WordBits];
+        const Word bit = Word{1} << column % WordBits;
+        word = inked ? word | bit : word & ~bit;
+    }
+
+    // The cells of `count` columns (at most MaxRunColumns) from `column` on:
+    // bit i for column + i.
+    std::uint32_t run(int row, int column, int count) const
+    {
+        const Row& bits = rows[row];
+        const int word = column / WordBits, shift = column % WordBits;
+        Word value = bits[word] >> shift;
+        if (shift + count > WordBits)
+            value |= bits[word + 1] << (WordBits - shift);
+        return static_cast<std::uint32_t>(value & runMask(count));
+    }
+    // Sets those cells from the low `count` bits of `cells`.
+    void setRun(int row, int column, int count, std::uint32_t cells)
+    {
+        Row& bits = rows[row];
+        const int word = column / WordBits, shift = column % WordBits;
+        const Word mask = runMask(count), value = cells & mask;
+        bits[word] = (bits[word] & ~(mask << shift)) | value << shift;
+        if (shift + count > WordBits) {
+            const int spill = WordBits - shift;
+            bits[word + 1] = (bits[word + 1] & ~(mask >> spill)) | value >> spill;
+        }
+    }
+
+    bool operator==(const DotGrid&) const = default;
+
+private:
+    static constexpr Word runMask(int count) { return (Word{1} << count) - 1; }
 };
 
 }  // namespace quorvane

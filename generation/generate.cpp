@@ -27,7 +27,7 @@ Result Generator::sample(std::u32string_view text)
     if (fromCells_) {
         DotGrid drawn;
         drawAndSample(text, drawn);
-        if (drawn.cells != grid_.cells) {
+        if (drawn != grid_) {
             std::fprintf(stderr, "kept glyph cells differ from the drawing of \"%s\"\n", encodeUtf8(text).c_str());
             std::abort();
         }
@@ -48,7 +48,7 @@ void Generator::drawAndSample(std::u32string_view text, DotGrid& grid)
 bool Generator::advancesMatchBytes(std::u32string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const GlyphCells& cells = glyphCells_.cellsOf(text[i]);
+        const GlyphCells cells = glyphCells_.cellsOf(text[i]);
         if (!cells.onGrid || cells.columns != columnsPerByte() * characterBytes(text[i]))
             return false;
     }

@@ -18,6 +18,7 @@ namespace quorvane {
 namespace {
 
 constexpr int MaxGlyphColumns = 32;  // one bit a column of GlyphCells::Row
+static_assert(MaxGlyphColumns <= DotGrid::MaxRunColumns, "a glyph's row goes into the grid as one run");
 
 // The glyph's advance in whole font pixels, or 0 when it is not a whole
 // number of them (or more than fit in a row of bits).
@@ -227,28 +228,6 @@ bool sampleRectangles(const FT_Outline& outline, const SampledRows& rows)
     return true;
 }
 
-// The cells of every pattern of six columns, half a full-width glyph: a
-// batch fills the grid six cells at a time.
-constexpr int ChunkColumns = 6;
-using CellChunk = std::array<std::int32_t, ChunkColumns>;
-constexpr std::array<CellChunk, 1 << ChunkColumns> CellChunks = [] {
-    std::array<CellChunk, 1 << ChunkColumns> chunks{};
-    for (std::size_t pattern = 0; pattern < chunks.size(); ++pattern)
-        for (int column = 0; column < ChunkColumns; ++column)
-            chunks[pattern][column] = (pattern >> column) & 1;
-    return chunks;
-}();
-
-// Writes the first `columns` cells of a row of bits.
-void writeCells(GlyphCells::Row inked, int columns, std::int32_t* cells)
-{
-    int column = 0;
-    for (; column + ChunkColumns <= columns; column += ChunkColumns)
-        std::memcpy(cells + column, CellChunks[(inked >> column) & 63].data(), sizeof(CellChunk));
-    for (; column < columns; ++column)
-        cells[column] = (inked >> column) & 1;
-}
-
 // The cells of the strike's bitmap just loaded, on the grid when its ink
 // stays within its advance.
 GlyphCells bitmapCells(const FontFace& font, int columns)
@@ -291,16 +270,18 @@ const GlyphCells*& GlyphCellCache::entryOf(FT_UInt glyph)
     return (*pages_[page])[glyph % PageGlyphs];
 }
 
-const GlyphCells& GlyphCellCache::cellsOf(char32_t character)
+GlyphCells GlyphCellCache::cellsOf(char32_t character)
 {
     return cellsOfGlyph(glyphOf(character));
 }
 
-const GlyphCells& GlyphCellCache::cellsOfGlyph(FT_UInt glyph)
+GlyphCells GlyphCellCache::cellsOfGlyph(FT_UInt glyph)
 {
+    if (kept_ && kept_->holds(glyph))
+        return kept_->cells(glyph);
     const GlyphCells*& entry = entryOf(glyph);
     if (!entry)
-        entry = &cells_.emplace_back(kept_ && kept_->holds(glyph) ? kept_->cells(glyph) : measure(glyph));
+        entry = &cells_.emplace_back(measure(glyph));
     return *entry;
 }
 
@@ -332,28 +313,19 @@ bool SampleFromCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& g
     // (72 for 12).
     const int rows = cache.font().size();
     const int width = gridColumns(rows);
-    std::array<const GlyphCells*, MaxGridColumns> glyphs;
-    std::size_t count = 0;
-    for (int column = 0; column < width && count < text.size(); ++count) {
-        const GlyphCells& cells = cache.cellsOf(text[count]);
+    int start = 0;
+    for (std::size_t i = 0; i < text.size() && start < width; ++i) {
+        const GlyphCells cells = cache.cellsOf(text[i]);
         if (!cells.onGrid)
             return false;
-        glyphs[count] = &cells;
-        column += cells.columns;
-    }
-
-    int start = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const GlyphCells& cells = *glyphs[i];
         const int columns = std::min(cells.columns, width - start);
         for (int row = 0; row < rows; ++row)
-            writeCells(cells.inked[row], columns, &grid.at(row, start));
+            grid.setRun(row, start, columns, cells.inked[row]);
         start += columns;
     }
-    for (int row = 0; row < rows; ++row) {
-        std::int32_t* line = &grid.at(row, 0);
-        std::fill(line + start, line + width, 0);
-    }
+    for (; start < width; start += DotGrid::MaxRunColumns)
+        for (int row = 0; row < rows; ++row)
+            grid.setRun(row, start, std::min(DotGrid::MaxRunColumns, width - start), 0);
     return true;
 }
 

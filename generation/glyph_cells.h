@@ -35,7 +35,8 @@ struct GlyphCells {
 // glyph off the grid is only marked so. Kept by glyph index: however many
 // characters are asked for (every character the font lacks is its .notdef
 // glyph), it holds at most one entry per glyph of the font. The cells of
-// glyphs a table of the font holds are taken from there instead of measured.
+// glyphs a table of the font holds are read from there each time instead:
+// a batch of thousands of distinct characters then copies none of them.
 class GlyphCellCache {
 public:
     // The table, if any, must outlive the cache.
@@ -46,8 +47,10 @@ public:
     const FontFace& font() const { return font_; }
     // The font's glyph for the character; 0, its .notdef, if it has none.
     FT_UInt glyphOf(char32_t character);
-    const GlyphCells& cellsOf(char32_t character);
-    const GlyphCells& cellsOfGlyph(FT_UInt glyph);
+    GlyphCells cellsOf(char32_t character);
+    GlyphCells cellsOfGlyph(FT_UInt glyph);
+    // The glyphs whose cells were measured and are kept.
+    std::size_t measuredGlyphs() const { return cells_.size(); }
 
 private:
     GlyphCells measure(FT_UInt glyph);
@@ -78,8 +81,8 @@ private:
 
 // Fills the grid as Draw and Sample would for the text, from kept cells:
 // the rows and columns art of the font's size takes, the others untouched.
-// Gives false, and leaves the grid as it was, when a glyph that would reach
-// the grid is off the grid: such a text has to be drawn.
+// Gives false when a glyph that would reach the grid is off the grid: such a
+// text has to be drawn, over the cells filled before that glyph.
 bool SampleFromCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& grid);
 
 }  // namespace quorvane

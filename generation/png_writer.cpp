@@ -43,11 +43,11 @@ public:
 
     // Writes one row of cells, each `cellPixels` pixels high; the picture's
     // columns past the row's are paper.
-    void writeCellRow(const std::int32_t* cells, int columns)
+    void writeCellRow(const CellBlock& block, int row)
     {
         std::size_t x = 0;
-        for (int column = 0; column < columns; ++column)
-            x = paint(x, cells[column] ? style_.ink : style_.paper);
+        for (int column = 0; column < block.columns; ++column)
+            x = paint(x, block.inked(row, column) ? style_.ink : style_.paper);
         while (x < pixels_.size())
             x = paint(x, style_.paper);
         if (setjmp(png_jmpbuf(png_)))
@@ -126,12 +126,12 @@ PngWriter::~PngWriter() = default;
 void PngWriter::writeBlock(const CellBlock& block)
 {
     for (int row = 0; row < block.rows; ++row)
-        encoder_->writeCellRow(block.row(row), block.columns);
+        encoder_->writeCellRow(block, row);
 }
 
 void PngWriter::writeGap()
 {
-    encoder_->writeCellRow(nullptr, 0);
+    encoder_->writeCellRow({}, 0);
 }
 
 void PngWriter::finish()

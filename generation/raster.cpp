@@ -109,7 +109,7 @@ void Sample(const Raster& raster, DotGrid& grid)
             const int x = 1 + FontPixel * column;
             const int y = 1 + FontPixel * row;
             const bool inside = x < raster.width() && y < raster.height();
-            grid.at(row, column) = inside && raster.ink(x, y) == PureBlack ? 1 : 0;
+            grid.set(row, column, inside && raster.ink(x, y) == PureBlack);
         }
     }
 }

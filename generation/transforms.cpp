@@ -6,7 +6,7 @@ CellBlock Invert(const CellBlock& block, DotGrid& out)
 {
     for (int row = 0; row < block.rows; ++row)
         for (int column = 0; column < block.columns; ++column)
-            out.at(row, column) = !block.inked(row, column);
+            out.set(row, column, !block.inked(row, column));
     return {&out, 0, block.columns, 0, block.rows};
 }
 

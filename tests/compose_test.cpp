@@ -20,9 +20,9 @@ DotGrid diagonalGrid()
 {
     DotGrid grid;
     for (int row = 0; row < 6; ++row)
-        grid.at(row, row) = 1;
+        grid.set(row, row, true);
     for (int row = 0; row < Rows; ++row)
-        grid.at(row, Columns - 1) = 1;
+        grid.set(row, Columns - 1, true);
     return grid;
 }
 

@@ -79,30 +79,30 @@ TEST(FontFaceOwnership, AssignmentAndSwapKeepEachFaceWithItsLibrary)
 {
     const DotGrid pixelA = drawnGrid(FontFace::builtIn(), U"A");
     const DotGrid otherA = drawnGrid(FontFace::fromFile(QUORVANE_OTHER_FONT), U"A");
-    ASSERT_NE(pixelA.cells, otherA.cells);
+    ASSERT_NE(pixelA.rows, otherA.rows);
 
     FontFace a = FontFace::builtIn();
     a = FontFace::fromFile(QUORVANE_OTHER_FONT);
     EXPECT_EQ(a.familyName(), "DejaVu Sans");
-    EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
+    EXPECT_EQ(drawnGrid(a, U"A").rows, otherA.rows);
 
     FontFace b = FontFace::builtIn();
     std::swap(a, b);
-    EXPECT_EQ(drawnGrid(a, U"A").cells, pixelA.cells);
-    EXPECT_EQ(drawnGrid(b, U"A").cells, otherA.cells);
+    EXPECT_EQ(drawnGrid(a, U"A").rows, pixelA.rows);
+    EXPECT_EQ(drawnGrid(b, U"A").rows, otherA.rows);
 
     a = std::move(b);
-    EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
+    EXPECT_EQ(drawnGrid(a, U"A").rows, otherA.rows);
     auto& self = a;
     a = std::move(self);
-    EXPECT_EQ(drawnGrid(a, U"A").cells, otherA.cells);
+    EXPECT_EQ(drawnGrid(a, U"A").rows, otherA.rows);
 
     // The size the face draws for goes with it, and so does a strike.
     a = FontFace::builtIn(16);
     EXPECT_EQ(a.size(), 16);
     EXPECT_EQ(a.familyName(), "Quorvane Pixel 16");
     a = FontFace::fromFile(QUORVANE_FIXED_FONT);
-    EXPECT_EQ(drawnGrid(a, U"A").cells, drawnGrid(FontFace::fromFile(QUORVANE_FIXED_FONT), U"A").cells);
+    EXPECT_EQ(drawnGrid(a, U"A").rows, drawnGrid(FontFace::fromFile(QUORVANE_FIXED_FONT), U"A").rows);
 }
 
 const std::filesystem::path TestFonts = QUORVANE_TEST_FONTS;

@@ -117,7 +117,7 @@ TEST(Generator, RejectionLeavesTheGridAsItWas)
     const DotGrid before = generator.grid();
     for (const std::u32string& text : {std::u32string(), std::u32string(U"点阵文字生成器")}) {
         EXPECT_NE(generator.sample(text), Result::Generated);
-        EXPECT_EQ(generator.grid().cells, before.cells);
+        EXPECT_EQ(generator.grid().rows, before.rows);
     }
 }
 

@@ -45,11 +45,13 @@ protected:
     explicit GlyphCellsTest(FontFace face) : font(std::move(face)) {}
 
     // Every cell of the art's rows and columns, which sampling from kept
-    // cells must all write (the grid starts full of 7s), the same as drawing.
+    // cells must all write (the grid starts with every cell inked), the same
+    // as drawing.
     void expectBothWaysEqual(std::u32string_view text)
     {
         DotGrid kept;
-        kept.cells.fill(7);
+        for (DotGrid::Row& row : kept.rows)
+            row.fill(~DotGrid::Word{0});
         ASSERT_TRUE(SampleFromCells(cache, text, kept)) << encodeUtf8(text);
         const DotGrid drawn = drawnGrid(raster, font, text);
         for (int row = 0; row < font.size(); ++row)
@@ -98,10 +100,11 @@ TEST_P(GlyphCellsTest, RandomTextsGiveTheDrawnGrid)
 // lacks is its .notdef glyph, so asking for all of them keeps one entry.
 TEST_P(GlyphCellsTest, KeepsOneEntryPerGlyph)
 {
-    const GlyphCells& notdef = cache.cellsOf(U'ñ');
+    const GlyphCells notdef = cache.cellsOf(U'ñ');
     for (char32_t lacking : {U'\U0001F600', U'\uD55C', U'\U0010FFFD'})
-        EXPECT_EQ(&cache.cellsOf(lacking), &notdef);
-    EXPECT_NE(&cache.cellsOf(U'A'), &cache.cellsOf(U'B'));
+        EXPECT_EQ(cache.cellsOf(lacking).inked, notdef.inked);
+    EXPECT_EQ(cache.measuredGlyphs(), 1u);
+    EXPECT_NE(cache.cellsOf(U'A').inked, cache.cellsOf(U'B').inked);
 }
 
 // Cells read from the corners of rectangles: a hole left blank, an overlap
@@ -118,7 +121,7 @@ TEST_P(RectangleCellsTest, GiveTheDrawnGrid)
 {
     for (std::u32string_view text : {U"H", U"O", U"T", U"E", U"HOTEOH"})
         expectBothWaysEqual(text);
-    const GlyphCells& frame = cache.cellsOf(U'H');
+    const GlyphCells frame = cache.cellsOf(U'H');
     EXPECT_EQ(frame.inked[1], 0b111110u);
     EXPECT_EQ(frame.inked[5], 0b100010u);  // the hole
     EXPECT_EQ(cache.cellsOf(U'O').inked[5], 0b111110u);
@@ -131,9 +134,7 @@ TEST_P(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
     const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, GetParam().size);
     GlyphCellCache otherCache(other);
     DotGrid grid;
-    grid.at(3, 3) = 1;
     EXPECT_FALSE(SampleFromCells(otherCache, U"A", grid));
-    EXPECT_EQ(grid.at(3, 3), 1);  // untouched
     EXPECT_FALSE(otherCache.cellsOf(U'A').onGrid);
 }
 

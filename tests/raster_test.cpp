@@ -31,7 +31,8 @@ TEST(Sample, ReadsOnlyPureBlackAtTheSamplePoints)
     raster.darken(0, 120, RasterWidth, 255);  // below the character cell
 
     DotGrid grid;
-    grid.cells.fill(7);  // every cell must be rewritten
+    for (DotGrid::Row& row : grid.rows)
+        row.fill(~DotGrid::Word{0});  // every cell must be rewritten
     Sample(raster, grid);
 
     for (int row = 0; row < Size; ++row) {
