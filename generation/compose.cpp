@@ -14,6 +14,7 @@ CellComposer::CellComposer(std::string_view symbol, std::string_view blank)
     ink_.size = symbol.size();
     std::memcpy(empty_.bytes.data(), blank.data(), blank.size());
     empty_.size = blank.size();
+    narrowChunks_ = ChunkCells * widestCell_ <= NarrowChunkBytes;
     chunks_.resize(1 << ChunkCells);
     for (std::size_t pattern = 0; pattern < chunks_.size(); ++pattern) {
         Padded<ChunkRoom>& chunk = chunks_[pattern];
@@ -27,16 +28,22 @@ CellComposer::CellComposer(std::string_view symbol, std::string_view blank)
 
 // Stores the block's row r from `out` on, which needs room for the widest
 // cell text times the columns plus ChunkRoom; gives the end of the row.
+template <std::size_t CopyBytes>
 char* CellComposer::storeRow(const CellBlock& block, int r, char* out) const
 {
+    // Held in locals: the stores through `out` could otherwise change them,
+    // for all the compiler knows, and they would be read again every time.
+    const int columns = block.columns;
+    const Padded<ChunkRoom>* chunks = chunks_.data();
+    CellRowReader cells(block, r);
     int column = 0;
-    for (; column + ChunkCells <= block.columns; column += ChunkCells) {
-        const Padded<ChunkRoom>& chunk = chunks_[block.run(r, column, ChunkCells)];
-        std::memcpy(out, chunk.bytes.data(), ChunkRoom);
+    for (; column + ChunkCells <= columns; column += ChunkCells) {
+        const Padded<ChunkRoom>& chunk = chunks[cells.take(ChunkCells)];
+        std::memcpy(out, chunk.bytes.data(), CopyBytes);
         out += chunk.size;
     }
-    for (; column < block.columns; ++column) {
-        const Padded<MaxCellBytes>& cell = block.inked(r, column) ? ink_ : empty_;
+    for (; column < columns; ++column) {
+        const Padded<MaxCellBytes>& cell = cells.take(1) ? ink_ : empty_;
         std::memcpy(out, cell.bytes.data(), MaxCellBytes);
         out += cell.size;
     }
@@ -64,7 +71,7 @@ void CellComposer::append(const CellBlock& block, std::string& out) const
     out.resize(start + block.rows * (block.columns * widestCell_ + 1) + ChunkRoom);
     char* end = out.data() + start;
     for (int row = 0; row < block.rows; ++row) {
-        end = storeRow(block, row, end);
+        end = narrowChunks_ ? storeRow<NarrowChunkBytes>(block, row, end) : storeRow<ChunkRoom>(block, row, end);
         *end++ = '\n';
     }
     out.resize(end - out.data());

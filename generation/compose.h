@@ -41,11 +41,17 @@ private:
         std::size_t size = 0;
     };
 
+    // Six cells of up to 5 bytes each (most symbols and blanks are single
+    // characters of 3) are copied with one 32-byte store.
+    static constexpr std::size_t NarrowChunkBytes = 32;
+
+    template <std::size_t CopyBytes>
     char* storeRow(const CellBlock& block, int r, char* out) const;
     void appendRowCellByCell(const CellBlock& block, int r, std::string& out) const;
 
     std::string symbol_, blank_;
     std::size_t widestCell_;
+    bool narrowChunks_ = false;  // six cells fit NarrowChunkBytes
     Padded<MaxCellBytes> ink_, empty_;
     std::vector<Padded<ChunkRoom>> chunks_;  // by pattern: bit c for cell c; none for long texts
 };

@@ -40,18 +40,8 @@ struct DotGrid {
         word = inked ? word | bit : word & ~bit;
     }
 
-    // The cells of `count` columns (at most MaxRunColumns) from `column` on:
-    // bit i for column + i.
-    std::uint32_t run(int row, int column, int count) const
-    {
-        const Row& bits = rows[row];
-        const int word = column / WordBits, shift = column % WordBits;
-        Word value = bits[word] >> shift;
-        if (shift + count > WordBits)
-            value |= bits[word + 1] << (WordBits - shift);
-        return static_cast<std::uint32_t>(value & runMask(count));
-    }
-    // Sets those cells from the low `count` bits of `cells`.
+    // Sets the cells of `count` columns (at most MaxRunColumns) from
+    // `column` on to the low `count` bits of `cells`: bit i for column + i.
     void setRun(int row, int column, int count, std::uint32_t cells)
     {
         Row& bits = rows[row];

@@ -70,6 +70,7 @@ TEST(Compose, UsesTheSymbolTextWhole)
         {"#", "\u3000\u3000#\u3000\u3000\u3000"},
         {"㊣", "\u3000\u3000㊣\u3000\u3000\u3000"},
         {"۞", "\u3000\u3000۞\u3000\u3000\u3000"},
+        {"★★", "\u3000\u3000★★\u3000\u3000\u3000"},      // six of them take more than 32 bytes
         {"★★★", "\u3000\u3000★★★\u3000\u3000\u3000"},  // longer than a single store
     };
     for (const Case& c : cases) {
@@ -84,6 +85,40 @@ TEST(Compose, ReadsExactlyTheRequestedColumns)
     const DotGrid grid = diagonalGrid();
     EXPECT_EQ(composed(grid, 71, "x", ".")[8], repeat(".", 71));
     EXPECT_EQ(composed(grid, 72, "x", ".")[8], repeat(".", 71) + "x");
+}
+
+// Blocks cut anywhere out of a grid of 16 rows, as vertical art and
+// cropping cut them: starting inside the grid's first or second 64 columns
+// or reaching across from one to the other, for each way of copying cells.
+TEST(Compose, ReadsBlocksCutAnywhereOutOfTheGrid)
+{
+    DotGrid grid;
+    std::uint32_t state = 1;
+    for (int row = 0; row < MaxGridRows; ++row)
+        for (int column = 0; column < MaxGridColumns; ++column)
+            grid.set(row, column, (state = state * 1103515245 + 12345) >> 30 & 1);
+    const CellBlock blocks[] = {
+        {&grid, 0, MaxGridColumns, 0, MaxGridRows},
+        {&grid, 5, 13, 3, 2},
+        {&grid, 60, 30, 0, 16},
+        {&grid, 64, 32, 7, 9},
+        {&grid, 66, 30, 1, 1},
+        {&grid, 95, 1, 15, 1},
+    };
+    for (std::string_view symbol : {"▇", "★★", "★★★"}) {
+        for (const CellBlock& block : blocks) {
+            std::string expected;
+            for (int row = 0; row < block.rows; ++row) {
+                for (int column = 0; column < block.columns; ++column)
+                    expected += grid.at(block.firstRow + row, block.firstColumn + column) ? symbol : "_";
+                expected += '\n';
+            }
+            std::string text;
+            AppendComposedLines(block, symbol, "_", text);
+            EXPECT_EQ(text, expected) << symbol << " from column " << block.firstColumn << ", " << block.columns
+                                      << " columns";
+        }
+    }
 }
 
 TEST(Compose, WritesTwelveLinesOfBlankCellsForAnEmptyGrid)
