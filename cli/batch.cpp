@@ -55,11 +55,13 @@ struct Chunk {
     }
 };
 
-// Appends to the art of the chunk being drawn.
+// Appends to the art of the chunk being drawn, where text and terminal art
+// are composed directly.
 class ChunkSink final : public ByteSink {
 public:
     void writeInto(std::string& art) { art_ = &art; }
     void write(std::string_view bytes) override { art_->append(bytes); }
+    std::string* appendTarget() override { return art_; }
 
 private:
     std::string* art_ = nullptr;

@@ -211,6 +211,10 @@ public:
 class ByteSink {
 public:
     virtual void write(std::string_view bytes) = 0;
+    // A sink that keeps the bytes in a string may give it: text and
+    // terminal art are then appended to it directly, where they would
+    // otherwise be gathered in a buffer of their own and written over.
+    virtual std::string* appendTarget() { return nullptr; }
 
 protected:
     ~ByteSink() = default;
@@ -220,6 +224,7 @@ protected:
 class StringSink final : public ByteSink {
 public:
     void write(std::string_view bytes) override { bytes_ += bytes; }
+    std::string* appendTarget() override { return &bytes_; }
     const std::string& bytes() const { return bytes_; }
 
 private:

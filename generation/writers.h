@@ -57,14 +57,21 @@ private:
     PictureSize size_;
 };
 
-// Gathers bytes and hands them to the sink in large pieces.
+// Gathers bytes and hands them to the sink in large pieces, or appends them
+// to the sink's own string.
 class BufferedWriter : public ArtWriter {
 public:
     void finish() override { spill(); }
 
 protected:
     explicit BufferedWriter(ByteSink& sink) : sink_(sink) {}
-    std::string& buffer() { return buffer_; }
+    // The sink's own string where it gives one, asked for each time: the
+    // sink may give another for each document.
+    std::string& buffer()
+    {
+        std::string* target = sink_.appendTarget();
+        return target ? *target : buffer_;
+    }
     void spillWhenFull();
     void spill();
 
