@@ -78,8 +78,11 @@ GlyphCells CellTable::cells(FT_UInt glyph) const
 {
     const std::byte* record = records_.data() + (glyph - firstGlyph_) * recordBytes_;
     GlyphCells cells{.onGrid = true, .columns = std::to_integer<int>(record[0])};
-    for (int row = 0; row < rows_; ++row)
-        cells.inked[row] = readLittleEndian(record + 1 + 2 * row, 2);
+    // Two bytes a row, read in one piece: a batch decodes a record for every
+    // character it draws.
+    const std::byte* rows = record + 1;
+    for (int row = 0; row < rows_; ++row, rows += 2)
+        cells.inked[row] = std::to_integer<std::uint32_t>(rows[0]) | std::to_integer<std::uint32_t>(rows[1]) << 8;
     return cells;
 }
 

@@ -41,16 +41,24 @@ struct DotGrid {
     }
 
     // Sets the cells of `count` columns (at most MaxRunColumns) from
-    // `column` on to the low `count` bits of `cells`: bit i for column + i.
-    void setRun(int row, int column, int count, std::uint32_t cells)
+    // `column` on, in each of the first `rows` rows, to the low `count`
+    // bits of that row's entry in `cells`: bit i for column + i.
+    template <typename Bits>
+    void setRuns(int column, int count, int rows, const Bits* cells)
     {
-        Row& bits = rows[row];
         const int word = column / WordBits, shift = column % WordBits;
-        const Word mask = runMask(count), value = cells & mask;
-        bits[word] = (bits[word] & ~(mask << shift)) | value << shift;
-        if (shift + count > WordBits) {
-            const int spill = WordBits - shift;
-            bits[word + 1] = (bits[word + 1] & ~(mask >> spill)) | value >> spill;
+        const Word mask = runMask(count);
+        if (shift + count <= WordBits) {
+            for (int row = 0; row < rows; ++row)
+                setBits(this->rows[row][word], mask << shift, (cells[row] & mask) << shift);
+            return;
+        }
+        // The run reaches from one word into the next.
+        const int spill = WordBits - shift;
+        for (int row = 0; row < rows; ++row) {
+            const Word value = cells[row] & mask;
+            setBits(this->rows[row][word], mask << shift, value << shift);
+            setBits(this->rows[row][word + 1], mask >> spill, value >> spill);
         }
     }
 
@@ -58,6 +66,7 @@ struct DotGrid {
 
 private:
     static constexpr Word runMask(int count) { return (Word{1} << count) - 1; }
+    static void setBits(Word& word, Word mask, Word bits) { word = (word & ~mask) | bits; }
 };
 
 }  // namespace quorvane

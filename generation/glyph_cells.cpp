@@ -319,13 +319,12 @@ bool SampleFromCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& g
         if (!cells.onGrid)
             return false;
         const int columns = std::min(cells.columns, width - start);
-        for (int row = 0; row < rows; ++row)
-            grid.setRun(row, start, columns, cells.inked[row]);
+        grid.setRuns(start, columns, rows, cells.inked.data());
         start += columns;
     }
+    static constexpr std::array<GlyphCells::Row, MaxGridRows> Blank{};
     for (; start < width; start += DotGrid::MaxRunColumns)
-        for (int row = 0; row < rows; ++row)
-            grid.setRun(row, start, std::min(DotGrid::MaxRunColumns, width - start), 0);
+        grid.setRuns(start, std::min(DotGrid::MaxRunColumns, width - start), rows, Blank.data());
     return true;
 }
 
