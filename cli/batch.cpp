@@ -143,6 +143,18 @@ public:
             thread.join();
     }
 
+    // No chunk is handed after this: each thread ends as soon as none is
+    // left waiting, while the caller writes the last ones, rather than
+    // sleeping until it is woken again to end.
+    void handedAll()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            handedAll_ = true;
+        }
+        changed_.notify_all();
+    }
+
     void hand(std::shared_ptr<Chunk> chunk)
     {
         {
@@ -183,8 +195,8 @@ private:
     {
         std::unique_lock lock(mutex_);
         while (true) {
-            changed_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
-            if (stopping_)
+            changed_.wait(lock, [&] { return stopping_ || handedAll_ || !waiting_.empty(); });
+            if (stopping_ || waiting_.empty())
                 return;
             drawFirstWaiting(lock, drawer);
         }
@@ -207,7 +219,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::shared_ptr<Chunk>> waiting_;
-    bool stopping_ = false;
+    bool stopping_ = false;   // ending early: waiting chunks are left alone
+    bool handedAll_ = false;  // ending when the waiting chunks are drawn
     std::vector<std::thread> threads_;
 };
 
@@ -289,6 +302,7 @@ Rendered renderLinesInChunks(LineReader& lines, const Options& options, Format f
         }
         readChunk(lines, *chunk);
     }
+    drawers.handedAll();
     while (!unwritten.empty())
         writeFirst();
     return writer.rendered();
