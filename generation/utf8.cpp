@@ -120,11 +120,13 @@ std::optional<std::u32string> Utf8PieceDecoder::decode(std::string_view piece)
         text = *character;
     }
     const std::size_t whole = withoutCutSequence(piece);
-    const std::optional<std::u32string> rest = decodeUtf8(piece.substr(0, whole));
+    std::optional<std::u32string> rest = decodeUtf8(piece.substr(0, whole));
     if (!rest)
         return std::nullopt;
     for (char c : piece.substr(whole))
         held_[heldSize_++] = c;
+    if (text.empty())  // nothing held over, as for most pieces: no copy
+        return rest;
     text += *rest;
     return text;
 }
