@@ -41,24 +41,24 @@ struct DotGrid {
     }
 
     // Sets the cells of `count` columns (at most MaxRunColumns) from
-    // `column` on, in each of the first `rows` rows, to the low `count`
+    // `column` on, in each of the first `rowCount` rows, to the low `count`
     // bits of that row's entry in `cells`: bit i for column + i.
     template <typename Bits>
-    void setRuns(int column, int count, int rows, const Bits* cells)
+    void setRuns(int column, int count, int rowCount, const Bits* cells)
     {
         const int word = column / WordBits, shift = column % WordBits;
         const Word mask = runMask(count);
         if (shift + count <= WordBits) {
-            for (int row = 0; row < rows; ++row)
-                setBits(this->rows[row][word], mask << shift, (cells[row] & mask) << shift);
+            for (int row = 0; row < rowCount; ++row)
+                setBits(rows[row][word], mask << shift, (cells[row] & mask) << shift);
             return;
         }
         // The run reaches from one word into the next.
         const int spill = WordBits - shift;
-        for (int row = 0; row < rows; ++row) {
+        for (int row = 0; row < rowCount; ++row) {
             const Word value = cells[row] & mask;
-            setBits(this->rows[row][word], mask << shift, value << shift);
-            setBits(this->rows[row][word + 1], mask >> spill, value >> spill);
+            setBits(rows[row][word], mask << shift, value << shift);
+            setBits(rows[row][word + 1], mask >> spill, value >> spill);
         }
     }
 

@@ -1,7 +1,6 @@
 #include "generation/glyph_cells.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <utility>

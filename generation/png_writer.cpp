@@ -131,7 +131,7 @@ void PngWriter::writeBlock(const CellBlock& block)
 
 void PngWriter::writeGap()
 {
-    encoder_->writeCellRow({}, 0);
+    encoder_->writeCellRow(CellBlock{}, 0);  // no cells: a row of paper
 }
 
 void PngWriter::finish()
