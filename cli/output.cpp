@@ -1,7 +1,10 @@
 #include "cli/output.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -19,12 +22,14 @@ Output::Output(int descriptor, std::string writing) : descriptor_(descriptor), w
 
 void Output::write(std::string_view bytes)
 {
+    if (bytes.size() >= BlockSize) {
+        writeAll(buffer_, bytes);
+        buffer_.clear();
+        return;
+    }
     if (buffer_.size() + bytes.size() > BlockSize)
         flush();
-    if (bytes.size() >= BlockSize)
-        writeAll(bytes);
-    else
-        buffer_ += bytes;
+    buffer_ += bytes;
 }
 
 void Output::writeLine(std::string_view line)
@@ -48,16 +53,30 @@ void Output::close()
         throwIoFailure(writing_);
 }
 
-void Output::writeAll(std::string_view bytes)
+void Output::writeAll(std::string_view first, std::string_view second)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+    std::array<std::string_view, 2> pieces{first, second};
+    std::size_t next = 0;  // the first piece not all written
+    while (true) {
+        while (next < pieces.size() && pieces[next].empty())
+            ++next;
+        if (next == pieces.size())
+            return;
+        std::array<iovec, 2> vectors;
+        int count = 0;
+        for (std::size_t piece = next; piece < pieces.size(); ++piece)
+            vectors[count++] = {const_cast<char*>(pieces[piece].data()), pieces[piece].size()};
+        ssize_t written = ::writev(descriptor_, vectors.data(), count);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             throwIoFailure(writing_);
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        for (std::size_t piece = next; piece < pieces.size() && written > 0; ++piece) {
+            const std::size_t taken = std::min(pieces[piece].size(), static_cast<std::size_t>(written));
+            pieces[piece].remove_prefix(taken);
+            written -= static_cast<ssize_t>(taken);
+        }
     }
 }
 

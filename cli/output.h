@@ -8,7 +8,9 @@
 namespace quorvane::cli {
 
 // The one way quorvane-cli writes to standard output. Bytes are gathered in
-// a buffer and handed to write(2) a block at a time; every write is checked,
+// a buffer and handed to write(2) a block at a time; a piece of a block or
+// more goes out at once, behind what is gathered (writev(2)), as a batch's
+// art does a chunk of lines at a time. Every write is checked,
 // and so is the final close, so that a full disk, a closed descriptor or a
 // reader gone away (with SIGPIPE ignored) ends the run with IoFailure
 // instead of a silent success.
@@ -29,7 +31,8 @@ public:
 private:
     static constexpr std::size_t BlockSize = 1 << 16;
 
-    void writeAll(std::string_view bytes);
+    // Writes the pieces one after the other, however many calls it takes.
+    void writeAll(std::string_view first, std::string_view second = {});
 
     int descriptor_;
     std::string writing_;

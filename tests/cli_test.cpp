@@ -262,6 +262,30 @@ TEST(Cli, BatchesComeOutAsOneRendererDrawsThem)
     }
 }
 
+// A batch's art goes out a chunk of lines at a time (of 64 lines of twelve
+// letters, over 100 KB), behind the empty line between chunks: whole, and
+// when a write is cut short part-way through one (here by the file-size
+// limit) with exactly the art before the cut, and the run failed.
+TEST(Cli, ABatchCutShortKeepsTheArtBeforeTheCut)
+{
+    std::string input, art;
+    for (int line = 0; line < 300; ++line) {
+        input += "ABCDEFGHIJKL\n";
+        art += (line > 0 ? "\n" : "") + artOf(U"ABCDEFGHIJKL");
+    }
+    const CliRun whole = runCli({}, input);
+    ASSERT_EQ(whole.status, 0);
+    ASSERT_EQ(whole.out, art);
+    for (const rlim_t limit : {whole.out.size() / 3, whole.out.size() / 2 + 1, whole.out.size() - 1}) {
+        Streams streams;
+        streams.fileSize = limit;
+        const CliRun cut = runCli({}, input, streams);
+        EXPECT_EQ(cut.status, 3) << limit;
+        EXPECT_EQ(cut.out, whole.out.substr(0, limit)) << limit;
+        EXPECT_EQ(cut.err, "quorvane-cli: 写入标准输出失败：" + std::string(std::strerror(EFBIG)) + "\n");
+    }
+}
+
 // A line is read only as far as it takes to judge it: one far longer than
 // the memory the command may use is still rejected as too long, and the
 // batch goes on.
