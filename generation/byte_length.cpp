@@ -21,8 +21,9 @@ constexpr CodePointRange DoubleByteRanges[] = {
 // The range of the unified ideographs, by far the most asked for: tried
 // before the search.
 constexpr CodePointRange Ideographs = *std::ranges::find_if(DoubleByteRanges, [](const CodePointRange& range) {
-    return range.first <= U'\u4E00' && U'\u4E00' <= range.last;
+    return range.first <= FirstGbkIdeograph && FirstGbkIdeograph <= range.last;
 });
+static_assert(LastGbkIdeograph <= Ideographs.last, "characterBytes counts the GBK ideographs as CP936 does");
 
 }  // namespace
 

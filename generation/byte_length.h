@@ -21,11 +21,20 @@ inline constexpr char32_t FullWidthAdditions[] = {U'\u06DE'};
 // one of the FullWidthAdditions.
 bool isFullWidth(char32_t character);
 
-// The bytes one character takes: 1 for ASCII without a look-up, since
-// counting bytes character by character is in every text's path.
+// The CJK Unified Ideographs that GBK has, all double-byte in CP936: by far
+// the most asked for.
+inline constexpr char32_t FirstGbkIdeograph = U'\u4E00', LastGbkIdeograph = U'\u9FA5';
+
+// The bytes one character takes: ASCII and the ideographs without a
+// look-up, since counting bytes character by character is in every text's
+// path.
 inline int characterBytes(char32_t character)
 {
-    return character < 0x80 || !isFullWidth(character) ? 1 : 2;
+    if (character < 0x80)
+        return 1;
+    if (character >= FirstGbkIdeograph && character <= LastGbkIdeograph)
+        return 2;
+    return isFullWidth(character) ? 2 : 1;
 }
 
 inline constexpr int NoByteLimit = std::numeric_limits<int>::max() - 1;

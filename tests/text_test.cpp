@@ -1,6 +1,9 @@
 // Measuring and decoding the input text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "generation/byte_length.h"
 #include "generation/utf8.h"
 #include "tests/iconv_cp936.h"
@@ -39,7 +42,9 @@ TEST(ByteLength, CountsAsCp936StoresTheText)
 }
 
 // The table the library measures with is written from glibc's iconv at build
-// time; here every code point is converted again and compared.
+// time; here every code point is converted again and compared, with the
+// table and with what the library counts (which takes ASCII and the
+// ideographs without the table, and counts the FullWidthAdditions 2).
 TEST(ByteLength, AgreesWithIconvOnEveryCodePoint)
 {
     IconvCp936 iconv;
@@ -50,7 +55,9 @@ TEST(ByteLength, AgreesWithIconvOnEveryCodePoint)
         // byte; they are not in CP936 and draw as a box, so count 1 as well.
         const int stored = iconv.bytesOf(c);
         const int expected = stored > 0 ? stored : 1;
-        if ((isCp936DoubleByte(c) ? 2 : 1) != expected && ++mismatches <= 10)
+        const bool added = std::ranges::find(FullWidthAdditions, c) != std::end(FullWidthAdditions);
+        if (((isCp936DoubleByte(c) ? 2 : 1) != expected || characterBytes(c) != (added ? 2 : expected)) &&
+            ++mismatches <= 10)
             ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": iconv gives " << expected;
     }
     EXPECT_EQ(mismatches, 0);
