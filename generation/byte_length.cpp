@@ -18,19 +18,16 @@ constexpr CodePointRange DoubleByteRanges[] = {
 #include "cp936_double_byte.inc"
 };
 
-// The range of the unified ideographs, by far the most asked for: tried
-// before the search.
-constexpr CodePointRange Ideographs = *std::ranges::find_if(DoubleByteRanges, [](const CodePointRange& range) {
-    return range.first <= FirstGbkIdeograph && FirstGbkIdeograph <= range.last;
-});
-static_assert(LastGbkIdeograph <= Ideographs.last, "characterBytes counts the GBK ideographs as CP936 does");
+static_assert(std::ranges::any_of(DoubleByteRanges,
+                                   [](const CodePointRange& range) {
+                                       return range.first <= FirstGbkIdeograph && LastGbkIdeograph <= range.last;
+                                   }),
+              "characterBytes counts the GBK ideographs as CP936 does");
 
 }  // namespace
 
 bool isCp936DoubleByte(char32_t character)
 {
-    if (character >= Ideographs.first && character <= Ideographs.last)
-        return true;
     const auto after = std::upper_bound(std::begin(DoubleByteRanges), std::end(DoubleByteRanges), character,
                                         [](char32_t c, const CodePointRange& range) { return c < range.first; });
     return after != std::begin(DoubleByteRanges) && character <= std::prev(after)->last;
