@@ -74,6 +74,12 @@ bool CellTable::holds(FT_UInt glyph) const
            records_[(glyph - firstGlyph_) * recordBytes_] != std::byte{0};
 }
 
+void CellTable::prefetch(FT_UInt glyph) const
+{
+    if (glyph >= firstGlyph_ && glyph - firstGlyph_ < keptGlyphs_)
+        __builtin_prefetch(records_.data() + (glyph - firstGlyph_) * recordBytes_);
+}
+
 GlyphCells CellTable::cells(FT_UInt glyph) const
 {
     const std::byte* record = records_.data() + (glyph - firstGlyph_) * recordBytes_;

@@ -33,6 +33,9 @@ public:
     bool holds(FT_UInt glyph) const;
     // The cells of a glyph the table holds.
     GlyphCells cells(FT_UInt glyph) const;
+    // Starts bringing the glyph's record into the processor's cache, for a
+    // look-up soon after; does nothing for a glyph the table has no room for.
+    void prefetch(FT_UInt glyph) const;
 
     // The bytes of a table of the glyphs the font maps characters to, from
     // the first to the last, as the cache measures them.

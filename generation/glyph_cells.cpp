@@ -284,6 +284,14 @@ GlyphCells GlyphCellCache::cellsOfGlyph(FT_UInt glyph)
     return *entry;
 }
 
+void GlyphCellCache::prefetch(std::u32string_view characters)
+{
+    if (!kept_)
+        return;
+    for (const char32_t character : characters)
+        kept_->prefetch(glyphOf(character));
+}
+
 GlyphCells GlyphCellCache::measure(FT_UInt glyph)
 {
     FT_Face face = font_.face();
@@ -312,6 +320,11 @@ bool SampleFromCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& g
     // (72 for 12).
     const int rows = cache.font().size();
     const int width = gridColumns(rows);
+    // A batch of thousands of distinct characters finds the cells of most
+    // in memory the processor's cache no longer holds: waiting for all of
+    // the characters that can reach the grid at once costs little more than
+    // waiting for one. Each takes a column at least.
+    cache.prefetch(text.substr(0, width));
     int start = 0;
     for (std::size_t i = 0; i < text.size() && start < width; ++i) {
         const GlyphCells cells = cache.cellsOf(text[i]);
