@@ -243,20 +243,35 @@ GlyphCells bitmapCells(const FontFace& font, int columns)
 
 }  // namespace
 
-GlyphCellCache::GlyphCellCache(const FontFace& font, const CellTable* kept) : font_(font), kept_(kept)
-{
-    for (std::size_t slot = 0; slot < RecentSlots; ++slot) {
-        const auto character = static_cast<char32_t>(slot);
-        recent_[slot] = {character, FT_Get_Char_Index(font_.face(), character)};
-    }
-}
+GlyphCellCache::GlyphCellCache(const FontFace& font, const CellTable* kept) : font_(font), kept_(kept) {}
 
 FT_UInt GlyphCellCache::glyphOf(char32_t character)
 {
-    RecentGlyph& recent = recent_[character % RecentSlots];
-    if (recent.character != character)
-        recent = {character, FT_Get_Char_Index(font_.face(), character)};
-    return recent.glyph;
+    const std::size_t page = character / CharacterPageSize;
+    if (page < characterPages_.size() && characterPages_[page]) {
+        const FT_UInt glyph = (*characterPages_[page])[character % CharacterPageSize];
+        if (glyph != NotLookedUp)
+            return glyph;
+    }
+    return lookUpGlyph(character);
+}
+
+FT_UInt GlyphCellCache::lookUpGlyph(char32_t character)
+{
+    const FT_UInt glyph = FT_Get_Char_Index(font_.face(), character);
+    // Beyond Unicode's last character no page is made: nothing decoded
+    // from text is there.
+    if (character > 0x10FFFF)
+        return glyph;
+    const std::size_t page = character / CharacterPageSize;
+    if (page >= characterPages_.size())
+        characterPages_.resize(page + 1);
+    if (!characterPages_[page]) {
+        characterPages_[page] = std::make_unique<CharacterPage>();
+        characterPages_[page]->fill(NotLookedUp);
+    }
+    (*characterPages_[page])[character % CharacterPageSize] = glyph;
+    return glyph;
 }
 
 const GlyphCells*& GlyphCellCache::entryOf(FT_UInt glyph)

@@ -58,14 +58,14 @@ public:
 private:
     GlyphCells measure(FT_UInt glyph);
 
-    // The glyphs of recently used characters, by the low bits of the
-    // character: a look-up in the font's character map costs as much as
-    // sampling a kept glyph.
-    struct RecentGlyph {
-        char32_t character;
-        FT_UInt glyph;
-    };
-    static constexpr std::size_t RecentSlots = 256;
+    // The glyph of each character asked for, found by character in pages
+    // of 256 made as their characters are first asked for: a look-up in the
+    // font's character map costs as much as sampling a kept glyph, and a
+    // batch of Chinese asks for thousands of characters again and again.
+    static constexpr std::size_t CharacterPageSize = 256;
+    static constexpr FT_UInt NotLookedUp = ~FT_UInt{0};  // more glyphs than a font can have
+    using CharacterPage = std::array<FT_UInt, CharacterPageSize>;
+    FT_UInt lookUpGlyph(char32_t character);
 
     // Where the cells of each glyph measured are, found by glyph index in
     // pages made as glyphs are first asked for: a batch asks for thousands,
@@ -77,7 +77,7 @@ private:
 
     const FontFace& font_;
     const CellTable* kept_;
-    std::array<RecentGlyph, RecentSlots> recent_;
+    std::vector<std::unique_ptr<CharacterPage>> characterPages_;
     std::vector<std::unique_ptr<Page>> pages_;
     std::deque<GlyphCells> cells_;  // keeps its elements in place as it grows
 };
