@@ -299,12 +299,10 @@ GlyphCells GlyphCellCache::cellsOfGlyph(FT_UInt glyph)
     return *entry;
 }
 
-void GlyphCellCache::prefetch(std::u32string_view characters)
+void GlyphCellCache::prefetch(FT_UInt glyph) const
 {
-    if (!kept_)
-        return;
-    for (const char32_t character : characters)
-        kept_->prefetch(glyphOf(character));
+    if (kept_)
+        kept_->prefetch(glyph);
 }
 
 GlyphCells GlyphCellCache::measure(FT_UInt glyph)
@@ -339,10 +337,15 @@ bool SampleFromCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& g
     // in memory the processor's cache no longer holds: waiting for all of
     // the characters that can reach the grid at once costs little more than
     // waiting for one. Each takes a column at least.
-    cache.prefetch(text.substr(0, width));
+    std::array<FT_UInt, MaxGridColumns> glyphs;
+    const std::size_t reaching = std::min(text.size(), static_cast<std::size_t>(width));
+    for (std::size_t i = 0; i < reaching; ++i) {
+        glyphs[i] = cache.glyphOf(text[i]);
+        cache.prefetch(glyphs[i]);
+    }
     int start = 0;
-    for (std::size_t i = 0; i < text.size() && start < width; ++i) {
-        const GlyphCells cells = cache.cellsOf(text[i]);
+    for (std::size_t i = 0; i < reaching && start < width; ++i) {
+        const GlyphCells cells = cache.cellsOfGlyph(glyphs[i]);
         if (!cells.onGrid)
             return false;
         const int columns = std::min(cells.columns, width - start);

@@ -49,9 +49,9 @@ public:
     FT_UInt glyphOf(char32_t character);
     GlyphCells cellsOf(char32_t character);
     GlyphCells cellsOfGlyph(FT_UInt glyph);
-    // Starts bringing the cells of the characters' glyphs into the
-    // processor's cache, ahead of asking for them.
-    void prefetch(std::u32string_view characters);
+    // Starts bringing the glyph's cells into the processor's cache, ahead
+    // of asking for them.
+    void prefetch(FT_UInt glyph) const;
     // The glyphs whose cells were measured and are kept.
     std::size_t measuredGlyphs() const { return cells_.size(); }
 
