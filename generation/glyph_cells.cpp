@@ -259,9 +259,11 @@ FT_UInt GlyphCellCache::glyphOf(char32_t character)
 FT_UInt GlyphCellCache::lookUpGlyph(char32_t character)
 {
     const FT_UInt glyph = FT_Get_Char_Index(font_.face(), character);
-    // Beyond Unicode's last character no page is made: nothing decoded
-    // from text is there.
-    if (character > 0x10FFFF)
+    // Characters the font lacks are looked up every time, so that the pages
+    // grow with the characters of the font, however many others a batch
+    // asks for (every one of Unicode, say); so are any past Unicode's last,
+    // which no text decodes to.
+    if (glyph == 0 || character > 0x10FFFF)
         return glyph;
     const std::size_t page = character / CharacterPageSize;
     if (page >= characterPages_.size())
