@@ -276,6 +276,11 @@ FT_UInt GlyphCellCache::lookUpGlyph(char32_t character)
     return glyph;
 }
 
+std::size_t GlyphCellCache::characterPages() const
+{
+    return std::ranges::count_if(characterPages_, [](const auto& page) { return page != nullptr; });
+}
+
 const GlyphCells*& GlyphCellCache::entryOf(FT_UInt glyph)
 {
     const std::size_t page = glyph / PageGlyphs;

@@ -54,6 +54,8 @@ public:
     void prefetch(FT_UInt glyph) const;
     // The glyphs whose cells were measured and are kept.
     std::size_t measuredGlyphs() const { return cells_.size(); }
+    // The pages of characters whose glyphs are kept.
+    std::size_t characterPages() const;
 
 private:
     GlyphCells measure(FT_UInt glyph);

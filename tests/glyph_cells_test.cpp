@@ -97,14 +97,17 @@ TEST_P(GlyphCellsTest, RandomTextsGiveTheDrawnGrid)
 }
 
 // Cells are kept per glyph, not per character: every character the font
-// lacks is its .notdef glyph, so asking for all of them keeps one entry.
+// lacks is its .notdef glyph, so asking for all of them keeps one entry,
+// and no page of characters' glyphs.
 TEST_P(GlyphCellsTest, KeepsOneEntryPerGlyph)
 {
     const GlyphCells notdef = cache.cellsOf(U'ñ');
     for (char32_t lacking : {U'\U0001F600', U'\uD55C', U'\U0010FFFD'})
         EXPECT_EQ(cache.cellsOf(lacking).inked, notdef.inked);
     EXPECT_EQ(cache.measuredGlyphs(), 1u);
+    EXPECT_EQ(cache.characterPages(), 0u);
     EXPECT_NE(cache.cellsOf(U'A').inked, cache.cellsOf(U'B').inked);
+    EXPECT_EQ(cache.characterPages(), 1u);
 }
 
 // Cells read from the corners of rectangles: a hole left blank, an overlap
