@@ -53,7 +53,7 @@ for _ in $(seq 10); do cat "$work/lines.txt"; done >"$work/lines-200000.txt"
 "$cli" --size 16 <"$work/chinese.txt" >"$work/chinese-art-16.txt"
 
 echo "== Batch: 20,000 lines of 12 ASCII letters, or of 6 Chinese characters =="
-hyperfine --warmup 2 --runs 10 --style basic --export-csv "$work/batch.csv" \
+hyperfine --warmup 2 --runs 20 --style basic --export-csv "$work/batch.csv" \
     -n quorvane-cli "$cli <$work/lines.txt >/dev/null" \
     -n "quorvane-cli Chinese" "$cli <$work/chinese.txt >/dev/null" \
     -n "cat ASCII art" "cat $work/ascii-art.txt >/dev/null" \
@@ -67,7 +67,7 @@ hyperfine --warmup 2 --runs 10 --style basic --export-csv "$work/batch.csv" \
     -n "toilet -f mono12" "toilet -f mono12 <$work/lines.txt >/dev/null"
 
 echo "== Cores: 200,000 lines of 12 ASCII letters =="
-hyperfine --warmup 1 --runs 5 --style basic --export-csv "$work/cores.csv" \
+hyperfine --warmup 1 --runs 9 --style basic --export-csv "$work/cores.csv" \
     -n "every core" "$cli <$work/lines-200000.txt >/dev/null" \
     -n "one core" "taskset -c 0 $cli <$work/lines-200000.txt >/dev/null" \
     -n "two one-core batches at once" "taskset -c 0 $cli <$work/lines-200000.txt >/dev/null &
@@ -84,26 +84,28 @@ peak_kb_reading() { /usr/bin/time -f '%M' "$cli" "${@:2}" <"$1" 2>&1 >/dev/null 
 # Page faults of one run, the mean of 50; perf prints CSV with -x.
 page_faults() { perf stat -x, -r 50 -e page-faults "$@" 2>&1 >/dev/null | awk -F, '{ printf "%d", $1 }'; }
 
-# CSV columns: command,mean,stddev,median,user,system,min,max
-mean() { awk -F, -v name="$2" '$1 == name { print $2 }' "$1"; }
+# CSV columns: command,mean,stddev,median,user,system,min,max. Medians: a
+# run the host slows now and then moves a mean by more than the ratios'
+# margins.
+median() { awk -F, -v name="$2" '$1 == name { print $4 }' "$1"; }
 cpu() { awk -F, -v name="$2" '$1 == name { print $5 + $6 }' "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { awk -v s="$1" 'BEGIN { printf "%.2f ms", s * 1000 }'; }
 
-quorvane_batch=$(mean "$work/batch.csv" quorvane-cli)
-chinese_batch=$(mean "$work/batch.csv" "quorvane-cli Chinese")
-cat_ascii=$(mean "$work/batch.csv" "cat ASCII art")
-cat_chinese=$(mean "$work/batch.csv" "cat Chinese art")
-ascii_16=$(mean "$work/batch.csv" "quorvane-cli --size 16")
-chinese_16=$(mean "$work/batch.csv" "quorvane-cli --size 16 Chinese")
-cat_ascii_16=$(mean "$work/batch.csv" "cat ASCII art 16")
-cat_chinese_16=$(mean "$work/batch.csv" "cat Chinese art 16")
-every_core=$(mean "$work/cores.csv" "every core")
-one_core=$(mean "$work/cores.csv" "one core")
-two_at_once=$(mean "$work/cores.csv" "two one-core batches at once")
-vertical_batch=$(mean "$work/batch.csv" "quorvane-cli --vertical")
-figlet_batch=$(mean "$work/batch.csv" figlet)
-toilet_batch=$(mean "$work/batch.csv" "toilet -f mono12")
+quorvane_batch=$(median "$work/batch.csv" quorvane-cli)
+chinese_batch=$(median "$work/batch.csv" "quorvane-cli Chinese")
+cat_ascii=$(median "$work/batch.csv" "cat ASCII art")
+cat_chinese=$(median "$work/batch.csv" "cat Chinese art")
+ascii_16=$(median "$work/batch.csv" "quorvane-cli --size 16")
+chinese_16=$(median "$work/batch.csv" "quorvane-cli --size 16 Chinese")
+cat_ascii_16=$(median "$work/batch.csv" "cat ASCII art 16")
+cat_chinese_16=$(median "$work/batch.csv" "cat Chinese art 16")
+every_core=$(median "$work/cores.csv" "every core")
+one_core=$(median "$work/cores.csv" "one core")
+two_at_once=$(median "$work/cores.csv" "two one-core batches at once")
+vertical_batch=$(median "$work/batch.csv" "quorvane-cli --vertical")
+figlet_batch=$(median "$work/batch.csv" figlet)
+toilet_batch=$(median "$work/batch.csv" "toilet -f mono12")
 quorvane_once=$(cpu "$work/once.csv" "quorvane-cli 点阵文字")
 figlet_once=$(cpu "$work/once.csv" "figlet Hello")
 
