@@ -247,13 +247,8 @@ GlyphCellCache::GlyphCellCache(const FontFace& font, const CellTable* kept) : fo
 
 FT_UInt GlyphCellCache::glyphOf(char32_t character)
 {
-    const std::size_t page = character / CharacterPageSize;
-    if (page < characterPages_.size() && characterPages_[page]) {
-        const FT_UInt glyph = (*characterPages_[page])[character % CharacterPageSize];
-        if (glyph != NotLookedUp)
-            return glyph;
-    }
-    return lookUpGlyph(character);
+    const FT_UInt glyph = glyphsByCharacter_.find(character);
+    return glyph != NotLookedUp ? glyph : lookUpGlyph(character);
 }
 
 FT_UInt GlyphCellCache::lookUpGlyph(char32_t character)
@@ -263,32 +258,9 @@ FT_UInt GlyphCellCache::lookUpGlyph(char32_t character)
     // grow with the characters of the font, however many others a batch
     // asks for (every one of Unicode, say); so are any past Unicode's last,
     // which no text decodes to.
-    if (glyph == 0 || character > 0x10FFFF)
-        return glyph;
-    const std::size_t page = character / CharacterPageSize;
-    if (page >= characterPages_.size())
-        characterPages_.resize(page + 1);
-    if (!characterPages_[page]) {
-        characterPages_[page] = std::make_unique<CharacterPage>();
-        characterPages_[page]->fill(NotLookedUp);
-    }
-    (*characterPages_[page])[character % CharacterPageSize] = glyph;
+    if (glyph != 0 && character <= 0x10FFFF)
+        glyphsByCharacter_.slot(character) = glyph;
     return glyph;
-}
-
-std::size_t GlyphCellCache::characterPages() const
-{
-    return std::ranges::count_if(characterPages_, [](const auto& page) { return page != nullptr; });
-}
-
-const GlyphCells*& GlyphCellCache::entryOf(FT_UInt glyph)
-{
-    const std::size_t page = glyph / PageGlyphs;
-    if (page >= pages_.size())
-        pages_.resize(page + 1);
-    if (!pages_[page])
-        pages_[page] = std::make_unique<Page>();
-    return (*pages_[page])[glyph % PageGlyphs];
 }
 
 GlyphCells GlyphCellCache::cellsOf(char32_t character)
@@ -300,7 +272,7 @@ GlyphCells GlyphCellCache::cellsOfGlyph(FT_UInt glyph)
 {
     if (kept_ && kept_->holds(glyph))
         return kept_->cells(glyph);
-    const GlyphCells*& entry = entryOf(glyph);
+    const GlyphCells*& entry = cellsByGlyph_.slot(glyph);
     if (!entry)
         entry = &cells_.emplace_back(measure(glyph));
     return *entry;

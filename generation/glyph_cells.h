@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -30,6 +31,44 @@ struct GlyphCells {
     std::array<Row, MaxGridRows> inked{};  // bit c of row r: cell (r, c)
 };
 
+// Values by number in pages of 256, each made, its slots `Empty`, when one
+// of its numbers is first written: a batch writes thousands, a one-shot run a
+// few, and one array for every number (every glyph of a large font, every
+// character of Unicode) would cost the one-shot run its pages.
+template <typename T, T Empty>
+class PagedSlots {
+public:
+    // The value written for the number; Empty if none was.
+    T find(std::size_t number) const
+    {
+        const std::size_t page = number / PageSize;
+        return page < pages_.size() && pages_[page] ? (*pages_[page])[number % PageSize] : Empty;
+    }
+
+    // The number's slot, its page made if need be.
+    T& slot(std::size_t number)
+    {
+        const std::size_t page = number / PageSize;
+        if (page >= pages_.size())
+            pages_.resize(page + 1);
+        if (!pages_[page]) {
+            pages_[page] = std::make_unique<Page>();
+            pages_[page]->fill(Empty);
+        }
+        return (*pages_[page])[number % PageSize];
+    }
+
+    std::size_t pages() const
+    {
+        return std::ranges::count_if(pages_, [](const auto& page) { return page != nullptr; });
+    }
+
+private:
+    static constexpr std::size_t PageSize = 256;
+    using Page = std::array<T, PageSize>;
+    std::vector<std::unique_ptr<Page>> pages_;
+};
+
 // Renders and samples each glyph once and keeps its cells, so that a text of
 // glyphs on the grid is sampled without drawing it. Works for any font: a
 // glyph off the grid is only marked so. Kept by glyph index: however many
@@ -55,32 +94,22 @@ public:
     // The glyphs whose cells were measured and are kept.
     std::size_t measuredGlyphs() const { return cells_.size(); }
     // The pages of characters whose glyphs are kept.
-    std::size_t characterPages() const;
+    std::size_t characterPages() const { return glyphsByCharacter_.pages(); }
 
 private:
     GlyphCells measure(FT_UInt glyph);
-
-    // The glyph of each character asked for, found by character in pages
-    // of 256 made as their characters are first asked for: a look-up in the
-    // font's character map costs as much as sampling a kept glyph, and a
-    // batch of Chinese asks for thousands of characters again and again.
-    static constexpr std::size_t CharacterPageSize = 256;
-    static constexpr FT_UInt NotLookedUp = ~FT_UInt{0};  // more glyphs than a font can have
-    using CharacterPage = std::array<FT_UInt, CharacterPageSize>;
     FT_UInt lookUpGlyph(char32_t character);
 
-    // Where the cells of each glyph measured are, found by glyph index in
-    // pages made as glyphs are first asked for: a batch asks for thousands,
-    // a one-shot run for a few, and a table for every glyph of a large font
-    // would cost the one-shot run its pages.
-    static constexpr std::size_t PageGlyphs = 256;
-    using Page = std::array<const GlyphCells*, PageGlyphs>;
-    const GlyphCells*& entryOf(FT_UInt glyph);
+    static constexpr FT_UInt NotLookedUp = ~FT_UInt{0};  // more glyphs than a font can have
 
     const FontFace& font_;
     const CellTable* kept_;
-    std::vector<std::unique_ptr<CharacterPage>> characterPages_;
-    std::vector<std::unique_ptr<Page>> pages_;
+    // The glyph of each character asked for: a look-up in the font's
+    // character map costs as much as sampling a kept glyph, and a batch of
+    // Chinese asks for thousands of characters again and again.
+    PagedSlots<FT_UInt, NotLookedUp> glyphsByCharacter_;
+    // Where the cells of each glyph measured are.
+    PagedSlots<const GlyphCells*, nullptr> cellsByGlyph_;
     std::deque<GlyphCells> cells_;  // keeps its elements in place as it grows
 };
 
