@@ -70,14 +70,14 @@ CellTable::CellTable(std::span<const std::byte> bytes, const FontFace& font)
 
 bool CellTable::holds(FT_UInt glyph) const
 {
-    return glyph >= firstGlyph_ && glyph - firstGlyph_ < keptGlyphs_ &&
-           records_[(glyph - firstGlyph_) * recordBytes_] != std::byte{0};
+    const std::byte* record = recordOf(glyph);
+    return record && *record != std::byte{0};
 }
 
 void CellTable::prefetch(FT_UInt glyph) const
 {
-    if (glyph >= firstGlyph_ && glyph - firstGlyph_ < keptGlyphs_)
-        __builtin_prefetch(records_.data() + (glyph - firstGlyph_) * recordBytes_);
+    if (const std::byte* record = recordOf(glyph))
+        __builtin_prefetch(record);
 }
 
 GlyphCells CellTable::cells(FT_UInt glyph) const

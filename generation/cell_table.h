@@ -42,6 +42,15 @@ public:
     static std::vector<std::byte> measure(GlyphCellCache& cache);
 
 private:
+    // The glyph's record; none for a glyph the table has no room for.
+    // Defined here to be inlined: a batch asks twice a character.
+    const std::byte* recordOf(FT_UInt glyph) const
+    {
+        if (glyph < firstGlyph_ || glyph - firstGlyph_ >= keptGlyphs_)
+            return nullptr;
+        return records_.data() + (glyph - firstGlyph_) * recordBytes_;
+    }
+
     std::span<const std::byte> records_;
     std::size_t recordBytes_ = 0;
     FT_UInt firstGlyph_ = 0;
