@@ -55,8 +55,8 @@ quorvane_install_build_dependencies() {
 quorvane_apt_get() {
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "$1" -y -qq --no-install-recommends "${@:2}" >&2
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "$1" -y -qq --no-install-recommends "${@:2}" >&2
 }
 
 # quorvane_configure BUILD_DIR [CMAKE_ARGS...]
