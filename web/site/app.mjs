@@ -9,7 +9,6 @@ const Arrangement = { line: 0, wrap: 1, vertical: 2 };
 const Format = { text: 0, ansi: 1, svg: 2, png: 3 };
 const Result = { generated: 0, empty: 1, tooLong: 2, notUtf8: 3 };
 const CopiedMessage = '已复制到粘贴板!';
-const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 const $ = (id) => document.getElementById(id);
@@ -65,20 +64,20 @@ function withBytes(bytes, use) {
   }
 }
 
-// UTF-8 as the library reads it. A lone surrogate (half of a pasted emoji)
-// is written as the three bytes it would take, which the library rejects
-// as not UTF-8, rather than silently replaced.
+// UTF-8 as the library reads it. TextEncoder would turn half of a
+// surrogate pair (a broken paste) into U+FFFD, and emscripten's encoder
+// joins it with the next character: written as the three bytes it would
+// take instead, it is rejected by the library as not UTF-8.
 function utf8Of(text) {
-  const length = module.lengthBytesUTF8(text);
-  const bytes = new Uint8Array(length + 1);
-  const pointer = module._malloc(length + 1);
-  try {
-    module.stringToUTF8(text, pointer, length + 1);
-    bytes.set(module.HEAPU8.subarray(pointer, pointer + length));
-  } finally {
-    module._free(pointer);
+  const bytes = [];
+  for (const character of text) {  // whole characters, or lone surrogates
+    const c = character.codePointAt(0);
+    if (c < 0x80) bytes.push(c);
+    else if (c < 0x800) bytes.push(0xC0 | c >> 6, 0x80 | c & 0x3F);
+    else if (c < 0x10000) bytes.push(0xE0 | c >> 12, 0x80 | c >> 6 & 0x3F, 0x80 | c & 0x3F);
+    else bytes.push(0xF0 | c >> 18, 0x80 | c >> 12 & 0x3F, 0x80 | c >> 6 & 0x3F, 0x80 | c & 0x3F);
   }
-  return bytes.subarray(0, length);
+  return Uint8Array.from(bytes);
 }
 
 function withText(text, use) {
