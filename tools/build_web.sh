@@ -26,7 +26,7 @@ quorvane_install_missing "${QUORVANE_WEB_PACKAGES[@]}"
 export NODE_PATH=/usr/share/nodejs
 jobs=$(nproc)
 
-step() { echo "build_web: $*" >&2; }
+step() { echo "build_web: $(date +%T) $*" >&2; }
 
 build_host_tools() {
     step "host tools"
@@ -79,14 +79,31 @@ build_freetype() {
 build_module() {
     local zlib=$1 png=$2 freetype=$3
     step "the library and the page's module"
-    # Configured each time: a dependency's new version is a new folder.
-    emcmake cmake -S . -B "$folder/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-        -DQUORVANE_WINDOW=OFF -DQUORVANE_HOST_TOOLS="$folder/host/tools" \
-        -DZLIB_INCLUDE_DIR="$zlib/include" -DZLIB_LIBRARY_RELEASE="$zlib/lib/libz.a" \
-        -DPNG_PNG_INCLUDE_DIR="$png/include" -DPNG_LIBRARY_RELEASE="$png/lib/libpng16.a" \
-        -DFREETYPE_INCLUDE_DIRS="$freetype/include/freetype2" \
-        -DFREETYPE_LIBRARY_RELEASE="$freetype/lib/libfreetype.a" >/dev/null
+    local arguments=(-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUORVANE_WINDOW=OFF
+        -DQUORVANE_HOST_TOOLS="$folder/host/tools"
+        -DZLIB_INCLUDE_DIR="$zlib/include" -DZLIB_LIBRARY_RELEASE="$zlib/lib/libz.a"
+        -DPNG_PNG_INCLUDE_DIR="$png/include" -DPNG_LIBRARY_RELEASE="$png/lib/libpng16.a"
+        -DFREETYPE_INCLUDE_DIRS="$freetype/include/freetype2"
+        -DFREETYPE_LIBRARY_RELEASE="$freetype/lib/libfreetype.a")
+    # Configured again when a dependency's version (its folder) changed;
+    # otherwise Ninja re-runs CMake itself when a CMakeLists file changes.
+    if [ "$(cat "$folder/wasm/configured" 2>/dev/null)" != "${arguments[*]}" ]; then
+        emcmake cmake -S . -B "$folder/wasm" -G Ninja "${arguments[@]}" >/dev/null
+        echo "${arguments[*]}" >"$folder/wasm/configured"
+    fi
     cmake --build "$folder/wasm" --parallel "$jobs" --target quorvane_web >&2
+}
+
+# compress FILE EARLIER: FILE.gz and FILE.br beside it, copied from the
+# earlier site where that had the same file (Brotli's best takes long).
+compress() {
+    local file=$1 earlier=$2
+    if cmp -s "$file" "$earlier" && [ -f "$earlier.gz" ] && [ -f "$earlier.br" ]; then
+        cp "$earlier.gz" "$earlier.br" "${file%/*}/"
+    else
+        gzip -9 -n -k "$file"
+        brotli -q 11 -k "$file"
+    fi
 }
 
 # The site: what web/site/ has, the module, the two fonts and the icon,
@@ -107,8 +124,7 @@ assemble_site() {
     sed -i "s/@SITE_DIGEST@/$digest/" "$new/sw.js"
     for file in "$new"/*; do
         case $file in *.png) continue ;; esac
-        gzip -9 -n -k "$file"
-        brotli -q 11 -k "$file"
+        compress "$file" "$site/${file##*/}"
     done
     rm -rf "$site"
     mv "$new" "$site"

@@ -49,6 +49,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         return file
 
+    def copyfile(self, source, destination):
+        try:
+            super().copyfile(source, destination)
+        except ConnectionError:
+            pass  # the browser went away mid-file: a reload, a closed tab
+
     def log_message(self, format, *args):
         pass
 
