@@ -4,7 +4,7 @@
     web.py SITE_FOLDER [RUNS]
 
 Under Fast 4G network emulation and a CPU 4 times slower, each run in a
-fresh profile: (a) navigation to the first art of 中A shown; (b) the same for
+fresh profile, the site served gzip-compressed: (a) navigation to the first art of 中A shown; (b) the same for
 a limit page that fetches the same files and shows the same art
 precomputed; (c) the bytes transferred before the first art; (d) keystroke
 to new art, ten keystrokes. Prints the medians of RUNS runs (default 5).
@@ -58,14 +58,20 @@ const bytes = entries.filter((e) => e.responseEnd <= art.startTime).reduce((sum,
 return {ms: art.startTime, bytes, art: document.getElementById('art').textContent};
 """
 
-# Keystroke (keydown's time stamp) to the art replaced in the page.
+# Keystroke to the art replaced in the page: from the page's first sight of
+# the key (its keydown handler), and from the key event's time stamp, which
+# adds the browser's delivery of the event to the page's thread.
 WatchKeys = """
 window.keyToArt = [];
-let pressed = 0;
-document.getElementById('text').addEventListener('keydown', (e) => { pressed = e.timeStamp; }, true);
+let pressed = 0, seen = 0;
+document.getElementById('text').addEventListener('keydown', (e) => {
+  pressed = e.timeStamp;
+  seen = performance.now();
+}, true);
 new MutationObserver(() => {
-  if (pressed) window.keyToArt.push(performance.now() - pressed);
-  pressed = 0;
+  const now = performance.now();
+  if (seen) window.keyToArt.push([now - seen, now - pressed]);
+  seen = 0;
 }).observe(document.getElementById('art'), {childList: true, characterData: true, subtree: true});
 """
 
@@ -93,10 +99,14 @@ def first_art(driver, address):
 
 
 def keystrokes(driver):
+    """One key event a keystroke, as a keyboard sends it (chromedriver's
+    send_keys takes two round trips, which would be timed too)."""
     driver.execute_script(WatchKeys)
-    box = driver.find_element("id", "text")
+    driver.find_element("id", "text").click()
     for key in Keys:
-        box.send_keys(key)
+        code = {"key": key, "code": f"Key{key}", "windowsVirtualKeyCode": ord(key)}
+        driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "text": key, **code})
+        driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", **code})
         time.sleep(0.1)
     return driver.execute_script("return window.keyToArt")
 
@@ -107,6 +117,8 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         served = pathlib.Path(scratch) / "site"
         shutil.copytree(site, served)
+        for brotli in served.glob("*.br"):  # measured as gzip, which every host can serve
+            brotli.unlink()
         server = subprocess.Popen(["/usr/bin/python3", str(Root / "tools/serve_web.py"), str(served)],
                                   stdout=subprocess.PIPE, text=True)
         address = server.stdout.readline().strip()
@@ -133,13 +145,16 @@ def main():
         finally:
             server.kill()
     a, b = statistics.median(page), statistics.median(limit)
-    c, d = statistics.median(transferred), statistics.median(keys)
+    c = statistics.median(transferred)
+    d, delivered = (statistics.median(times) for times in zip(*keys))
     print(f"Fast 4G, CPU {CpuSlowdown}x slower, medians of {runs} fresh profiles:")
     print(f"(a) navigation to first art        {a:7.0f} ms")
     print(f"(b) the same, limit page           {b:7.0f} ms   (a)/(b) = {a / b:.2f}   goal <= 1.3")
     print(f"(c) bytes before the first art     {c / 1000:7.0f} kB   goal <= 700 kB")
     print(f"(d) keystroke to new art           {d:7.1f} ms   goal <= 16 ms "
-          f"(median of {len(keys)}, max {max(keys):.1f} ms)")
+          f"(median of {len(keys)}, max {max(k[0] for k in keys):.1f} ms)")
+    print(f"    the same from the key event's time stamp {delivered:.1f} ms "
+          f"(max {max(k[1] for k in keys):.1f} ms)")
 
 
 main()

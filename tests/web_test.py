@@ -167,7 +167,8 @@ def check_shared_address(page):
     pressed = page.js("return document.querySelector('#symbols [aria-pressed=true]')?.dataset.symbol")
     check(pressed == "★", f"the shared address: pressed symbol {pressed!r}")
     page.driver.find_element("css selector", "#symbols button").click()  # ▇ again: the address follows
-    check("symbol=" not in page.driver.current_url, f"the address after choosing ▇: {page.driver.current_url}")
+    check(page.wait_for(lambda: "symbol=" not in page.driver.current_url, "the address"),
+          f"the address after choosing ▇: {page.driver.current_url}")
 
 
 def check_bad_input(page):

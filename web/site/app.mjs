@@ -68,7 +68,10 @@ function withBytes(bytes, use) {
 // surrogate pair (a broken paste) into U+FFFD, and emscripten's encoder
 // joins it with the next character: written as the three bytes it would
 // take instead, it is rejected by the library as not UTF-8.
+const encoder = new TextEncoder();
+const loneSurrogate = /\p{Surrogate}/u;  // in a u-mode expression, a pair is one character
 function utf8Of(text) {
+  if (!loneSurrogate.test(text)) return encoder.encode(text);
   const bytes = [];
   for (const character of text) {  // whole characters, or lone surrogates
     const c = character.codePointAt(0);
@@ -85,7 +88,8 @@ function withText(text, use) {
 }
 
 // The art of the text in a format, as quorvane-cli draws it with the same
-// options: { result, bytes, status }.
+// options: { result, bytes, status, length }, length the text's CP936 bytes
+// (-1 when it is not UTF-8).
 function render(options, format) {
   return withText(options.text, (text, textLength) =>
     withText(options.symbol, (symbolPointer, symbolLength) =>
@@ -95,12 +99,9 @@ function render(options, format) {
           options.invert ? 1 : 0, options.crop ? 1 : 0, format);
         const pointer = module._quorvane_art();
         const bytes = module.HEAPU8.slice(pointer, pointer + module._quorvane_art_length());
-        return { result, bytes, status: module.UTF8ToString(module._quorvane_status()) };
+        return { result, bytes, status: module.UTF8ToString(module._quorvane_status()),
+          length: module._quorvane_cp936_length(text, textLength) };
       })));
-}
-
-function cp936Length(text) {
-  return withText(text, (pointer, length) => module._quorvane_cp936_length(pointer, length));
 }
 
 // ---- The options on the page, and in the address
@@ -139,6 +140,20 @@ function shareAddress(options) {
   return `${location.pathname}?${query}`;
 }
 
+// The address follows the page a moment after the last change: replacing
+// it takes longer than drawing the art (tens of milliseconds on a slow
+// phone), and Chrome ignores it when done on every keystroke of fast typing.
+let addressTimer = 0;
+function updateAddressSoon() {
+  clearTimeout(addressTimer);
+  addressTimer = setTimeout(updateAddress, 300);
+}
+
+function updateAddress() {
+  clearTimeout(addressTimer);
+  history.replaceState(null, '', shareAddress(currentOptions()));
+}
+
 function restoreFromAddress() {
   const query = new URLSearchParams(location.search);
   view.text.value = query.get('text') ?? '';
@@ -157,8 +172,7 @@ function restoreFromAddress() {
 
 // ---- Drawing
 
-function showCount(options) {
-  const bytes = cp936Length(options.text);
+function showCount(options, bytes) {
   const limited = options.arrangement === 'line';
   view.count.textContent = bytes < 0 ? '' : limited ? `${bytes} / ${MaxByteLength} 字节` : `${bytes} 字节`;
   view.count.classList.toggle('over', limited && bytes > MaxByteLength);
@@ -174,9 +188,8 @@ let drawing = 0;
 async function redraw() {
   const options = currentOptions();
   const turn = ++drawing;
-  history.replaceState(null, '', shareAddress(options));
+  updateAddressSoon();
   if (!module) return;
-  showCount(options);
   try {
     await loadFont(options.size);
   } catch (error) {
@@ -185,6 +198,7 @@ async function redraw() {
   }
   if (turn !== drawing) return;  // a later change draws instead
   const drawn = render(options, Format.text);
+  showCount(options, drawn.length);
   shownArt = drawn.result === Result.generated ? decoder.decode(drawn.bytes) : '';
   view.art.classList.toggle('size16', options.size === 16);
   view.art.textContent = shownArt;
@@ -257,6 +271,7 @@ function save(extension) {
 }
 
 async function share() {
+  updateAddress();
   try {
     await navigator.share({ title: 'Quorvane 点阵字符画', text: shownArt, url: location.href });
   } catch (error) {
@@ -265,6 +280,7 @@ async function share() {
 }
 
 async function copyLink() {
+  updateAddress();
   try {
     await copyText(location.href);
     setStatus('已复制链接!');
