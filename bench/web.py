@@ -48,6 +48,17 @@ performance.mark('first-art');
 </script></body></html>
 """
 
+# For (d), what the browser itself takes: a bare text box whose every
+# keystroke copies its text into the page, in the same font settings.
+BarePage = """<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8"><link rel="stylesheet" href="style.css"></head>
+<body><main><input id="text" type="text" value="中A"><pre id="art" class="art"></pre></main>
+<script>
+const box = document.getElementById('text');
+box.addEventListener('input', () => { document.getElementById('art').textContent = box.value; });
+</script></body></html>
+"""
+
 # The first art's time from navigation, and the bytes of everything that
 # arrived by then.
 FirstArt = """
@@ -122,7 +133,8 @@ def main():
         server = subprocess.Popen(["/usr/bin/python3", str(Root / "tools/serve_web.py"), str(served)],
                                   stdout=subprocess.PIPE, text=True)
         address = server.stdout.readline().strip()
-        page, limit, transferred, keys = [], [], [], []
+        (served / "bare.html").write_text(BarePage)
+        page, limit, transferred, keys, bare = [], [], [], [], []
         try:
             for run in range(runs):
                 driver = browser()
@@ -138,6 +150,8 @@ def main():
                 driver = browser()
                 try:
                     limit.append(first_art(driver, f"{address}limit.html")["ms"])
+                    driver.get(f"{address}bare.html")
+                    bare += keystrokes(driver)
                 finally:
                     driver.quit()
                 print(f"run {run + 1}: page {page[-1]:.0f} ms, limit page {limit[-1]:.0f} ms, "
@@ -147,6 +161,7 @@ def main():
     a, b = statistics.median(page), statistics.median(limit)
     c = statistics.median(transferred)
     d, delivered = (statistics.median(times) for times in zip(*keys))
+    bare_d = statistics.median(times[0] for times in bare)
     print(f"Fast 4G, CPU {CpuSlowdown}x slower, medians of {runs} fresh profiles:")
     print(f"(a) navigation to first art        {a:7.0f} ms")
     print(f"(b) the same, limit page           {b:7.0f} ms   (a)/(b) = {a / b:.2f}   goal <= 1.3")
@@ -155,6 +170,7 @@ def main():
           f"(median of {len(keys)}, max {max(k[0] for k in keys):.1f} ms)")
     print(f"    the same from the key event's time stamp {delivered:.1f} ms "
           f"(max {max(k[1] for k in keys):.1f} ms)")
+    print(f"    a bare text box copying its text into the page {bare_d:.1f} ms (the browser's own share)")
 
 
 main()

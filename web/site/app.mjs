@@ -47,6 +47,10 @@ function loadFont(size) {
         if (module._quorvane_open_font(size, pointer, length) !== 0)
           throw new Error(module.UTF8ToString(module._quorvane_status()));
       });
+    })
+    .catch((error) => {
+      delete fonts[size];  // asked again at the next change (offline a moment, say)
+      throw error;
     });
   return fonts[size];
 }
