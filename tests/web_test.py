@@ -5,8 +5,8 @@
 
 Serves the built site on 127.0.0.1 and drives chromium through
 chromium-driver: the art shown for a table of texts and options equals the
-command's output byte for byte, copy puts it on the clipboard, the PNG and
-SVG downloads equal the command's files, a shared address restores the art,
+command's output byte for byte, copy puts it on the clipboard, the PNG, SVG
+and TXT downloads equal the command's files, a shared address restores the art,
 bad input gets the library's messages, at phone width no art line wraps and
 every cell is as wide as the next, and the page works offline once visited.
 Exits 77 (skipped) when the site has not been built.
@@ -149,7 +149,7 @@ def check_copy(page):
 
 def check_downloads(page, downloads, scratch):
     page.type_text("中A")
-    for extension in ("png", "svg"):
+    for extension in ("png", "svg", "txt"):
         page.driver.find_element("id", f"save-{extension}").click()
         saved = pathlib.Path(downloads) / f"中A.{extension}"
         page.wait_for(saved.is_file, f"the {extension} download")
