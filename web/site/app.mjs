@@ -7,7 +7,7 @@ const MaxByteLength = 12;
 // The library's numbers for its enumerations (generation/quorvane.h).
 const Arrangement = { line: 0, wrap: 1, vertical: 2 };
 const Format = { text: 0, ansi: 1, svg: 2, png: 3 };
-const Result = { generated: 0, empty: 1, tooLong: 2, notUtf8: 3 };
+const Generated = 0;  // Result::Generated; the others come with their messages
 const CopiedMessage = '已复制到粘贴板!';
 const decoder = new TextDecoder();
 
@@ -203,7 +203,7 @@ async function redraw() {
   if (turn !== drawing) return;  // a later change draws instead
   const drawn = render(options, Format.text);
   showCount(options, drawn.length);
-  shownArt = drawn.result === Result.generated ? decoder.decode(drawn.bytes) : '';
+  shownArt = drawn.result === Generated ? decoder.decode(drawn.bytes) : '';
   view.art.classList.toggle('size16', options.size === 16);
   view.art.textContent = shownArt;
   setStatus(drawn.status);
@@ -261,7 +261,7 @@ function save(extension) {
   const options = currentOptions();
   const { format, type } = SavedFormats[extension];
   const drawn = render(options, format);
-  if (drawn.result !== Result.generated) {
+  if (drawn.result !== Generated) {
     setStatus(drawn.status);
     return;
   }
