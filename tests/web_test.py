@@ -136,8 +136,13 @@ def check_table(page):
     page.choose(12, "line", False, False)
 
 
+def count(page):
+    return page.js("return document.getElementById('count').textContent")
+
+
 def check_copy(page):
     page.type_text("中A")
+    check(count(page) == "3 / 12 字节", f"the count of 中A: {count(page)!r}")
     expected, _ = command_art("中A")
     page.driver.find_element("id", "copy").click()
     page.wait_for(lambda: page.status() == "已复制到粘贴板!", "copying")
@@ -179,6 +184,7 @@ def check_bad_input(page):
     check(page.wait_for(lambda: page.status() == too_long, "10,000 characters", seconds=5),
           f"10,000 characters: status {page.status()!r}")
     check(time.monotonic() - started < 5, "10,000 characters took 5 s or more")
+    check(count(page) == "20000 / 12 字节", f"the count of 10,000 characters: {count(page)!r}")
     page.set_value("text", "中\nA")  # a text box keeps no line breaks
     page.shows(command_art("中A")[0], "a pasted line break")
     # Half of a surrogate pair, as a broken paste leaves it (JSON cannot carry it).

@@ -111,6 +111,17 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_status()
     return status.c_str();
 }
 
+// The limits of a one-line text and of a wrapped banner, in CP936 bytes.
+EMSCRIPTEN_KEEPALIVE int quorvane_max_byte_length()
+{
+    return quorvane::MaxByteLength;
+}
+
+EMSCRIPTEN_KEEPALIVE int quorvane_min_wrap_bytes()
+{
+    return quorvane::MinWrapBytes;
+}
+
 // The window's preset symbols, each once and without its empty entries, one
 // a line.
 EMSCRIPTEN_KEEPALIVE const char* quorvane_preset_symbols()

@@ -3,7 +3,6 @@
 import createQuorvane from './quorvane.js';
 
 const DefaultBlank = '\u3000';
-const MaxByteLength = 12;
 // The library's numbers for its enumerations (generation/quorvane.h).
 const Arrangement = { line: 0, wrap: 1, vertical: 2 };
 const Format = { text: 0, ansi: 1, svg: 2, png: 3 };
@@ -20,6 +19,8 @@ const view = {
 
 let module;            // the library, once loaded
 const fonts = {};      // size -> promise of the font file's bytes, opened in the module and the page
+let maxByteLength;     // the library's limits, from the module
+let minWrapBytes;
 let defaultSymbol;     // the first of the window's preset symbols, from the module
 let symbol;
 let shownArt = '';     // the text art shown, for copying and saving
@@ -124,7 +125,7 @@ function currentOptions() {
     blank: view.blank.value,
     size: Number(chosen('size')),
     arrangement: chosen('arrangement'),
-    wrapBytes: Number.isFinite(wrapBytes) ? Math.min(Math.max(wrapBytes, 2), MaxByteLength) : 4,
+    wrapBytes: Number.isFinite(wrapBytes) ? Math.min(Math.max(wrapBytes, minWrapBytes), maxByteLength) : 4,
     invert: view.invert.checked,
     crop: view.crop.checked,
   };
@@ -178,8 +179,8 @@ function restoreFromAddress() {
 
 function showCount(options, bytes) {
   const limited = options.arrangement === 'line';
-  view.count.textContent = bytes < 0 ? '' : limited ? `${bytes} / ${MaxByteLength} 字节` : `${bytes} 字节`;
-  view.count.classList.toggle('over', limited && bytes > MaxByteLength);
+  view.count.textContent = bytes < 0 ? '' : limited ? `${bytes} / ${maxByteLength} 字节` : `${bytes} 字节`;
+  view.count.classList.toggle('over', limited && bytes > maxByteLength);
 }
 
 function setStatus(text) {
@@ -342,6 +343,10 @@ function buildSymbols() {
 
 const modulePromise = createQuorvane().then((loaded) => {
   module = loaded;
+  maxByteLength = module._quorvane_max_byte_length();
+  minWrapBytes = module._quorvane_min_wrap_bytes();
+  view.wrapBytes.min = String(minWrapBytes);
+  view.wrapBytes.max = String(maxByteLength);
 });
 
 function start() {
