@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QProcess>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@
 #include "tests/art_of.h"
 #include "ui/Unit1.h"
 #include "ui/help_address.h"
+#include "ui/provision.h"
 #include "ui/qt_translations.h"
 
 namespace {
@@ -224,7 +226,12 @@ private slots:
     void helpAddressResolvesFromTheProgramFolder();
     void defaultHelpPageIsBesideTheBuiltProgram();
 
+    void firstStartInAnEmptyFolderWritesTheFontBesideTheProgram();
+    void laterStartsInThatFolderLeaveTheFontAlone();
+    void dataFolderBesideTheProgramsFolderHoldsTheFont();
     void drawsWithTheFontFileFoundInTheFolder();
+    void keepsDrawingWhenTheFontFileChanges_data();
+    void keepsDrawingWhenTheFontFileChanges();
     void closingTheWindowWithdrawsTheFont();
 
     void menuItemsDrawingAnewWaitForArt();
@@ -679,6 +686,90 @@ void WindowTest::defaultHelpPageIsBesideTheBuiltProgram()
              quorvane::Font::builtIn().familyName());
 }
 
+namespace {
+
+QByteArray builtInFontBytes()
+{
+    const std::span<const std::byte> bytes = quorvane::Font::builtInBytes();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+// The program copied on its own into an empty folder and started: the
+// built-in font is written beside it, byte for byte.
+void WindowTest::firstStartInAnEmptyFolderWritesTheFontBesideTheProgram()
+{
+    if (!QUORVANE_CARRIES_FONTS)
+        QSKIP("this build opens its installed font and carries none to write");
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("quorvane"));
+    QVERIFY(QFile::copy(QStringLiteral(QUORVANE_PROGRAM), program));
+    QProcess window;
+    window.start(program, {});
+    QVERIFY(window.waitForStarted());
+    const QString font = folder.filePath(QStringLiteral("FZfixel12.ttf"));
+    // Renamed into place whole, so it is complete once it is there.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(font) || window.state() == QProcess::NotRunning, 30000);
+    window.kill();
+    window.waitForFinished();
+    QVERIFY2(QFileInfo::exists(font), window.readAllStandardError().constData());
+    QCOMPARE(contentsOf(font), builtInFontBytes());
+    QCOMPARE(entriesOf(folder.path()), (QStringList{"FZfixel12.ttf", "quorvane"}));
+}
+
+// Once there, the file is the user's: not written again, never deleted.
+void WindowTest::laterStartsInThatFolderLeaveTheFontAlone()
+{
+    form_.reset();
+    QTemporaryDir folder;
+    const QString font = quorvane::pixelFontPath(folder.path(), QStringLiteral(QUORVANE_PIXEL_FONT_PATH));
+    QCOMPARE(font, folder.filePath(QStringLiteral("FZfixel12.ttf")));
+    form_ = std::make_unique<TForm1>(font);
+    form_.reset();
+    QCOMPARE(contentsOf(font), builtInFontBytes());
+    QFile file(font);
+    const QDateTime longAgo(QDate(2001, 1, 1), QTime(12, 0));
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    file.close();
+
+    openWindow(folder.path());
+    generate(QStringLiteral("中A"));
+    QCOMPARE(result(), embeddedArtOf(QStringLiteral("中A"), QStringLiteral("▇")));
+    form_.reset();
+    QCOMPARE(QFileInfo(font).lastModified(), longAgo);
+    QCOMPARE(entriesOf(folder.path()), QStringList{"FZfixel12.ttf"});
+}
+
+// An installation or a build tree: the data folder next to the program's
+// folder holds the font, and nothing is written beside the program.
+void WindowTest::dataFolderBesideTheProgramsFolderHoldsTheFont()
+{
+    form_.reset();
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("share/quorvane")));
+    const QString programFolder = root.filePath(QStringLiteral("bin"));
+    const QString font = quorvane::pixelFontPath(programFolder, QStringLiteral(QUORVANE_PIXEL_FONT_PATH));
+    QCOMPARE(font, root.filePath(QStringLiteral("share/quorvane/FZfixel12.ttf")));
+
+    form_ = std::make_unique<TForm1>(font);
+    form_.reset();
+    QCOMPARE(contentsOf(font), builtInFontBytes());
+    QCOMPARE(entriesOf(programFolder), QStringList());
+}
+
 void WindowTest::drawsWithTheFontFileFoundInTheFolder()
 {
     form_.reset();
@@ -690,6 +781,39 @@ void WindowTest::drawsWithTheFontFileFoundInTheFolder()
     QCOMPARE(message(), Generated);
     QCOMPARE(result(), artOf(QStringLiteral("Ag"), QStringLiteral("▇"), quorvane::Font::fromFile(QUORVANE_OTHER_FONT)));
     QVERIFY(result() != embeddedArtOf(QStringLiteral("Ag"), QStringLiteral("▇")));
+}
+
+// The user replaces the font file, as the help page suggests, while the
+// window is open: cut to nothing, or overwritten in place as cp does. The
+// window goes on drawing with the font it started with, in the art and on
+// the screen, until it is started again.
+void WindowTest::keepsDrawingWhenTheFontFileChanges_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("truncated") << QByteArray();
+    QFile other(QStringLiteral(QUORVANE_OTHER_FONT));
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QTest::newRow("overwritten with another font") << other.readAll();
+}
+
+void WindowTest::keepsDrawingWhenTheFontFileChanges()
+{
+    QFETCH(QByteArray, contents);
+    form_.reset();
+    QTemporaryDir own;  // the file the other tests draw with stays whole
+    openWindow(own.path());
+    QFile file(own.filePath(QStringLiteral("FZfixel12.ttf")));
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    QCOMPARE(file.write(contents), contents.size());
+    file.close();
+
+    // Characters not drawn before, so that their glyphs are read now.
+    const QString text = QStringLiteral("鬱龘Wq");
+    generate(text);
+    QCOMPARE(message(), Generated);
+    QCOMPARE(result(), embeddedArtOf(text, QStringLiteral("▇")));
+    QVERIFY(!form_->grab().isNull());
+    form_.reset();
 }
 
 void WindowTest::closingTheWindowWithdrawsTheFont()

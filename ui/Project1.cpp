@@ -1,11 +1,11 @@
 // quorvane: the window program.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 
 #include "ui/Unit1.h"
+#include "ui/provision.h"
 #include "version.h"
 
 namespace {
@@ -16,14 +16,6 @@ QStringList argumentsOf(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
-}
-
-// Where the window keeps its pixel font file: the setting, taken from the
-// program's folder when it is relative.
-QString pixelFontPath()
-{
-    return QDir::cleanPath(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QUORVANE_PIXEL_FONT_PATH)));
 }
 
 }  // namespace
@@ -59,7 +51,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QString::fromLatin1(QuorvaneVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
     parser.process(application);
-    TForm1 Form1(pixelFontPath());
+    TForm1 Form1(quorvane::pixelFontPath(QCoreApplication::applicationDirPath(),
+                                         QStringLiteral(QUORVANE_PIXEL_FONT_PATH)));
     Form1.show();
     return application.exec();
 }

@@ -141,20 +141,17 @@ void TForm1::runHandler(void (TForm1::*handler)())
 
 void TForm1::FormCreate()
 {
-    quorvane::ProvisionedFont provisioned = quorvane::provisionPixelFont(fontPath_);
-    if (!provisioned.notice.isEmpty())
-        std::cerr << "quorvane: " << provisioned.notice.toStdString() << '\n';
-    fontRegistration_ = std::move(provisioned.registration);
+    pixelFont_.emplace(quorvane::provisionPixelFont(fontPath_));
+    if (!pixelFont_->notice.isEmpty())
+        std::cerr << "quorvane: " << pixelFont_->notice.toStdString() << '\n';
     // The hidden redt1 carries the pixel font, as registered with Qt.
-    ui->redt1->setFont(fontOf(fontRegistration_.families(), 11));
+    ui->redt1->setFont(fontOf(pixelFont_->registration.families(), 11));
     showArtInPixelFont();
-    font_.emplace(std::move(provisioned.font));
 }
 
 void TForm1::FormDestroy()
 {
-    font_.reset();
-    fontRegistration_.release();
+    pixelFont_.reset();
 }
 
 void TForm1::btn1Click()
@@ -286,7 +283,7 @@ void TForm1::applyFonts()
 // wrap.
 void TForm1::showArtInPixelFont()
 {
-    ui->redt2->setFont(fontOf(fontRegistration_.families(), ArtPixelSize));
+    ui->redt2->setFont(fontOf(pixelFont_->registration.families(), ArtPixelSize));
     ui->redt2->document()->setDocumentMargin(ArtMargin);
 }
 
@@ -341,9 +338,9 @@ QString TForm1::symbolChoice() const
 
 quorvane::Font& TForm1::artFont()
 {
-    if (!font_)
+    if (!pixelFont_)
         throw std::runtime_error("点阵字体没有加载，无法生成。");
-    return *font_;
+    return pixelFont_->font;
 }
 
 void TForm1::setMessage(const QString& text)

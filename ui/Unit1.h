@@ -66,8 +66,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     QString fontPath_;
     QUrl helpAddress_;
-    quorvane::FontRegistration fontRegistration_;
-    std::optional<quorvane::Font> font_;
+    std::optional<quorvane::ProvisionedFont> pixelFont_;
     // What the last successful Generate drew, which the view shows until
     // the next one: text and style, as UTF-8.
     struct ShownArt {
