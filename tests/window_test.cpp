@@ -218,6 +218,7 @@ private slots:
     void symbolSourceSwitchesWithoutLosingTexts();
     void emptyPresetEntryActsAsEmptyCustomSymbol();
 
+    void copyWaitsForTextInTheView();
     void copiesTheWholeResultWhateverIsSelected();
     void copiesWhatTheUserTypedIntoTheResult();
     void helpOpensTheAddressShownInTheStatusBar();
@@ -587,6 +588,31 @@ void WindowTest::emptyPresetEntryActsAsEmptyCustomSymbol()
     QCOMPARE(fromPreset, embeddedArtOf(QStringLiteral("中A"), QString()));
 }
 
+// 复制 of an empty view would empty the clipboard: it is greyed out, and
+// what the user had copied stays.
+void WindowTest::copyWaitsForTextInTheView()
+{
+    auto* menu = control<QMenu>("pm1");
+    auto* redt2 = control<QTextEdit>("redt2");
+    const QString had = QStringLiteral("what the user had copied");
+    QApplication::clipboard()->setText(had);
+    const QPoint inView = redt2->viewport()->mapTo(form_.get(), QPoint(40, 20));
+    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, inView);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(!control<QAction>("C1")->isEnabled());
+    QTest::keyClick(menu, Qt::Key_C);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(QApplication::clipboard()->text(), had);
+    QCOMPARE(message(), QString());
+
+    generate(QStringLiteral("A"));
+    QVERIFY(control<QAction>("C1")->isEnabled());
+    redt2->selectAll();
+    QTest::keyClick(redt2, Qt::Key_Delete);
+    QVERIFY(!control<QAction>("C1")->isEnabled());
+}
+
 void WindowTest::copiesTheWholeResultWhateverIsSelected()
 {
     generate(QStringLiteral("中A"));
@@ -843,8 +869,9 @@ std::string libraryArt(const QString& text, const quorvane::Layout& layout, quor
 
 }  // namespace
 
-// 复制 takes the view's text, whatever it is; the other items draw the art
-// of a generated text, which there is none of before the first Generate.
+// 复制 takes the view's text, whatever it is, once there is some; the other
+// items draw the art of a generated text, which there is none of before the
+// first Generate.
 void WindowTest::menuItemsDrawingAnewWaitForArt()
 {
     const auto enabledItems = [this] {
@@ -856,9 +883,9 @@ void WindowTest::menuItemsDrawingAnewWaitForArt()
     };
     const QStringList all = {QStringLiteral("复制&C"), QStringLiteral("复制竖排&V"), QStringLiteral("复制反色&I"),
                              QStringLiteral("保存为图片&S…")};
-    QCOMPARE(enabledItems(), QStringList{all.first()});
+    QCOMPARE(enabledItems(), QStringList());
     generate(QString());
-    QCOMPARE(enabledItems(), QStringList{all.first()});
+    QCOMPARE(enabledItems(), QStringList());
     generate(QStringLiteral("中A"));
     QCOMPARE(enabledItems(), all);
     generate(QStringLiteral("点阵文字生成器"));

@@ -112,6 +112,7 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     connectHandler(ui->C3, &QAction::triggered, &TForm1::copyInverted);
     connectHandler(ui->S1, &QAction::triggered, &TForm1::saveAsPicture);
     connect(ui->redt2, &QWidget::customContextMenuRequested, this, &TForm1::showPopupMenu);
+    connect(ui->redt2, &QTextEdit::textChanged, this, &TForm1::offerCopyOfText);
 
     runHandler(&TForm1::FormCreate);
     ui->edt1->setFocus();
@@ -203,6 +204,12 @@ void TForm1::C1Click()
 {
     QGuiApplication::clipboard()->setText(ui->redt2->toPlainText());
     setMessage(CopiedMessage);
+}
+
+// Copying an empty view would wipe what the user has on the clipboard.
+void TForm1::offerCopyOfText()
+{
+    ui->C1->setEnabled(!ui->redt2->document()->isEmpty());
 }
 
 void TForm1::copyVertical()

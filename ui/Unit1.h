@@ -56,6 +56,7 @@ private:
     void fillStatusBar();
     void centreOnScreen();
     void showPopupMenu(const QPoint& position);
+    void offerCopyOfText();
     QString symbolChoice() const;
     quorvane::Font& artFont();
     void setMessage(const QString& text);
