@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -38,13 +39,32 @@
 
 namespace {
 
-// Stands in for the desktop's browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
+// Stands in for the desktop's launcher, xdg-open, on the PATH while it is
+// alive: it notes the address it was given and ends with `status`.
+class LauncherStub {
 public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
+    explicit LauncherStub(int status)
+    {
+        QFile script(folder_.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" >'%1'\nexit %2\n")
+                         .arg(note(), QString::number(status))
+                         .toUtf8());
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(folder_.path()));
+    }
+    ~LauncherStub() { qputenv("PATH", path_); }
+
+    QString note() const { return folder_.filePath(QStringLiteral("opened")); }
+    QString opened() const
+    {
+        QFile file(note());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray path_ = qgetenv("PATH");
 };
 
 // Chinese reaches a widget through an input method, which commits whole
@@ -222,7 +242,9 @@ private slots:
     void copiesTheWholeResultWhateverIsSelected();
     void copiesWhatTheUserTypedIntoTheResult();
     void helpOpensTheAddressShownInTheStatusBar();
-    void helpWithoutALauncherSaysWhereThePageIs();
+    void helpThatFailsSaysWhereThePageIs_data();
+    void helpThatFailsSaysWhereThePageIs();
+    void helpPageMissingIsNotLaunched();
     void helpAddressResolvesFromTheProgramFolder_data();
     void helpAddressResolvesFromTheProgramFolder();
     void defaultHelpPageIsBesideTheBuiltProgram();
@@ -645,32 +667,52 @@ void WindowTest::copiesWhatTheUserTypedIntoTheResult()
 
 void WindowTest::helpOpensTheAddressShownInTheStatusBar()
 {
-    UrlCatcher browser;
-    const QString scheme = form_->helpAddress().scheme();
-    QDesktopServices::setUrlHandler(scheme, &browser, "open");
+    const LauncherStub launcher(0);
     generate(QStringLiteral("A"));
 
     QTest::mouseClick(control("btn2"), Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(scheme);
-    QCOMPARE(browser.opened, QList<QUrl>{form_->helpAddress()});
+    QTRY_COMPARE(launcher.opened(), QString::fromUtf8(form_->helpAddress().toEncoded()));
+    QTRY_VERIFY(form_->findChildren<QProcess*>().isEmpty());
+    QCoreApplication::processEvents();
     QCOMPARE(control<QLabel>("stat1Panel1")->toolTip(), form_->helpAddress().toString());
     QCOMPARE(message(), Generated);
 }
 
-// With nothing on the PATH to open a page with (no xdg-open, no browser),
-// 帮助 says so and where the page is, for the user to open it by hand.
-void WindowTest::helpWithoutALauncherSaysWhereThePageIs()
+// When the page does not open, 帮助 says why and where the page is, for the
+// user to open it by hand: the launcher fails (xdg-open ends with 4 where
+// no browser can be started) or is not there at all.
+void WindowTest::helpThatFailsSaysWhereThePageIs_data()
 {
-    QTemporaryDir noPrograms;
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(noPrograms.path()));
-    QTest::mouseClick(control("btn2"), Qt::LeftButton);
-    qputenv("PATH", path);
+    QTest::addColumn<int>("launcherStatus");  // -1: no launcher on the PATH
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("launcher fails") << 4 << QStringLiteral("xdg-open 以状态 4 结束");
+    QTest::newRow("launcher missing") << -1 << QStringLiteral("没有找到可以打开网页的程序 xdg-open");
+}
 
+void WindowTest::helpThatFailsSaysWhereThePageIs()
+{
+    QFETCH(int, launcherStatus);
+    QFETCH(QString, reason);
+    const LauncherStub launcher(std::max(launcherStatus, 0));
+    if (launcherStatus < 0)
+        QVERIFY(QFile::remove(QFileInfo(launcher.note()).dir().filePath(QStringLiteral("xdg-open"))));
+    QTest::mouseClick(control("btn2"), Qt::LeftButton);
+    const QString expected = QStringLiteral("无法打开帮助页（%1）。帮助页在 %2").arg(reason, form_->helpAddress().toLocalFile());
     const auto* panel = control<QLabel>("stat1Panel2");
-    const QString said = panel->toolTip().isEmpty() ? panel->text() : panel->toolTip();
-    QVERIFY2(said.contains(form_->helpAddress().toLocalFile()), qPrintable(said));
-    QVERIFY2(said.startsWith(QStringLiteral("无法打开帮助页")), qPrintable(said));
+    QTRY_COMPARE(panel->toolTip().isEmpty() ? panel->text() : panel->toolTip(), expected);
+}
+
+// A page that is not there is not handed to the launcher.
+void WindowTest::helpPageMissingIsNotLaunched()
+{
+    const LauncherStub launcher(0);
+    quorvane::HelpLauncher help;
+    QSignalSpy failed(&help, &quorvane::HelpLauncher::failed);
+    help.open(QUrl::fromLocalFile(QStringLiteral("/nonexistent/quorvane/help/index.html")));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), QStringLiteral("文件不存在"));
+    QVERIFY(help.findChildren<QProcess*>().isEmpty());
+    QCOMPARE(launcher.opened(), QString());
 }
 
 void WindowTest::helpAddressResolvesFromTheProgramFolder_data()

@@ -1,7 +1,6 @@
 #include "ui/Unit1.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -84,7 +83,8 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
       ui(std::make_unique<Ui::TForm1>()),
       fontPath_(fontPath),
       helpAddress_(quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS),
-                                                QCoreApplication::applicationDirPath()))
+                                                QCoreApplication::applicationDirPath())),
+      helpLauncher_(new quorvane::HelpLauncher(this))
 {
     // The form's resources (the icon) are compiled into this static library;
     // without a reference to them the linker leaves them out of the program.
@@ -105,6 +105,7 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     connect(ui->edt4, &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
     connect(ui->cbb1->lineEdit(), &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
     connectHandler(ui->btn2, &QPushButton::clicked, &TForm1::btn2Click);
+    connect(helpLauncher_, &quorvane::HelpLauncher::failed, this, &TForm1::sayHelpPageDidNotOpen);
     connectHandler(ui->rb1, &QRadioButton::toggled, &TForm1::rb1Click);
     connectHandler(ui->rb2, &QRadioButton::toggled, &TForm1::rb2Click);
     connectHandler(ui->C1, &QAction::triggered, &TForm1::C1Click);
@@ -174,14 +175,16 @@ void TForm1::btn1Click()
     setMessage(message);
 }
 
-// Opening fails where no program to open pages with is installed (on a
-// Debian desktop, xdg-open from xdg-utils); the page can still be opened by
-// hand.
 void TForm1::btn2Click()
 {
-    if (!QDesktopServices::openUrl(helpAddress_))
-        setMessage(QStringLiteral("无法打开帮助页，没有可以打开它的程序。帮助页在 ") +
-                   helpAddress_.toDisplayString(QUrl::PreferLocalFile));
+    helpLauncher_->open(helpAddress_);
+}
+
+// The user can still open the page by hand, from its path in the message.
+void TForm1::sayHelpPageDidNotOpen(const QString& reason)
+{
+    setMessage(QStringLiteral("无法打开帮助页（%1）。帮助页在 %2")
+                   .arg(reason, helpAddress_.toDisplayString(QUrl::PreferLocalFile)));
 }
 
 void TForm1::rb1Click()

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "generation/quorvane.h"
+#include "ui/help_launcher.h"
 #include "ui/provision.h"
 
 namespace Ui {
@@ -57,6 +58,7 @@ private:
     void centreOnScreen();
     void showPopupMenu(const QPoint& position);
     void offerCopyOfText();
+    void sayHelpPageDidNotOpen(const QString& reason);
     QString symbolChoice() const;
     quorvane::Font& artFont();
     void setMessage(const QString& text);
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     QString fontPath_;
     QUrl helpAddress_;
+    quorvane::HelpLauncher* helpLauncher_;
     std::optional<quorvane::ProvisionedFont> pixelFont_;
     // What the last successful Generate drew, which the view shows until
     // the next one: text and style, as UTF-8.
