@@ -133,7 +133,7 @@ private:
             qFatal("no control %s", name);
         return found;
     }
-    QString message() const { return control<QLabel>("stat1Panel2")->text(); }
+    QString message() const { return control<QLineEdit>("stat1Panel2")->text(); }
     QString result() const { return control<QTextEdit>("redt2")->toPlainText(); }
 
     // Without a window manager on the virtual screen, nothing activates a
@@ -363,10 +363,10 @@ void WindowTest::statusBarHasThreePanels()
     const int widths[] = {250, 250, 767 - 500};
     int left = 0;
     for (int i = 0; i < 3; ++i) {
-        const auto* panel = control<QLabel>(qPrintable(QStringLiteral("stat1Panel%1").arg(i)));
+        const auto* panel = control(qPrintable(QStringLiteral("stat1Panel%1").arg(i)));
         QCOMPARE(panel->parentWidget(), stat1);
         QCOMPARE(panel->geometry(), QRect(left, 0, widths[i], 19));
-        QCOMPARE(panel->alignment(), Qt::AlignCenter);
+        QCOMPARE(panel->property("alignment").value<Qt::Alignment>(), Qt::AlignCenter);
         left += widths[i];
     }
     QVERIFY(!control<QLabel>("stat1Panel0")->text().isEmpty());
@@ -374,7 +374,7 @@ void WindowTest::statusBarHasThreePanels()
 
 void WindowTest::tabOrderFollowsTheForm()
 {
-    const QStringList expected = {"redt1", "edt1", "rb1", "cbb1", "rb2", "edt4", "btn1", "btn2", "redt2"};
+    const QStringList expected = {"redt1", "edt1", "rb1", "cbb1", "rb2", "edt4", "btn1", "btn2", "redt2", "stat1Panel2"};
     QStringList chain;
     QWidget* widget = control("redt1");
     do {
@@ -386,11 +386,11 @@ void WindowTest::tabOrderFollowsTheForm()
 
     // With the keyboard: redt1 is hidden and edt4 disabled, so they are passed over.
     QStringList tabbed;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         tabbed << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(tabbed, QStringList({"rb1", "cbb1", "btn1", "btn2", "redt2", "edt1"}));
+    QCOMPARE(tabbed, QStringList({"rb1", "cbb1", "btn1", "btn2", "redt2", "stat1Panel2", "edt1"}));
 }
 
 void WindowTest::iconComesFromTheProgramsResources()
@@ -520,16 +520,17 @@ void WindowTest::sixCharactersOfArtFillTwelveUnwrappedLines()
              qPrintable(QStringLiteral("%1 px of art in %2 px").arg(laidOut.height()).arg(redt2->viewport()->height())));
 }
 
-// The note is longer than the message panel is wide: the panel shows as
-// much as fits and the whole of it as its tool tip.
+// The note is longer than the message panel is wide: the panel shows it
+// from its start and the whole of it as its tool tip.
 void WindowTest::namesCharactersTheFontLacks()
 {
     generate(QStringLiteral("한A한ñ"));
     QCOMPARE(result(), embeddedArtOf(QStringLiteral("한A한ñ"), QStringLiteral("▇")));
-    const auto* panel = control<QLabel>("stat1Panel2");
-    QCOMPARE(panel->toolTip(), Generated + QStringLiteral(" 字体中没有这些字符：한（U+D55C）、ñ（U+00F1）"));
-    QVERIFY(message().startsWith(Generated));
-    QVERIFY2(panel->fontMetrics().horizontalAdvance(message()) <= panel->contentsRect().width(), qPrintable(message()));
+    const auto* panel = control<QLineEdit>("stat1Panel2");
+    const QString note = Generated + QStringLiteral(" 字体中没有这些字符：한（U+D55C）、ñ（U+00F1）");
+    QCOMPARE(message(), note);
+    QCOMPARE(panel->toolTip(), note);
+    QCOMPARE(panel->cursorPosition(), 0);
 
     generate(QStringLiteral("中A"));
     QCOMPARE(message(), Generated);
@@ -698,8 +699,18 @@ void WindowTest::helpThatFailsSaysWhereThePageIs()
         QVERIFY(QFile::remove(QFileInfo(launcher.note()).dir().filePath(QStringLiteral("xdg-open"))));
     QTest::mouseClick(control("btn2"), Qt::LeftButton);
     const QString expected = QStringLiteral("无法打开帮助页（%1）。帮助页在 %2").arg(reason, form_->helpAddress().toLocalFile());
-    const auto* panel = control<QLabel>("stat1Panel2");
-    QTRY_COMPARE(panel->toolTip().isEmpty() ? panel->text() : panel->toolTip(), expected);
+    QTRY_COMPARE(message(), expected);
+
+    // The path can be taken from the panel, with the mouse or the keyboard.
+    auto* panel = control<QLineEdit>("stat1Panel2");
+    QTest::mouseClick(panel, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), panel);
+    QTest::keyClick(panel, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(panel, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+    QTest::keyClick(panel, Qt::Key_End);
+    QTest::keyClick(panel, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(panel->selectedText(), expected);
 }
 
 // A page that is not there is not handed to the launcher.

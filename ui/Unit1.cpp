@@ -36,13 +36,18 @@ QFont fontOf(const QStringList& families, int pixelSize)
     return font;
 }
 
-// A status panel has a fixed width: a text too long for it is shortened
-// with an ellipsis, and shown whole as the panel's tool tip.
+// A status panel has a fixed width: a text too long for it is shown whole
+// as the panel's tool tip as well.
+bool fitsInPanel(const QWidget* panel, const QString& text)
+{
+    return panel->fontMetrics().horizontalAdvance(text) <= panel->contentsRect().width() - 6;
+}
+
+// Shortened with an ellipsis where it does not fit.
 void showInPanel(QLabel* panel, const QString& text, Qt::TextElideMode mode)
 {
-    const QString shown = panel->fontMetrics().elidedText(text, mode, panel->contentsRect().width() - 6);
-    panel->setText(shown);
-    panel->setToolTip(shown == text ? QString() : text);
+    panel->setText(panel->fontMetrics().elidedText(text, mode, panel->contentsRect().width() - 6));
+    panel->setToolTip(fitsInPanel(panel, text) ? QString() : text);
 }
 
 const QString PngFilter = QStringLiteral("PNG 图片 (*.png)");
@@ -353,7 +358,15 @@ quorvane::Font& TForm1::artFont()
     return pixelFont_->font;
 }
 
+// The message panel holds the whole text, from its start, for the user to
+// select and copy (a path to open by hand, say) with the mouse or the
+// keyboard. It is cleared first so that screen readers, which it tells of
+// every change of its text, hear a message repeated as a new one.
 void TForm1::setMessage(const QString& text)
 {
-    showInPanel(ui->stat1Panel2, text, Qt::ElideRight);
+    QLineEdit* panel = ui->stat1Panel2;
+    panel->clear();
+    panel->setText(text);
+    panel->setCursorPosition(0);
+    panel->setToolTip(fitsInPanel(panel, text) ? QString() : text);
 }
