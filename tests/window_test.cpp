@@ -228,6 +228,8 @@ private slots:
     void generatesTheArtOfTheInput();
     void enterInATextBoxGenerates_data();
     void enterInATextBoxGenerates();
+    void pastedTextKeepsWhatIsDrawn_data();
+    void pastedTextKeepsWhatIsDrawn();
     void typedSymbolIsUsedButNotAddedToThePresets();
     void everyPresetIsDrawnAndLinesUp();
     void commandListsThePresetsOfTheList();
@@ -439,6 +441,41 @@ void WindowTest::enterInATextBoxGenerates()
     QTest::keyClick(control(qPrintable(box)), Qt::Key_Return);
     QCOMPARE(message(), Generated);
     QCOMPARE(result(), embeddedArtOf(QStringLiteral("中A"), symbol));
+}
+
+// Text pasted from a chat, a terminal or a web page: its line breaks and
+// tabs and its invisible default-ignorable code points are dropped, where
+// the cursor is too, and the rest is drawn.
+void WindowTest::pastedTextKeepsWhatIsDrawn_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("line break and tab") << QStringLiteral("中\nA\t") << QStringLiteral("中A");
+    QTest::newRow("terminal lines") << QStringLiteral("中\r\nA\r\n") << QStringLiteral("中A");
+    QTest::newRow("variation selector") << QStringLiteral("中\uFE0FA") << QStringLiteral("中A");
+    QTest::newRow("zero width space, joiner, BOM")
+        << QStringLiteral("\uFEFF中\u200BA\u200D") << QStringLiteral("中A");
+    QTest::newRow("variation selector outside the BMP") << QString::fromUcs4(U"中\U000E0100A") << QStringLiteral("中A");
+    QTest::newRow("combining mark stays") << QStringLiteral("中A\u0301") << QStringLiteral("中A\u0301");
+}
+
+void WindowTest::pastedTextKeepsWhatIsDrawn()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    auto* edt1 = control<QLineEdit>("edt1");
+    typeText(edt1, QStringLiteral("<>"));
+    edt1->setCursorPosition(1);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edt1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edt1->text(), QLatin1Char('<') + kept + QLatin1Char('>'));
+    QCOMPARE(edt1->cursorPosition(), 1 + kept.size());
+
+    edt1->setText(pasted);
+    QCOMPARE(edt1->text(), kept);
+    QTest::mouseClick(control("btn1"), Qt::LeftButton);
+    QVERIFY2(message().startsWith(Generated), qPrintable(message()));
+    QCOMPARE(result(), embeddedArtOf(kept, QStringLiteral("▇")));
 }
 
 // Qt's combo box appends what is typed into it on Enter; the presets stay as

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "ui/help_address.h"
+#include "ui/input_text.h"
 #include "version.h"
 #include "ui/qt_translations.h"
 #include "ui_Unit1.h"
@@ -99,6 +100,7 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     applyFonts();
     ui->setupUi(this);
     fillPresetSymbols();
+    ui->edt1->setValidator(new quorvane::PastedTextFilter(ui->edt1));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
