@@ -231,6 +231,10 @@ private slots:
     void pastedTextKeepsWhatIsDrawn_data();
     void pastedTextKeepsWhatIsDrawn();
     void typedSymbolIsUsedButNotAddedToThePresets();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void shiftF10OpensTheContextMenu_data();
+    void shiftF10OpensTheContextMenu();
     void everyPresetIsDrawnAndLinesUp();
     void commandListsThePresetsOfTheList();
     void sixCharactersOfArtFillTwelveUnwrappedLines();
@@ -476,6 +480,58 @@ void WindowTest::pastedTextKeepsWhatIsDrawn()
     QTest::mouseClick(control("btn1"), Qt::LeftButton);
     QVERIFY2(message().startsWith(Generated), qPrintable(message()));
     QCOMPARE(result(), embeddedArtOf(kept, QStringLiteral("▇")));
+}
+
+void WindowTest::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::newRow("生成点阵字符, Return") << QStringLiteral("btn1") << int(Qt::Key_Return);
+    QTest::newRow("生成点阵字符, Enter") << QStringLiteral("btn1") << int(Qt::Key_Enter);
+    QTest::newRow("帮助, Return") << QStringLiteral("btn2") << int(Qt::Key_Return);
+}
+
+void WindowTest::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    const LauncherStub launcher(0);
+    typeText(control("edt1"), QStringLiteral("中A"));
+    QWidget* focused = control(qPrintable(button));
+    focused->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focused, Qt::Key(key));
+    if (button == QStringLiteral("btn1")) {
+        QCOMPARE(message(), Generated);
+        QCOMPARE(result(), embeddedArtOf(QStringLiteral("中A"), QStringLiteral("▇")));
+    } else {
+        QTRY_COMPARE(launcher.opened(), QString::fromUtf8(form_->helpAddress().toEncoded()));
+    }
+}
+
+// Shift+F10 opens the context menu of the control with the focus, as the
+// Menu key does: the popup menu of the result view, Qt's own menu of a text
+// box.
+void WindowTest::shiftF10OpensTheContextMenu_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("result view") << QStringLiteral("redt2");
+    QTest::newRow("input box") << QStringLiteral("edt1");
+}
+
+void WindowTest::shiftF10OpensTheContextMenu()
+{
+    QFETCH(QString, focus);
+    QWidget* focused = control(qPrintable(focus));
+    focused->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form_->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    if (focus == QStringLiteral("redt2"))
+        QCOMPARE(menu, control<QMenu>("pm1"));
+    else
+        QCOMPARE(menu->parentWidget(), focused);
+    menu->close();
 }
 
 // Qt's combo box appends what is typed into it on Enter; the presets stay as

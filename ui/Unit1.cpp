@@ -1,6 +1,8 @@
 #include "ui/Unit1.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QWindow>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QStringList>
 #include <exception>
@@ -120,6 +123,8 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     connectHandler(ui->C3, &QAction::triggered, &TForm1::copyInverted);
     connectHandler(ui->S1, &QAction::triggered, &TForm1::saveAsPicture);
     connect(ui->redt2, &QWidget::customContextMenuRequested, this, &TForm1::showPopupMenu);
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this), &QShortcut::activated, this,
+            &TForm1::openContextMenuOfFocus);
     connect(ui->redt2, &QTextEdit::textChanged, this, &TForm1::offerCopyOfText);
 
     runHandler(&TForm1::FormCreate);
@@ -340,6 +345,14 @@ void TForm1::centreOnScreen()
 {
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+// Shift+F10 opens the context menu of the control with the focus, as the
+// Menu key does: the window hands it on as it hands on that key's request.
+void TForm1::openContextMenuOfFocus()
+{
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QCoreApplication::sendEvent(windowHandle(), &request);
 }
 
 void TForm1::showPopupMenu(const QPoint& position)

@@ -57,6 +57,7 @@ private:
     void fillStatusBar();
     void centreOnScreen();
     void showPopupMenu(const QPoint& position);
+    void openContextMenuOfFocus();
     void offerCopyOfText();
     void sayHelpPageDidNotOpen(const QString& reason);
     QString symbolChoice() const;
