@@ -5,7 +5,8 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QDateTime>
-#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -272,6 +273,7 @@ private slots:
     void saveDialogOffersThePicturesFolderAndTheText();
     void qtTextsFollowTheLocale_data();
     void qtTextsFollowTheLocale();
+    void qtTextsOfTheWindowAreChineseInEveryLocale();
 };
 
 void WindowTest::controlsMatchTheForm_data()
@@ -1194,6 +1196,26 @@ void WindowTest::qtTextsFollowTheLocale()
     QLineEdit edit;
     const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
     QCOMPARE(menu->actions().first()->text().section(QLatin1Char('\t'), 0, 0), undo);
+}
+
+// The window's own texts are Chinese whatever the locale, and so are Qt's
+// in it: a text box's context menu, the file dialog.
+void WindowTest::qtTextsOfTheWindowAreChineseInEveryLocale()
+{
+    QVERIFY2(QLocale::system().language() != QLocale::Chinese, "run in a locale without Qt translations");
+    const auto undo = [this] {
+        const std::unique_ptr<QMenu> menu(control<QLineEdit>("edt1")->createStandardContextMenu());
+        return menu->actions().first()->text().section(QLatin1Char('\t'), 0, 0);
+    };
+    QTRY_COMPARE(undo(), QStringLiteral("撤消(&U)"));
+
+    generate(QStringLiteral("中A"));
+    QString accept;
+    answerSaveDialog([&](QFileDialog* dialog) {
+        accept = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->text();
+        dialog->reject();
+    });
+    QCOMPARE(accept, QStringLiteral("保存(&S)"));
 }
 
 QTEST_MAIN(WindowTest)

@@ -311,7 +311,8 @@ void TForm1::showArtInPixelFont()
 
 // Reading the icon loads Qt's image format plugins, and Qt's translations
 // serve only its dialogs and context menus: the first sight of the window
-// needs neither, so both follow its first drawing.
+// needs neither, so both follow its first drawing. Qt's texts are Chinese
+// whatever the locale, as the program's own are.
 void TForm1::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
@@ -324,7 +325,7 @@ void TForm1::paintEvent(QPaintEvent* event)
 void TForm1::afterFirstDrawing()
 {
     setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png")));
-    quorvane::installQtTranslations(qtTranslator_, QLocale::system());
+    quorvane::installQtTranslations(qtTranslator_, QLocale(QLocale::Chinese, QLocale::China));
 }
 
 // The library keeps the list, so that quorvane-cli --list-symbols names the
