@@ -1,5 +1,6 @@
 // The window, driven through its named controls as a user would: typing,
 // clicking, the result view's popup menu, and the system clipboard.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -274,6 +275,8 @@ private slots:
     void qtTextsFollowTheLocale_data();
     void qtTextsFollowTheLocale();
     void qtTextsOfTheWindowAreChineseInEveryLocale();
+    void everyControlHasAnAccessibleName_data();
+    void everyControlHasAnAccessibleName();
 };
 
 void WindowTest::controlsMatchTheForm_data()
@@ -1216,6 +1219,47 @@ void WindowTest::qtTextsOfTheWindowAreChineseInEveryLocale()
         dialog->reject();
     });
     QCOMPARE(accept, QStringLiteral("保存(&S)"));
+}
+
+// What a screen reader says of each control: its role and a name that
+// matches its caption (the box's label for a text box).
+void WindowTest::everyControlHasAnAccessibleName_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    const auto row = [](const char* control, QAccessible::Role role, const QString& name) {
+        QTest::newRow(control) << int(role) << name;
+    };
+    row("grp3", QAccessible::Grouping, QStringLiteral("文字和符号"));
+    row("edt1", QAccessible::EditableText, QStringLiteral("输入需要转换的文字"));
+    row("rb1", QAccessible::RadioButton, QStringLiteral("特殊符号"));
+    row("cbb1", QAccessible::ComboBox, QStringLiteral("选择替换的点阵字符："));
+    row("rb2", QAccessible::RadioButton, QStringLiteral("自定义："));
+    row("edt4", QAccessible::EditableText, QStringLiteral("自定义符号"));
+    row("btn1", QAccessible::Button, QStringLiteral("生成点阵字符"));
+    row("btn2", QAccessible::Button, QStringLiteral("帮助"));
+    row("grp2", QAccessible::Grouping, QStringLiteral("生成结果："));
+    row("redt2", QAccessible::EditableText, QStringLiteral("生成结果"));
+    row("stat1Panel2", QAccessible::EditableText, QStringLiteral("消息"));
+}
+
+void WindowTest::everyControlHasAnAccessibleName()
+{
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(QTest::currentDataTag()));
+    QVERIFY(accessible);
+    QCOMPARE(int(accessible->role()), role);
+    // On Linux Qt names a combo box by its text, and a screen reader names
+    // it by the label it is labelled by (Qt's buddy of a label).
+    if (accessible->role() == QAccessible::ComboBox) {
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("▇"));
+        const auto labels = accessible->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), name);
+        return;
+    }
+    QCOMPARE(accessible->text(QAccessible::Name), name);
 }
 
 QTEST_MAIN(WindowTest)

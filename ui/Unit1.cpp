@@ -376,13 +376,14 @@ quorvane::Font& TForm1::artFont()
 
 // The message panel holds the whole text, from its start, for the user to
 // select and copy (a path to open by hand, say) with the mouse or the
-// keyboard. It is cleared first so that screen readers, which it tells of
-// every change of its text, hear a message repeated as a new one.
+// keyboard. Its accessible name carries the message, so that screen readers
+// are told of each one, the same message again too (a new name is always
+// announced to them, a line edit's text only when it changes).
 void TForm1::setMessage(const QString& text)
 {
     QLineEdit* panel = ui->stat1Panel2;
-    panel->clear();
     panel->setText(text);
     panel->setCursorPosition(0);
     panel->setToolTip(fitsInPanel(panel, text) ? QString() : text);
+    panel->setAccessibleName(QStringLiteral("消息：") + text);
 }
