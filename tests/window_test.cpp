@@ -259,6 +259,7 @@ private slots:
 
     void firstStartInAnEmptyFolderWritesTheFontBesideTheProgram();
     void laterStartsInThatFolderLeaveTheFontAlone();
+    void withoutADisplaySaysSoAndPointsToTheCommand();
     void dataFolderBesideTheProgramsFolderHoldsTheFont();
     void drawsWithTheFontFileFoundInTheFolder();
     void keepsDrawingWhenTheFontFileChanges_data();
@@ -904,6 +905,24 @@ void WindowTest::firstStartInAnEmptyFolderWritesTheFontBesideTheProgram()
     QVERIFY2(QFileInfo::exists(font), window.readAllStandardError().constData());
     QCOMPARE(contentsOf(font), builtInFontBytes());
     QCOMPARE(entriesOf(folder.path()), (QStringList{"FZfixel12.ttf", "quorvane"}));
+}
+
+// Started where there is no display (a terminal over ssh, say): a message
+// and status 1, not Qt's abort() with a core dump.
+void WindowTest::withoutADisplaySaysSoAndPointsToTheCommand()
+{
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    window.setProcessEnvironment(environment);
+    window.start(QStringLiteral(QUORVANE_PROGRAM), {});
+    QVERIFY(window.waitForFinished());
+    QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(window.exitCode(), 1);
+    const QString said = QString::fromUtf8(window.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("需要图形显示")) && said.contains(QStringLiteral("quorvane-cli")),
+             qPrintable(said));
 }
 
 // Once there, the file is the user's: not written again, never deleted.

@@ -18,6 +18,23 @@ QStringList argumentsOf(int argc, char* argv[])
     return arguments;
 }
 
+QtMessageHandler qtMessages = nullptr;
+
+// Without a display Qt ends the program from inside QApplication's
+// constructor with abort(), a core dump; its fatal message there is taken
+// for this one and a plain exit. Qt's warning before it names the cause.
+void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        qtMessages(type, context, message);
+        return;
+    }
+    std::fputs("quorvane: 无法打开窗口：窗口需要图形显示（X11 或 Wayland），这里没有可用的显示。"
+               "在终端里可以用 quorvane-cli 画点阵字符画，例如 quorvane-cli 中A。\n",
+               stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -46,7 +63,9 @@ int main(int argc, char* argv[])
         return EXIT_SUCCESS;
     }
 
+    qtMessages = qInstallMessageHandler(startMessages);
     QApplication application(argc, argv);
+    qInstallMessageHandler(qtMessages);
     QApplication::setApplicationName(QStringLiteral("quorvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(QuorvaneVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
