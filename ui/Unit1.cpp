@@ -336,8 +336,14 @@ void TForm1::fillPresetSymbols()
         ui->cbb1->addItem(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
 }
 
+// The message panel is a read-only text box, so that its text can be
+// selected and copied; it takes the status bar's colour, not a text box's.
+// (A style sheet would do the same at several ms of the window's start.)
 void TForm1::fillStatusBar()
 {
+    QPalette panel = ui->stat1Panel2->palette();
+    panel.setBrush(QPalette::Base, panel.brush(QPalette::Window));
+    ui->stat1Panel2->setPalette(panel);
     ui->stat1Panel0->setText(QStringLiteral("Quorvane %1 · 点阵字符画工具").arg(QLatin1String(QuorvaneVersion)));
     showInPanel(ui->stat1Panel1, helpAddress_.toString(), Qt::ElideMiddle);
 }
