@@ -37,19 +37,6 @@ std::string where(std::uintmax_t lineNumber)
     return lineNumber == 0 ? std::string() : "第 " + std::to_string(lineNumber) + " 行：";
 }
 
-// Hands the current line of standard input on in pieces: only as much as it
-// takes to judge a one-line text, all of it otherwise.
-template <typename Use>
-void takeLine(LineReader& lines, const Layout& layout, Use use)
-{
-    if (layout.arrangement == Arrangement::Line) {
-        use(lines.nextPiece(JudgedLineBytes));
-        return;
-    }
-    for (std::string_view piece; !(piece = lines.nextPiece()).empty();)
-        use(piece);
-}
-
 }  // namespace
 
 bool report(Result result, const Renderer& renderer, std::uintmax_t lineNumber,
@@ -81,9 +68,14 @@ Rendered renderInTurn(const Options& options, Format format, Font& font, Output&
         renderer.feed(joined(options.texts));
         tell(0);
     } else {
+        OneLineText oneLine;
         while (lines->nextLine()) {
-            takeLine(*lines, options.layout, [&](std::string_view piece) { renderer.feed(piece); });
+            takeLine(*lines, options.layout, oneLine, [&](std::string_view piece) { renderer.feed(piece); });
             tell(lines->lineNumber());
+            if (!lines->inputWaiting()) {
+                renderer.flush();
+                out.flush();
+            }
         }
     }
     try {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "cli/line_reader.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "generation/quorvane.h"
@@ -16,12 +17,22 @@ inline constexpr int ExitRejected = 1;
 inline constexpr int ExitUsage = 2;
 inline constexpr int ExitIoFailure = 3;
 
-// How much of a line of standard input a one-line layout reads: enough for
-// one character more than the longest text (a character takes at most 4
-// bytes, and a piece may stop up to 3 bytes short to keep a character
-// whole). A longer line is too long whatever its characters, and that shows
-// in these bytes alone; the rest is passed over unread into memory.
-inline constexpr std::size_t JudgedLineBytes = (MaxByteLength + 1) * 4 + 3;
+// Hands the current line of standard input on: a one-line text as
+// OneLineText keeps it (a few bytes, however long the line), any other in
+// pieces of the whole line.
+template <typename Use>
+void takeLine(LineReader& lines, const Layout& layout, OneLineText& oneLine, Use use)
+{
+    if (layout.arrangement != Arrangement::Line) {
+        for (std::string_view piece; !(piece = lines.nextPiece()).empty();)
+            use(piece);
+        return;
+    }
+    oneLine.clear();
+    for (std::string_view piece; !(piece = lines.nextPiece()).empty();)
+        oneLine.add(piece);
+    use(oneLine.text());
+}
 
 struct Rendered {
     int status;

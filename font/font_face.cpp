@@ -248,18 +248,24 @@ FontFace FontFace::fromMemory(std::span<const std::byte> bytes, int size, FT_Lon
 
 FontFace FontFace::fromFile(const std::filesystem::path& path, int artSize, FT_Long index)
 {
-    return holding(FontFileBytes::read(path.string()), artSize, index);
+    return holding(FontFileBytes::read(path.string()), path.string(), artSize, index);
 }
 
 FontFace FontFace::mapFile(const std::filesystem::path& path, int artSize)
 {
-    return holding(FontFileBytes::map(path.string()), artSize, 0);
+    return holding(FontFileBytes::map(path.string()), path.string(), artSize, 0);
 }
 
-FontFace FontFace::holding(FontFileBytes file, int size, FT_Long index)
+// A file's font that cannot be used is named in the message: the user may
+// have given several, or a wrong one by mistake.
+FontFace FontFace::holding(FontFileBytes file, const std::string& path, int size, FT_Long index)
 {
     const std::span<const std::byte> bytes = file.bytes();
-    return FontFace(std::move(file), bytes, size, index);
+    try {
+        return FontFace(std::move(file), bytes, size, index);
+    } catch (const FontError& error) {
+        throw FontError("字体文件 " + path + "：" + error.what());
+    }
 }
 
 void FontFace::loadGlyph(FT_UInt glyph) const

@@ -105,7 +105,7 @@ private:
     // file (and which outlive the face for a font in memory).
     FontFace(FontFileBytes file, std::span<const std::byte> bytes, int size, FT_Long index);
     // Reads the font from the file's bytes.
-    static FontFace holding(FontFileBytes file, int size, FT_Long index);
+    static FontFace holding(FontFileBytes file, const std::string& path, int size, FT_Long index);
     void openFace(std::span<const std::byte> bytes, FT_Long index);
     void selectStrike(int strike);
     void scaleOutlines();
