@@ -282,13 +282,42 @@ std::string FontFace::familyName() const
     return face()->family_name ? face()->family_name : "";
 }
 
+namespace {
+
+struct VerticalMetrics {
+    FT_Long ascent, descent;  // in font units, both up from the baseline's two sides
+};
+
+// The ascent and descent that bound a font's glyphs: its Windows metrics,
+// which the pixel fonts set to their em, unless the font asks for its
+// typographic ones (USE_TYPO_METRICS) or its Windows ones span more than an
+// em, as those of fonts with accented capitals and deep descenders do. A
+// font without an OS/2 table (Type 1, say) has FreeType's.
+VerticalMetrics verticalMetrics(FT_Face face)
+{
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (!os2 || os2->version == 0xFFFF)
+        return {face->ascender, -face->descender};
+    constexpr FT_UShort UseTypoMetrics = 1 << 7;
+    const VerticalMetrics windows{os2->usWinAscent, os2->usWinDescent};
+    const VerticalMetrics typographic{os2->sTypoAscender, -os2->sTypoDescender};
+    const bool typographicUsable = typographic.ascent > 0 && typographic.ascent + typographic.descent > 0;
+    const bool windowsTooTall = windows.ascent + windows.descent > face->units_per_EM;
+    return typographicUsable && ((os2->fsSelection & UseTypoMetrics) || windowsTooTall) ? typographic : windows;
+}
+
+}  // namespace
+
 FT_Pos FontFace::baselineFromTop() const
 {
     if (drawsBitmaps())
         return FT_Pos{64} * FontPixel * strikeAscent_;
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face(), FT_SFNT_OS2));
-    const FT_Long ascent = os2 && os2->version != 0xFFFF ? os2->usWinAscent : face()->ascender;
-    return FT_MulFix(ascent, face()->size->metrics.y_scale);
+    // A line taller than the em is scaled into the cell's rows, the
+    // baseline dividing them as it divides the line.
+    const auto [ascent, descent] = verticalMetrics(face());
+    const FT_Long em = face()->units_per_EM;
+    const FT_Long placed = ascent + descent > em ? FT_MulDiv(em, ascent, ascent + descent) : ascent;
+    return FT_MulFix(placed, face()->size->metrics.y_scale);
 }
 
 FT_Long FontFace::advanceUnits(FT_UInt glyph) const
