@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/clipboard.h"
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -86,7 +87,7 @@ void noteUnusedOptions(const cli::Options& options, quorvane::Format format)
 
 // Draws into the -o file, which is put in place only when complete and
 // holding art: when no text was generated the earlier file stays.
-int renderToFile(const cli::Options& options, quorvane::Format format, quorvane::Font& font)
+int renderToFile(const cli::Options& options, quorvane::Format format, quorvane::Font& font, std::string* copied)
 {
     std::string problem;
     std::optional<cli::OutputFile> file = cli::OutputFile::create(*options.outputFile, problem);
@@ -95,7 +96,7 @@ int renderToFile(const cli::Options& options, quorvane::Format format, quorvane:
         return cli::ExitUsage;
     }
     cli::Output out(file->descriptor(), "写入 " + *options.outputFile + " ");
-    const cli::Rendered rendered = cli::renderAll(options, format, font, out);
+    const cli::Rendered rendered = cli::renderAll(options, format, font, out, copied);
     out.flush();
     if (rendered.wroteArt)
         file->commit();
@@ -141,10 +142,21 @@ int run(cli::Options options, cli::Output& out)
         cli::fail(error.what());
         return cli::ExitUsage;
     }
+    std::optional<cli::Clipboard> clipboard;
+    std::string problem;
+    if (options.copy && !(clipboard = cli::Clipboard::find(problem))) {
+        cli::fail(problem);
+        return cli::ExitUsage;
+    }
     try {
-        if (options.outputFile)
-            return renderToFile(options, format, *font);
-        return cli::renderAll(options, format, *font, out).status;
+        std::string copied;
+        const int status = options.outputFile ? renderToFile(options, format, *font, clipboard ? &copied : nullptr)
+                                              : cli::renderAll(options, format, *font, out, clipboard ? &copied : nullptr).status;
+        if (clipboard && !copied.empty()) {
+            out.flush();
+            clipboard->copy(copied);
+        }
+        return status;
     } catch (const quorvane::FontError& error) {
         // A glyph that fails to load while drawing: the font is unusable.
         cli::fail(options.fontFile ? "字体文件 " + *options.fontFile + "：" + error.what() : error.what());

@@ -49,7 +49,8 @@ bool report(Result result, const Renderer& renderer, std::uintmax_t lineNumber,
 // Writes the art of the texts, from the arguments or else from the lines of
 // standard input, in the options' layout and format; tells each rejected
 // text on standard error. Standard input without a single line is told
-// too, and counts as a rejected text.
-Rendered renderAll(const Options& options, Format format, Font& font, Output& out);
+// too, and counts as a rejected text. With `copied`, the text art of the
+// same texts (what a pipe gets) is kept there too, when any was generated.
+Rendered renderAll(const Options& options, Format format, Font& font, Output& out, std::string* copied = nullptr);
 
 }  // namespace quorvane::cli

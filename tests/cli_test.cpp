@@ -1292,7 +1292,9 @@ TEST_F(CliOutputFile, WritesThroughStreamsAndDevices)
         {"standard output's own file", R"(echo header > f; "$CLI" -o f A >> f)", "header\n" + art},
         {"/dev/stderr", R"("$CLI" -o /dev/stderr A 2> f)", art},
         {"a pipe", R"("$CLI" -o /dev/stdout A | cat > f)", art},
-        {"a FIFO", R"(mkfifo p; cat p > f & "$CLI" -o p A; wait; rm p)", art},
+        // Should the command fail without opening the FIFO, the test does,
+        // so that the reader ends.
+        {"a FIFO", R"(mkfifo p; cat p > f & "$CLI" -o p A || { : > p; false; }; wait; rm p)", art},
         {"/dev/null", R"("$CLI" -o /dev/null A > f)", ""},
     };
     for (const auto& [name, script, content] : cases) {
@@ -1479,6 +1481,71 @@ TEST(Cli, TerminalShowsALinesArtBeforeTheNextIsTyped)
     ::waitpid(child, &status, 0);
     ::close(user);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// -c puts the text art, as a pipe gets it, on the clipboard while the
+// terminal shows its own art: through xclip under X, else through the
+// terminal (OSC 52), and says so when neither is there.
+std::string base64(std::string_view bytes)
+{
+    static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string encoded;
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (const unsigned char byte : bytes) {
+        bits = bits << 8 | byte;
+        for (held += 8; held >= 6; held -= 6)
+            encoded += Digits[bits >> (held - 6) & 0x3F];
+    }
+    if (held > 0)
+        encoded += Digits[bits << (6 - held) & 0x3F];
+    return encoded + std::string((4 - encoded.size() % 4) % 4, '=');
+}
+
+TEST(Cli, CopiesTheTextArt)
+{
+    ASSERT_EQ(::setenv("CLI", QUORVANE_CLI, 1), 0);
+    const auto folder = std::filesystem::temp_directory_path() / ("quorvane-cli-copy-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto shell = [&](const std::string& script) {
+        const int status = std::system(("cd '" + folder.string() + "' && { " + script + "; }").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    if (shell("command -v xvfb-run && command -v xclip") == 0) {
+        EXPECT_EQ(shell(R"(xvfb-run -a sh -c '"$CLI" -c --format=ansi 中A > shown && xclip -o -selection clipboard > copied')"), 0);
+        EXPECT_EQ(readFile(folder / "shown"), rendered("中A", {}, Format::Ansi));
+        EXPECT_EQ(readFile(folder / "copied"), artOf(U"中A"));
+    } else {
+        std::cout << "Skipped copying through xclip: needs xvfb-run and xclip\n";
+    }
+    // No desktop and no terminal.
+    EXPECT_EQ(shell(R"(DISPLAY= WAYLAND_DISPLAY= setsid "$CLI" -c A < /dev/null > shown 2> told)"), 2);
+    EXPECT_EQ(readFile(folder / "shown"), "");
+    EXPECT_EQ(readFile(folder / "told"),
+              "quorvane-cli: 无法复制到剪贴板：没有找到 wl-copy、xclip 或 xsel（或没有图形界面），也没有终端可以接收\n");
+    std::filesystem::remove_all(folder);
+
+    // No desktop, but a terminal: it is asked to copy.
+    int terminal = -1, user = -1;
+    ASSERT_EQ(::openpty(&user, &terminal, nullptr, nullptr, nullptr), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setsid() < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0 || ::dup2(terminal, STDOUT_FILENO) < 0 ||
+            ::setenv("TERM", "xterm", 1) != 0 || ::unsetenv("DISPLAY") != 0 || ::unsetenv("WAYLAND_DISPLAY") != 0)
+            ::_exit(127);
+        execCli({"-c", "中A"});
+    }
+    ::close(terminal);
+    std::string shown;
+    char bytes[4096];
+    for (ssize_t got; (got = ::read(user, bytes, sizeof bytes)) > 0;)
+        shown.append(bytes, static_cast<std::size_t>(got));
+    ::close(user);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::erase(shown, '\r');
+    EXPECT_EQ(shown, rendered("中A", {}, Format::Ansi) + "\x1b]52;c;" + base64(artOf(U"中A")) + "\x07");
 }
 
 }  // namespace
