@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include FT_ADVANCES_H
+#include FT_BDF_H
+#include FT_FONT_FORMATS_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "font/pixel_fonts.h"
@@ -106,11 +109,25 @@ void checkTablesInside(std::span<const std::byte> bytes, FT_Long index)
     }
 }
 
+// The pixel size of a strike. A BDF or PCF font that does not state its
+// PIXEL_SIZE is given one from its point size and resolution (12 points at
+// 75 dpi make 12.5 pixels, rounded to 13); its line, ascent and descent, is
+// then the size its glyphs were drawn for.
+int strikePixels(FT_Face face, int strike)
+{
+    const char* format = FT_Get_Font_Format(face);
+    const bool bitmapFormat = format && (std::string_view(format) == "BDF" || std::string_view(format) == "PCF");
+    BDF_PropertyRec pixelSize;
+    if (bitmapFormat && FT_Get_BDF_Property(face, "PIXEL_SIZE", &pixelSize) != 0)
+        return face->available_sizes[strike].height;
+    return static_cast<int>((face->available_sizes[strike].y_ppem + 32) / 64);
+}
+
 // The strike of the face whose pixel size is the one asked for; -1 if none.
 int strikeOfSize(FT_Face face, int pixels)
 {
     for (int strike = 0; strike < face->num_fixed_sizes; ++strike)
-        if ((face->available_sizes[strike].y_ppem + 32) / 64 == pixels)
+        if (strikePixels(face, strike) == pixels)
             return strike;
     return -1;
 }
@@ -123,7 +140,7 @@ std::string missingStrike(FT_Face face, int pixels)
         return "字体既没有轮廓，也没有点阵";
     std::string sizes;
     for (int strike = 0; strike < face->num_fixed_sizes; ++strike)
-        sizes += (strike ? "、" : "") + std::to_string((face->available_sizes[strike].y_ppem + 32) / 64);
+        sizes += (strike ? "、" : "") + std::to_string(strikePixels(face, strike));
     return "字体没有轮廓，只有 " + sizes + " 像素的点阵，没有 " + std::to_string(pixels) + " 像素的点阵";
 }
 
