@@ -1427,13 +1427,13 @@ TEST_F(CliOutputFile, ArtOfALineComesBeforeTheNextLine)
         {{"--vertical"}, "中A\n", rendered("中A", {Arrangement::Vertical}, Format::Text), "B\n",
          rendered("B", {Arrangement::Vertical}, Format::Text)},
     };
-    for (const auto& [arguments, first, firstArt, second, secondArt] : cases) {
-        SCOPED_TRACE(testing::PrintToString(arguments) + " " + first.substr(0, 8));
-        RunningCli run(arguments, folder);
-        run.write(first);
-        EXPECT_TRUE(eventually([&] { return run.out() == firstArt; })) << run.out().size();
-        run.write(second);
-        EXPECT_TRUE(eventually([&] { return run.out() == firstArt + "\n" + secondArt; }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments) + " " + c.first.substr(0, 8));
+        RunningCli run(c.arguments, folder);
+        run.write(c.first);
+        EXPECT_TRUE(eventually([&] { return run.out() == c.firstArt; })) << run.out().size();
+        run.write(c.second);
+        EXPECT_TRUE(eventually([&] { return run.out() == c.firstArt + "\n" + c.secondArt; }));
         const int status = run.finish();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_EQ(run.err(), "");
