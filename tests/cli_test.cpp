@@ -88,6 +88,16 @@ bool refuseUnnamedFiles()
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// Whether refuseUnnamedFiles works here (a container may forbid filters).
+bool canRefuseUnnamedFiles()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(refuseUnnamedFiles() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The environment and the user the command runs with, set in the child.
 bool setUpEnvironment(const Streams& streams)
 {
@@ -1251,6 +1261,10 @@ private:
 TEST_F(CliOutputFile, SignalLeavesNoTemporaryFile)
 {
     for (const bool unnamed : {true, false}) {
+        if (!unnamed && !canRefuseUnnamedFiles()) {
+            std::cout << "Skipped the named temporary files: no seccomp filter can be set here\n";
+            continue;
+        }
         for (const int signal : FatalSignals) {
             SCOPED_TRACE(std::string(strsignal(signal)) + (unnamed ? "" : ", no unnamed files"));
             const std::filesystem::path place = folder / (std::to_string(signal) + (unnamed ? "" : "-named"));
@@ -1370,6 +1384,10 @@ TEST_F(CliOutputFile, RunningOutOfMemoryKeepsTheEarlierFile)
     const std::string text = std::string(50 << 20, 'A') + "\n";
     for (const bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed temporary file" : "named temporary file");
+        if (!unnamed && !canRefuseUnnamedFiles()) {
+            std::cout << "Skipped the named temporary file: no seccomp filter can be set here\n";
+            continue;
+        }
         std::ofstream(folder / "old.svg") << "earlier";
         const CliRun run = runCli({"--vertical", "-o", folder / "old.svg"}, text,
                                   {.addressSpace = 32 << 20, .refuseUnnamedFiles = !unnamed});
