@@ -60,7 +60,6 @@ private:
     };
     OutputFile(std::string path, Way way, int descriptor);
 
-    void openFolder(const std::string& folderPath, const std::string& name);
     void putInPlace();
     void copyIntoFile();
     void noteWhatWasNotKept() const;
