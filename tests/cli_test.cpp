@@ -1529,7 +1529,7 @@ TEST(Cli, CopiesTheTextArt)
         const int status = std::system(("cd '" + folder.string() + "' && { " + script + "; }").c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
-    if (shell("command -v xvfb-run && command -v xclip") == 0) {
+    if (shell("command -v xvfb-run >/dev/null && command -v xclip >/dev/null") == 0) {
         EXPECT_EQ(shell(R"(xvfb-run -a sh -c '"$CLI" -c --format=ansi 中A > shown && xclip -o -selection clipboard > copied')"), 0);
         EXPECT_EQ(readFile(folder / "shown"), rendered("中A", {}, Format::Ansi));
         EXPECT_EQ(readFile(folder / "copied"), artOf(U"中A"));
