@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -115,15 +116,20 @@ private:
     std::string* art_ = nullptr;
 };
 
-// Reads up to ChunkLines lines into the chunk, each as much as a one-line
-// text needs.
-void readChunk(LineReader& lines, Chunk& chunk)
+// Reads up to ChunkLines lines into the chunk, each as a one-line text
+// keeps it, but stops early where more input is not at hand (a terminal, a
+// pipe that paused): the lines read so far are drawn and shown first. Says
+// whether it stopped so.
+bool readChunk(LineReader& lines, Chunk& chunk, OneLineText& oneLine)
 {
     chunk.clear();
     while (chunk.lines.size() < ChunkLines && lines.nextLine()) {
-        chunk.text += lines.nextPiece(JudgedLineBytes);
+        takeLine(lines, Layout{}, oneLine, [&](std::string_view text) { chunk.text += text; });
         chunk.lines.push_back({chunk.text.size(), lines.lineNumber()});
+        if (!lines.inputWaiting())
+            return true;
     }
+    return false;
 }
 
 // Draws chunk after chunk, each as a document of its own, with one
@@ -175,21 +181,18 @@ public:
     ChunkDrawers(unsigned count, const Font& font, const Options& options, Format format)
         : options_(options), format_(format)
     {
-        for (unsigned i = 0; i < count; ++i)
-            threads_.emplace_back([this, &font] { openAndDrawChunks(font); });
+        try {
+            for (unsigned i = 0; i < count; ++i)
+                threads_.emplace_back([this, &font] { openAndDrawChunks(font); });
+        } catch (...) {
+            // Out of memory or of threads: the ones started end first.
+            stop();
+            throw;
+        }
     }
     ChunkDrawers(const ChunkDrawers&) = delete;
     ChunkDrawers& operator=(const ChunkDrawers&) = delete;
-    ~ChunkDrawers()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        for (std::thread& thread : threads_)
-            thread.join();
-    }
+    ~ChunkDrawers() { stop(); }
 
     // No chunk is handed after this: each thread ends as soon as none is
     // left waiting, while the caller writes the last ones, rather than
@@ -224,6 +227,17 @@ public:
     }
 
 private:
+    void stop()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+
     // Opens the thread's own font while the calling thread draws the first
     // chunks. A thread whose font fails to open draws nothing: the others
     // draw every chunk.
@@ -233,6 +247,8 @@ private:
         try {
             sibling.emplace(font.sibling());
         } catch (const FontError&) {
+            return;
+        } catch (const std::bad_alloc&) {
             return;
         }
         ChunkDrawer drawer(*sibling, options_, format_);
@@ -314,14 +330,18 @@ Rendered renderLinesInChunks(LineReader& lines, const Options& options, Format f
 {
     ChunkWriter writer(out);
     ChunkDrawer drawer(font, options, format);
+    OneLineText oneLine;
     auto chunk = std::make_shared<Chunk>();
-    readChunk(lines, *chunk);
+    bool paused = readChunk(lines, *chunk, oneLine);
     const unsigned cores = usableCores();
     if (chunk->lines.size() < ChunkLines || cores == 1) {
-        // Input that fits one chunk, or a single core: no threads.
-        for (; !chunk->lines.empty(); readChunk(lines, *chunk)) {
+        // Input that fits one chunk, comes as it is typed, or a single
+        // core: no threads.
+        for (; !chunk->lines.empty(); paused = readChunk(lines, *chunk, oneLine)) {
             drawer.draw(*chunk);
             writer.write(*chunk);
+            if (paused)
+                out.flush();
         }
         return writer.rendered();
     }
@@ -340,15 +360,18 @@ Rendered renderLinesInChunks(LineReader& lines, const Options& options, Format f
     while (!chunk->lines.empty()) {
         drawers.hand(chunk);
         unwritten.push_back(std::move(chunk));
-        if (unwritten.size() >= inFlight)
+        // Input that paused waits for the art of what came before it.
+        while (unwritten.size() >= (paused ? 1 : inFlight))
             writeFirst();
+        if (paused)
+            out.flush();
         if (spare.empty()) {
             chunk = std::make_shared<Chunk>();
         } else {
             chunk = std::move(spare.front());
             spare.pop_front();
         }
-        readChunk(lines, *chunk);
+        paused = readChunk(lines, *chunk, oneLine);
     }
     drawers.handedAll();
     while (!unwritten.empty())

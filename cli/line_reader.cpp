@@ -1,5 +1,6 @@
 #include "cli/line_reader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +50,18 @@ std::string_view LineReader::nextPiece(std::size_t maxBytes)
     if (piece.ends_with('\r'))
         piece.remove_suffix(1);
     return piece;
+}
+
+bool LineReader::inputWaiting()
+{
+    if (!buffered().empty() || inputEnded_)
+        return true;
+    pollfd input{descriptor_, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&input, 1, 0)) < 0 && errno == EINTR) {
+    }
+    // A descriptor poll cannot look at is left to the next read to report.
+    return ready != 0;
 }
 
 void LineReader::skipByteOrderMark()

@@ -40,6 +40,10 @@ public:
     // sequence would be cut or the line ends. Empty once the line is over.
     // The bytes stay valid until the next call.
     std::string_view nextPiece(std::size_t maxBytes = BlockSize - 1);
+    // Whether more input is at hand without waiting: read already, or ready
+    // to be read (or its end known). A terminal, or a pipe whose writer
+    // paused, has none: what was read should be shown before waiting.
+    bool inputWaiting();
     // The number of the current line, from 1.
     std::uintmax_t lineNumber() const { return lineNumber_; }
 

@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/clipboard.h"
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -72,9 +74,20 @@ std::string presetSymbolLines()
     return lines;
 }
 
+// Options that the chosen format has no use for are said to be unused.
+void noteUnusedOptions(const cli::Options& options, quorvane::Format format)
+{
+    if (format == quorvane::Format::Ansi && options.symbolChosen)
+        cli::fail("ansi 格式用反显的格子画点，不用 -s 和 --blank 给的文字");
+    if (quorvane::isPicture(format) && options.symbolChosen)
+        cli::fail("svg 和 png 图片用方块画点，不用 -s 和 --blank 给的文字");
+    if (!quorvane::isPicture(format) && options.pictureStyleChosen)
+        cli::fail("--cell、--fg 和 --bg 只用于 svg 和 png 图片，text 和 ansi 格式不用它们");
+}
+
 // Draws into the -o file, which is put in place only when complete and
 // holding art: when no text was generated the earlier file stays.
-int renderToFile(const cli::Options& options, quorvane::Format format, quorvane::Font& font)
+int renderToFile(const cli::Options& options, quorvane::Format format, quorvane::Font& font, std::string* copied)
 {
     std::string problem;
     std::optional<cli::OutputFile> file = cli::OutputFile::create(*options.outputFile, problem);
@@ -82,8 +95,8 @@ int renderToFile(const cli::Options& options, quorvane::Format format, quorvane:
         cli::fail(problem);
         return cli::ExitUsage;
     }
-    cli::Output out(file->descriptor(), "写入 " + *options.outputFile);
-    const cli::Rendered rendered = cli::renderAll(options, format, font, out);
+    cli::Output out(file->descriptor(), "写入 " + *options.outputFile + " ");
+    const cli::Rendered rendered = cli::renderAll(options, format, font, out, copied);
     out.flush();
     if (rendered.wroteArt)
         file->commit();
@@ -105,6 +118,9 @@ int run(cli::Options options, cli::Output& out)
         out.write(presetSymbolLines());
         return cli::ExitGenerated;
     }
+    // -o naming standard output itself: written as if it were not given.
+    if (options.outputFile && cli::ownDescriptorNamed(*options.outputFile) == STDOUT_FILENO)
+        options.outputFile.reset();
     const bool toTerminal = !options.outputFile && ::isatty(STDOUT_FILENO);
     const quorvane::Format format = cli::chosenFormat(
         options, toTerminal && cli::terminalTakesEscapes(std::getenv("TERM"), std::getenv("NO_COLOR")));
@@ -112,23 +128,38 @@ int run(cli::Options options, cli::Output& out)
         cli::fail("PNG 图片不能写到终端：请用 -o 文件.png，或把标准输出重定向到文件");
         return cli::ExitUsage;
     }
-    if (format == quorvane::Format::Ansi && options.symbolChosen)
-        cli::fail("ansi 格式用反显的格子画点，不用 -s 和 --blank 给的文字");
+    noteUnusedOptions(options, format);
     // Art the user laid out (-w, --wrap, --vertical) is drawn as asked; a
     // one-line text is cut to fit the terminal it is shown in.
     if (toTerminal && cli::terminalIsKnown(std::getenv("TERM")) &&
         options.layout.arrangement == quorvane::Arrangement::Line)
         options.layout.maxColumns = terminalColumns();
+    std::optional<quorvane::Font> font;
     try {
-        quorvane::Font font = options.fontFile
-                                  ? quorvane::Font::fromFile(*options.fontFile, options.size, options.fontFace)
-                                  : quorvane::Font::builtIn(options.size);
-        if (options.outputFile)
-            return renderToFile(options, format, font);
-        return cli::renderAll(options, format, font, out).status;
+        font.emplace(options.fontFile ? quorvane::Font::fromFile(*options.fontFile, options.size, options.fontFace)
+                                      : quorvane::Font::builtIn(options.size));
     } catch (const quorvane::FontError& error) {
-        // Also a glyph that fails to load while drawing: the font is unusable.
         cli::fail(error.what());
+        return cli::ExitUsage;
+    }
+    std::optional<cli::Clipboard> clipboard;
+    std::string problem;
+    if (options.copy && !(clipboard = cli::Clipboard::find(problem))) {
+        cli::fail(problem);
+        return cli::ExitUsage;
+    }
+    try {
+        std::string copied;
+        const int status = options.outputFile ? renderToFile(options, format, *font, clipboard ? &copied : nullptr)
+                                              : cli::renderAll(options, format, *font, out, clipboard ? &copied : nullptr).status;
+        if (clipboard && !copied.empty()) {
+            out.flush();
+            clipboard->copy(copied);
+        }
+        return status;
+    } catch (const quorvane::FontError& error) {
+        // A glyph that fails to load while drawing: the font is unusable.
+        cli::fail(options.fontFile ? "字体文件 " + *options.fontFile + "：" + error.what() : error.what());
         return cli::ExitUsage;
     }
 }
@@ -150,6 +181,10 @@ int main(int argc, char* argv[])
         return status;
     } catch (const cli::IoFailure& failure) {
         cli::fail(failure.what());
+        return cli::ExitIoFailure;
+    } catch (const std::bad_alloc&) {
+        // Whatever was being made is given up; the -o file stays as it was.
+        cli::fail("内存不足");
         return cli::ExitIoFailure;
     }
 }

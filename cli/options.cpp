@@ -21,8 +21,9 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
 各段之间空一行。
 
 选项：
-  -s, --symbol 符号   有笔画的点所用的文字（默认 "▇"；可为空或多个字符，须是 UTF-8）
-      --blank 文字    没有笔画的点所用的文字（默认全角空格 "　"）
+  -s, --symbol 符号   有笔画的点所用的文字（默认 "▇"；可为空或多个字符，须是 UTF-8，最多 64 个字节，
+                      不能含换行符、回车符或制表符）
+      --blank 文字    没有笔画的点所用的文字（默认全角空格 "　"；限制同 -s）
       --font 文件     改用这个字体文件绘制（默认用内置点阵字体；开始时整个读入）：TrueType、OpenType、
                       Type 1 等轮廓字体，或 BDF、PCF（也可是 .pcf.gz）点阵字体；点阵字体取它与 --size
                       同样大小（12 或 16 像素）的点阵，一个像素一个点，带这样点阵的轮廓字体也取这个点阵。
@@ -44,8 +45,13 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
       --format 格式   text：聊天可用的文字行；ansi：终端显示（每个点两列宽，任何终端都对齐）；
                       svg、png：图片。写到 -o 文件时默认按扩展名（.png、.svg，其他为 text）；
                       标准输出是能显示转义序列的终端且没给 -s、--blank 时默认 ansi，否则 text
-  -o, --output 文件   写到这个文件：先写同目录下的临时文件，完成后改名替换，保留原文件的权限；
-                      失败、被中断或没有生成任何文字时原文件不变；符号链接替换其指向的文件
+  -o, --output 文件   写到这个文件：先写同目录下的临时文件，完成后改名替换，保留原文件的权限、所有者、
+                      ACL 和扩展属性；失败、被中断或没有生成任何文字时原文件不变；符号链接替换其指向的
+                      文件。文件可写而不能替换（所在文件夹不可写、挂载点）时，生成完毕后直接写入原文件
+                      并在标准错误上说明。/dev/stdout、/dev/stderr、/dev/fd/N、管道、终端、/dev/null
+                      等直接写入，像 > 一样。不能写 .jpg、.gif、.webp、.bmp、.tif 等图片（用法错误）
+  -c, --copy          同时把文字行（与管道得到的相同）复制到剪贴板：用 wl-copy、xclip 或 xsel，
+                      都没有时通过终端（OSC 52）；终端里照常显示点阵
       --cell 像素     图片中每个点的边长（1 到 100，默认 10）
       --fg #RRGGBB    图片中笔画的颜色（默认 #000000）
       --bg #RRGGBB    图片的底色（默认 #FFFFFF）
@@ -55,7 +61,9 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
                       重复的和空的列表项不列出
   --                  其后的参数都是文字
 
-在终端里默认显示 ansi 格式；要把聊天可用的文字行放到剪贴板：
+在终端里默认显示 ansi 格式：反显的格子，复制粘贴出来是空白。要把聊天可用的文字行放到剪贴板：
+  quorvane-cli -c 点阵
+或用管道：
   quorvane-cli 点阵 | xclip -selection clipboard     （X11）
   quorvane-cli 点阵 | wl-copy                        （Wayland）
 PNG 图片不写到终端：用 -o 文件.png 或重定向标准输出。
@@ -65,11 +73,21 @@ PNG 图片不写到终端：用 -o 文件.png 或重定向标准输出。
 字体里没有的字符画成字体的 .notdef 字形（内置字体中是一个方框），每段文字在标准错误上列出一次
 这些字符；字符画照常输出，退出状态仍为 0。
 
+标准输入的每一行一读到就生成并输出（终端、停顿的管道），不必等输入结束。
+
 退出状态：0 全部生成；1 有文字被拒绝（空的、过长或不是 UTF-8）或标准输入为空；2 用法错误、选项的值不对、
-字体无法加载或 -o 文件无法写入；3 读取标准输入或写入输出失败（如磁盘已满、管道已断开）。
+字体无法加载或 -o 文件无法写入；3 读取标准输入、写入输出或复制到剪贴板失败（如磁盘已满、管道已断开），
+或内存不足。
 )";
 
 namespace {
+
+bool endsWithNoCase(std::string_view name, std::string_view ending)
+{
+    return name.size() >= ending.size() &&
+           std::equal(ending.begin(), ending.end(), name.end() - ending.size(),
+                      [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
+}
 
 // A whole decimal number from first to last, or nothing.
 std::optional<int> numberIn(std::string_view text, int first, int last)
@@ -102,16 +120,36 @@ std::string offendingOption(char* argv[])
     return std::string(argument.substr(0, argument.find('=')));
 }
 
-// The text of a cell, which is written as it is into art that should be
-// UTF-8 throughout.
-bool takeCellText(std::string_view option, std::string_view value, std::string& cell)
+// Why getopt_long refused a long option: one that takes no value given one,
+// an abbreviation of several, or a name it does not know.
+std::string refusedLongOption(const std::string& written, const option* longOptions)
 {
-    if (!decodeUtf8(value)) {
-        fail(std::string(option) + " 的值不是有效的 UTF-8 编码：\"" + std::string(value) + "\"");
-        return false;
-    }
-    cell = value;
-    return true;
+    if (optopt != 0)
+        return "选项 " + written + " 不接受参数";
+    std::string candidates;
+    for (const option* known = longOptions; known->name; ++known)
+        if (std::string_view(known->name).starts_with(std::string_view(written).substr(2)))
+            candidates += std::string(candidates.empty() ? "" : "、") + "--" + known->name;
+    if (candidates.find("、") != std::string::npos)
+        return "选项 " + written + " 有歧义，可以是 " + candidates;
+    return "未知选项 " + written;
+}
+
+// The text of a cell, which is written as it is into art that should be
+// UTF-8 throughout, and into every line of it: no line break or tab, and
+// no longer than any real symbol, which keeps a line's art small.
+bool takeCellText(std::string_view option, std::string_view value, std::string& cell, std::string& problem)
+{
+    if (value.size() > MaxCellTextBytes)
+        problem = std::string(option) + " 的值太长：最多 " + std::to_string(MaxCellTextBytes) + " 个字节，而它有 " +
+                  std::to_string(value.size()) + " 个字节";
+    else if (!decodeUtf8(value))
+        problem = std::string(option) + " 的值不是有效的 UTF-8 编码：\"" + std::string(value) + "\"";
+    else if (value.find_first_of("\n\r\t") != std::string_view::npos)
+        problem = std::string(option) + " 的值不能含换行符、回车符或制表符：\"" + std::string(value) + "\"";
+    else
+        cell = value;
+    return problem.empty();
 }
 
 enum {
@@ -132,80 +170,121 @@ enum {
 };
 
 // Tells what the option's value must be, and the value given; gives false.
-bool refuse(const std::string& rule, std::string_view value)
+bool refuse(const std::string& rule, std::string_view value, std::string& problem)
 {
-    fail(rule + "，而不是 \"" + std::string(value) + "\"");
+    problem = rule + "，而不是 \"" + std::string(value) + "\"";
     return false;
 }
 
 // FILE, or FILE:N for font N of a collection, counted from 0. A name that
 // is an existing file is taken whole, so that a file whose own name ends in
-// a colon and digits opens as before.
-bool takeFontFile(std::string_view value, Options& options)
+// a colon and digits opens as before; so is a name whose part before its
+// last colon is no file.
+bool takeFontFile(std::string_view value, Options& options, std::string& problem)
 {
     const std::size_t colon = value.rfind(':');
-    const std::string_view face = colon == std::string_view::npos ? "" : value.substr(colon + 1);
-    const bool faceGiven = !face.empty() && std::ranges::all_of(face, [](char c) { return c >= '0' && c <= '9'; });
-    if (!faceGiven || ::access(std::string(value).c_str(), F_OK) == 0) {
+    const std::string file(value.substr(0, colon));
+    if (colon == std::string_view::npos || ::access(std::string(value).c_str(), F_OK) == 0 ||
+        ::access(file.c_str(), F_OK) != 0) {
         options.fontFile = value;
         return true;
     }
-    const std::optional<int> index = numberIn(face, 0, std::numeric_limits<int>::max());
+    const std::string_view face = value.substr(colon + 1);
+    const std::optional<int> index = std::ranges::all_of(face, [](char c) { return c >= '0' && c <= '9'; })
+                                         ? numberIn(face, 0, std::numeric_limits<int>::max())
+                                         : std::nullopt;
     if (!index)
-        return refuse("--font 文件:N 中的 N 须是集合里字体的编号（从 0 数起）", value);
-    options.fontFile = value.substr(0, colon);
+        return refuse("--font 文件:N 中的 N 须是集合里字体的编号（从 0 数起）", value, problem);
+    options.fontFile = file;
     options.fontFace = *index;
     return true;
 }
 
-// Reads one option's value into the options; false (with the reason told)
-// when the value is wrong.
-bool takeValue(int option, std::string_view value, Options& options)
+// -w's columns: a positive whole number, that an int holds.
+bool takeWidth(std::string_view value, Options& options, std::string& problem)
+{
+    if (const std::optional<int> columns = parseColumns(value)) {
+        // Fitting a width cuts a text of any length into banners, as --wrap does.
+        options.layout.arrangement = Arrangement::Wrapped;
+        options.layout.maxColumns = *columns;
+        return true;
+    }
+    long long columns = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), columns);
+    if (end == value.data() + value.size() && !value.empty() && value.front() != '-' &&
+        (error == std::errc::result_out_of_range || columns > std::numeric_limits<int>::max()))
+        return refuse("-w 的值太大（最大为 " + std::to_string(std::numeric_limits<int>::max()) + "）", value, problem);
+    return refuse("-w 的值须是正整数（终端的列数）", value, problem);
+}
+
+// Reads one option's value into the options; false (with the reason in
+// `problem`) when the value is wrong.
+bool takeValue(int option, std::string_view value, Options& options, std::string& problem)
 {
     switch (option) {
     case FontOption:
-        return takeFontFile(value, options);
+        return takeFontFile(value, options, problem);
     case WrapOption:
         if (const std::optional<int> bytes = numberIn(value, MinWrapBytes, MaxByteLength)) {
             options.layout.arrangement = Arrangement::Wrapped;
             options.layout.wrapBytes = *bytes;
             return true;
         }
-        return refuse("--wrap 的值须是 2 到 12 之间的整数", value);
+        return refuse("--wrap 的值须是 2 到 12 之间的整数", value, problem);
     case WidthOption:
-        // Fitting a width cuts a text of any length into banners, as --wrap does.
-        if (const std::optional<int> columns = parseColumns(value)) {
-            options.layout.arrangement = Arrangement::Wrapped;
-            options.layout.maxColumns = *columns;
-            return true;
-        }
-        return refuse("-w 的值须是正整数（终端的列数）", value);
+        return takeWidth(value, options, problem);
     case SizeOption:
         if (const std::optional<ArtSize> size = parseArtSize(value)) {
             options.size = *size;
             return true;
         }
-        return refuse("--size 的值须是 12 或 16", value);
+        return refuse("--size 的值须是 12 或 16", value, problem);
     case FormatOption:
         if ((options.format = parseFormat(value)))
             return true;
-        fail("未知的输出格式 \"" + std::string(value) + "\"（可用 text、ansi、svg、png）");
+        problem = "未知的输出格式 \"" + std::string(value) + "\"（可用 text、ansi、svg、png）";
         return false;
     case CellOption:
+        options.pictureStyleChosen = true;
         if (const std::optional<int> pixels = numberIn(value, 1, MaxCellPixels)) {
             options.style.picture.cellPixels = *pixels;
             return true;
         }
-        return refuse("--cell 的值须是 1 到 100 之间的整数（像素）", value);
+        return refuse("--cell 的值须是 1 到 100 之间的整数（像素）", value, problem);
     case FgOption:
     case BgOption:
+        options.pictureStyleChosen = true;
         if (const std::optional<Rgb> colour = parseColour(value)) {
             (option == FgOption ? options.style.picture.ink : options.style.picture.paper) = *colour;
             return true;
         }
-        return refuse(std::string(option == FgOption ? "--fg" : "--bg") + " 的颜色须写成 #RRGGBB", value);
+        return refuse(std::string(option == FgOption ? "--fg" : "--bg") + " 的颜色须写成 #RRGGBB", value, problem);
     }
     return false;
+}
+
+// The picture formats a file's name may ask for that the command cannot
+// write: it would otherwise write text under that name.
+bool namesUnwritablePicture(std::string_view name)
+{
+    constexpr std::string_view Extensions[] = {".jpg", ".jpeg", ".jpe", ".jfif", ".gif", ".webp", ".bmp", ".tif",
+                                               ".tiff", ".ico", ".heic", ".heif", ".avif", ".jxl", ".pdf", ".eps"};
+    return std::ranges::any_of(Extensions, [&](std::string_view extension) { return endsWithNoCase(name, extension); });
+}
+
+// What the options say together that none says alone; empty when they agree.
+std::string conflictBetween(const Options& options, bool vertical)
+{
+    if (vertical && options.layout.arrangement == Arrangement::Wrapped)
+        return options.layout.maxColumns > 0 ? "--vertical 与 -w 不能同时使用" : "--vertical 与 --wrap 不能同时使用";
+    if (options.outputFile && options.outputFile->empty())
+        return "-o 需要一个文件名";
+    if (options.listSymbols && (options.outputFile || !options.texts.empty()))
+        return "--list-symbols 只列出符号：不能与 -o 或文字同用";
+    if (options.outputFile && !options.format && namesUnwritablePicture(*options.outputFile))
+        return "无法写入 " + *options.outputFile +
+               "：只能写 PNG（.png）和 SVG（.svg）图片或文字（其他文件名，或用 --format 指定 text、ansi、svg、png）";
+    return {};
 }
 
 }  // namespace
@@ -227,6 +306,7 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         {"cell", required_argument, nullptr, CellOption},
         {"fg", required_argument, nullptr, FgOption},
         {"bg", required_argument, nullptr, BgOption},
+        {"copy", no_argument, nullptr, 'c'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, VersionOption},
         {"list-symbols", no_argument, nullptr, ListSymbolsOption},
@@ -234,61 +314,56 @@ std::optional<Options> parseOptions(int argc, char* argv[])
     };
     Options options;
     bool vertical = false;
+    // The first wrong option or value; told only when neither --help nor
+    // --version is asked for, which answer whatever else is wrong.
+    std::string problem;
+    const auto refused = [&](std::string reason) {
+        if (problem.empty())
+            problem = std::move(reason);
+    };
     opterr = 0;
-    for (int option; (option = getopt_long(argc, argv, ":s:o:w:h", longOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, ":s:o:w:ch", longOptions, nullptr)) != -1;) {
+        std::string reason;
         switch (option) {
         case 's':
         case BlankOption:
-            if (!takeCellText(option == 's' ? "-s" : "--blank", optarg,
-                              option == 's' ? options.style.symbol : options.style.blank))
-                return std::nullopt;
+            takeCellText(option == 's' ? "-s" : "--blank", optarg,
+                         option == 's' ? options.style.symbol : options.style.blank, reason);
             options.symbolChosen = true;
             break;
         case 'o': options.outputFile = optarg; break;
+        case 'c': options.copy = true; break;
         case VerticalOption: vertical = true; break;
         case InvertOption: options.layout.invert = true; break;
         case CropOption: options.layout.crop = true; break;
         case 'h': options.help = true; break;
         case VersionOption: options.version = true; break;
         case ListSymbolsOption: options.listSymbols = true; break;
-        case ':':
-            fail("选项 " + offendingOption(argv) + " 需要一个参数");
-            return std::nullopt;
+        case ':': reason = "选项 " + offendingOption(argv) + " 需要一个参数"; break;
         case '?':
-            fail("未知选项 " + offendingOption(argv));
-            return std::nullopt;
-        default:
-            if (!takeValue(option, optarg, options))
-                return std::nullopt;
+            reason = std::string_view(argv[optind - 1]).starts_with("--")
+                         ? refusedLongOption(offendingOption(argv), longOptions)
+                         : "未知选项 " + offendingOption(argv);
+            break;
+        default: takeValue(option, optarg, options, reason);
         }
-    }
-    if (vertical) {
-        if (options.layout.arrangement == Arrangement::Wrapped) {
-            fail(options.layout.maxColumns > 0 ? "--vertical 与 -w 不能同时使用"
-                                                : "--vertical 与 --wrap 不能同时使用");
-            return std::nullopt;
-        }
-        options.layout.arrangement = Arrangement::Vertical;
-    }
-    if (options.outputFile && options.outputFile->empty()) {
-        fail("-o 需要一个文件名");
-        return std::nullopt;
+        if (!reason.empty())
+            refused(std::move(reason));
     }
     for (int i = optind; i < argc; ++i)
         options.texts.emplace_back(argv[i]);
+    if (options.help || options.version)
+        return options;
+    if (problem.empty())
+        problem = conflictBetween(options, vertical);
+    if (!problem.empty()) {
+        fail(problem);
+        return std::nullopt;
+    }
+    if (vertical)
+        options.layout.arrangement = Arrangement::Vertical;
     return options;
 }
-
-namespace {
-
-bool endsWithNoCase(std::string_view name, std::string_view ending)
-{
-    return name.size() >= ending.size() &&
-           std::equal(ending.begin(), ending.end(), name.end() - ending.size(),
-                      [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
-}
-
-}  // namespace
 
 bool terminalIsKnown(const char* term)
 {

@@ -12,9 +12,14 @@ namespace quorvane::cli {
 // The usage text --help prints.
 extern const char* const Usage;
 
+// The most bytes -s and --blank may give: far more than any real symbol,
+// and few enough that a line's art stays small, whatever the user types.
+inline constexpr std::size_t MaxCellTextBytes = 64;
+
 struct Options {
     ArtStyle style;
     bool symbolChosen = false;  // -s or --blank given: the user wants text
+    bool pictureStyleChosen = false;  // --cell, --fg or --bg given
     Layout layout;
     std::optional<Format> format;  // none: chosen by where the art goes
     std::optional<std::string> outputFile;
@@ -25,6 +30,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool listSymbols = false;
+    bool copy = false;  // the text art to the clipboard as well
 };
 
 // A count of terminal columns, as -w and the COLUMNS variable give it: a

@@ -1,15 +1,20 @@
 #include "cli/output_file.h"
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "cli/io_failure.h"
+#include "cli/messages.h"
 
 namespace quorvane::cli {
 
@@ -17,10 +22,29 @@ namespace {
 
 // As many links as the kernel follows before it gives ELOOP.
 constexpr int MaxLinks = 40;
-constexpr std::initializer_list<int> FatalSignals = {SIGINT, SIGTERM, SIGHUP};
 
-// The temporary file not yet put in place, for the signal handler to
-// remove. Written only while FatalSignals are held back.
+// The signals whose default action ends the process and that may come at
+// any moment from outside: they are held back while the temporary file's
+// name changes. The real-time signals end it too (see forEachFatalSignal).
+constexpr std::initializer_list<int> OutsideSignals = {
+    SIGHUP, SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM, SIGTERM,  SIGUSR1,
+    SIGUSR2, SIGPOLL, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSTKFLT, SIGPWR,
+};
+// Faults the command raises itself (an abort, say): it dies of them as
+// well, and should leave nothing behind either. They cannot be held back.
+constexpr std::initializer_list<int> OwnFaultSignals = {SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSEGV, SIGSYS, SIGTRAP};
+
+template <typename Use>
+void forEachOutsideSignal(Use use)
+{
+    for (const int signal : OutsideSignals)
+        use(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        use(signal);
+}
+
+// The named temporary file not yet put in place, for the signal handler to
+// remove. Written only while the outside signals are held back.
 int pendingFolder = -1;
 char pendingName[32];
 volatile std::sig_atomic_t pendingSet = 0;
@@ -42,37 +66,46 @@ void removePendingOnSignals()
     if (installed)
         return;
     installed = true;
-    for (const int signal : FatalSignals) {
+    const auto install = [](int signal) {
         struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-            continue;
+            return;
         struct sigaction handler {};
         handler.sa_handler = removePendingAndDie;
         handler.sa_flags = SA_RESETHAND;
         sigemptyset(&handler.sa_mask);
         ::sigaction(signal, &handler, nullptr);
-    }
+    };
+    forEachOutsideSignal(install);
+    for (const int signal : OwnFaultSignals)
+        install(signal);
 }
 
-// Holds FatalSignals back for its lifetime, so that the pending file and the
-// files on disk change together.
+// Holds the outside signals back for its lifetime, so that the pending
+// file and the files on disk change together.
 class SignalsHeld {
 public:
     SignalsHeld()
     {
         sigset_t held;
         sigemptyset(&held);
-        for (const int signal : FatalSignals)
-            sigaddset(&held, signal);
-        ::sigprocmask(SIG_BLOCK, &held, &before_);
+        forEachOutsideSignal([&](int signal) { sigaddset(&held, signal); });
+        ::pthread_sigmask(SIG_BLOCK, &held, &before_);
     }
-    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
     sigset_t before_;
 };
+
+void markPending(int folder, const std::string& name)
+{
+    pendingFolder = folder;
+    std::strcpy(pendingName, name.c_str());
+    pendingSet = 1;
+}
 
 std::string cannotWrite(const std::string& path, std::string_view reason)
 {
@@ -98,44 +131,99 @@ std::optional<std::string> linkTarget(std::string path)
     return std::nullopt;
 }
 
-// Whether the user may remove or replace the file in its folder: in a
-// folder with the sticky bit (such as /tmp) only the file's owner, the
-// folder's owner and root may.
-bool mayReplace(const struct stat& file, const struct stat& folder)
+// Whether the user may remove or replace the file in its folder: one they
+// may write into, and in a folder with the sticky bit (such as /tmp) only
+// the file's owner, the folder's owner and root may.
+bool mayReplace(int folder, const struct stat& file, const struct stat& folderStatus)
 {
     const uid_t user = ::geteuid();
-    return !(folder.st_mode & S_ISVTX) || user == 0 || file.st_uid == user || folder.st_uid == user;
+    return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0 &&
+           (!(folderStatus.st_mode & S_ISVTX) || user == 0 || file.st_uid == user || folderStatus.st_uid == user);
 }
 
-// Creates a file of a new random name in the folder and marks it pending.
-int createTemporary(int folder, std::string& name, mode_t mode)
+// A short hidden name, so that any legal file name works beside it.
+std::optional<std::string> randomName()
 {
     static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6];
+    if (::getentropy(random, sizeof random) != 0)
+        return std::nullopt;
+    std::string name = ".quorvane-";
+    for (const unsigned char r : random)
+        name += Letters[r % (sizeof Letters - 1)];
+    return name;
+}
+
+// Gives the file a new random name in the folder, by `make` (which gives
+// false with errno set when it fails), and marks it pending.
+template <typename Make>
+bool nameTemporary(int folder, std::string& name, Make make)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[6];
-        if (::getentropy(random, sizeof random) != 0)
-            return -1;
-        name = ".quorvane-";
-        for (const unsigned char r : random)
-            name += Letters[r % (sizeof Letters - 1)];
+        const std::optional<std::string> random = randomName();
+        if (!random)
+            return false;
+        name = *random;
         const SignalsHeld held;
-        const int descriptor = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (descriptor >= 0) {
-            pendingFolder = folder;
-            std::strcpy(pendingName, name.c_str());
-            pendingSet = 1;
-            return descriptor;
+        if (make(name)) {
+            markPending(folder, name);
+            return true;
         }
         if (errno != EEXIST)
-            return -1;
+            return false;
     }
-    return -1;
+    return false;
+}
+
+// A temporary file in the folder, open for reading and writing: without a
+// name where the file system allows (so that nothing of it outlives the
+// command, whatever ends it), else with a pending one in `name`.
+int createTemporary(int folder, std::string& name, mode_t mode)
+{
+    name.clear();
+    const int unnamed = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return unnamed;
+    removePendingOnSignals();
+    int descriptor = -1;
+    nameTemporary(folder, name, [&](const std::string& random) {
+        descriptor = ::openat(folder, random.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        return descriptor >= 0;
+    });
+    return descriptor;
+}
+
+// Gives an unnamed temporary file a pending name in its folder.
+bool linkTemporary(int descriptor, int folder, std::string& name)
+{
+    removePendingOnSignals();
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    return nameTemporary(folder, name, [&](const std::string& random) {
+        if (::linkat(AT_FDCWD, self.c_str(), folder, random.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        // Without /proc, only a privileged user may link a descriptor.
+        return errno == ENOENT && ::linkat(descriptor, "", folder, random.c_str(), AT_EMPTY_PATH) == 0;
+    });
+}
+
+// The folder for art that is made before it is copied into the file:
+// TMPDIR, else /tmp.
+int stagingFolder()
+{
+    const char* named = std::getenv("TMPDIR");
+    if (named && *named == '/') {
+        const int folder = ::open(named, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0)
+            return folder;
+    }
+    return ::open("/tmp", O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 // Gives the new file the owner, group and permission bits of the one it
 // replaces, as far as the user may: the set-user-ID and set-group-ID bits
-// only with the owner and group they were set for.
-void takeOwnerAndMode(int descriptor, const struct stat& replaced)
+// only with the owner and group they were set for. Adds what it could not
+// give to `notKept`.
+void takeOwnerAndMode(int descriptor, const struct stat& replaced, std::vector<std::string>& notKept)
 {
     if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0 &&
         ::fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
@@ -143,15 +231,121 @@ void takeOwnerAndMode(int descriptor, const struct stat& replaced)
         // user's own, as read back below.
     }
     struct stat now {};
-    const bool sameOwner = ::fstat(descriptor, &now) == 0 && now.st_uid == replaced.st_uid &&
-                           now.st_gid == replaced.st_gid;
+    const bool read = ::fstat(descriptor, &now) == 0;
+    if (read && now.st_uid != replaced.st_uid)
+        notKept.push_back("所有者");
+    if (read && now.st_gid != replaced.st_gid)
+        notKept.push_back("所属组");
+    const bool sameOwner = read && now.st_uid == replaced.st_uid && now.st_gid == replaced.st_gid;
     ::fchmod(descriptor, replaced.st_mode & (sameOwner ? 07777 : 0777));
+}
+
+// The names of the file's extended attributes (POSIX ACLs among them).
+std::vector<std::string> attributeNames(const std::string& path)
+{
+    std::string names;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+        if (size <= 0)
+            return {};
+        names.assign(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::llistxattr(path.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        names.clear();
+        if (errno != ERANGE)  // grown meanwhile: asked again
+            return {};
+    }
+    std::vector<std::string> split;
+    for (std::size_t start = 0; start < names.size();) {
+        const std::size_t end = names.find('\0', start);
+        split.push_back(names.substr(start, end - start));
+        start = end == std::string::npos ? names.size() : end + 1;
+    }
+    return split;
+}
+
+// Gives the new file every extended attribute of the replaced one that
+// the file system lets the user set: the POSIX ACLs, user.*, security.*
+// as far as allowed. Adds each it could not give to `notKept`.
+void takeAttributes(const std::string& replacedPath, int descriptor, std::vector<std::string>& notKept)
+{
+    for (const std::string& name : attributeNames(replacedPath)) {
+        const ssize_t size = ::lgetxattr(replacedPath.c_str(), name.c_str(), nullptr, 0);
+        std::string value(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+        const ssize_t got = size < 0 ? -1 : ::lgetxattr(replacedPath.c_str(), name.c_str(), value.data(), value.size());
+        if (got < 0 || ::fsetxattr(descriptor, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0)
+            notKept.push_back("扩展属性 " + name);
+    }
+}
+
+// Writes all the bytes, however many calls it takes.
+bool writeAll(int descriptor, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// The number in a name such as /dev/fd/3, after its prefix.
+std::optional<int> descriptorNumber(std::string_view digits)
+{
+    int number = -1;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || number < 0)
+        return std::nullopt;
+    return number;
+}
+
+bool sameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 }  // namespace
 
+std::optional<int> ownDescriptorNamed(const std::string& path)
+{
+    if (path == "/dev/stdout")
+        return STDOUT_FILENO;
+    if (path == "/dev/stderr")
+        return STDERR_FILENO;
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    for (const std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+                                          std::string_view("/proc/thread-self/fd/"), std::string_view(own)})
+        if (path.starts_with(prefix))
+            if (const std::optional<int> number = descriptorNumber(std::string_view(path).substr(prefix.size())))
+                return number;
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0)
+        return std::nullopt;
+    for (const int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat open {};
+        if (::fstat(descriptor, &open) == 0 && sameFile(named, open))
+            return descriptor;
+    }
+    return std::nullopt;
+}
+
 std::optional<OutputFile> OutputFile::create(const std::string& path, std::string& problem)
 {
+    if (const std::optional<int> own = ownDescriptorNamed(path)) {
+        const int descriptor = ::fcntl(*own, F_DUPFD_CLOEXEC, 0);
+        if (descriptor < 0) {
+            problem = cannotWrite(path, std::strerror(errno));
+            return std::nullopt;
+        }
+        return OutputFile(path, Way::Through, descriptor);
+    }
     const std::optional<std::string> target = linkTarget(path);
     if (!target) {
         problem = cannotWrite(path, std::strerror(errno));
@@ -164,85 +358,162 @@ std::optional<OutputFile> OutputFile::create(const std::string& path, std::strin
         problem = cannotWrite(path, "不是普通文件");
         return std::nullopt;
     }
-    const int folder = ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    OutputFile file(path, Way::Replace, -1);
+    file.folder_ = ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat folderStatus {}, existing {};
-    if (folder < 0 || ::fstat(folder, &folderStatus) != 0) {
+    if (file.folder_ < 0 || ::fstat(file.folder_, &folderStatus) != 0) {
         problem = cannotWrite(path, std::strerror(errno));
-        if (folder >= 0)
-            ::close(folder);
         return std::nullopt;
     }
-    const bool exists = ::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!exists && errno != ENOENT)
+    file.name_ = name;
+    const bool exists = ::fstatat(file.folder_, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) {
         problem = cannotWrite(path, std::strerror(errno));
-    else if (exists && !S_ISREG(existing.st_mode))
+        return std::nullopt;
+    }
+    // A pipe, a terminal, /dev/null: written through, as tee writes them.
+    if (exists && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode))) {
+        file.way_ = Way::Through;
+        file.descriptor_ = ::openat(file.folder_, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (file.descriptor_ < 0)
+            problem = cannotWrite(path, std::strerror(errno));
+        return problem.empty() ? std::optional(std::move(file)) : std::nullopt;
+    }
+    if (exists && !S_ISREG(existing.st_mode))
         problem = cannotWrite(path, "不是普通文件");
     // Refused where the shell's > would refuse it.
-    else if (exists && ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0)
+    else if (exists && ::faccessat(file.folder_, name.c_str(), W_OK, AT_EACCESS) != 0)
         problem = cannotWrite(path, std::strerror(errno));
-    else if (exists && !mayReplace(existing, folderStatus))
-        problem = cannotWrite(path, "它属于另一个用户，所在的文件夹只许文件的主人替换它");
-    if (!problem.empty()) {
-        ::close(folder);
+    if (!problem.empty())
         return std::nullopt;
-    }
 
-    removePendingOnSignals();
-    std::string temporary;
-    // A new file gets the permissions any new file of the user's gets.
-    const int descriptor = createTemporary(folder, temporary, exists ? 0600 : 0666);
-    if (descriptor < 0) {
+    if (exists && !mayReplace(file.folder_, existing, folderStatus)) {
+        // Written in place once made: the art is made elsewhere meanwhile.
+        file.way_ = Way::InPlace;
+        file.target_ = ::openat(file.folder_, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        file.stagingFolder_ = stagingFolder();
+        if (file.target_ < 0 || file.stagingFolder_ < 0) {
+            problem = cannotWrite(path, std::strerror(errno));
+            return std::nullopt;
+        }
+        file.descriptor_ = createTemporary(file.stagingFolder_, file.temporary_, 0600);
+    } else {
+        file.stagingFolder_ = ::fcntl(file.folder_, F_DUPFD_CLOEXEC, 0);
+        // A new file gets the permissions any new file of the user's gets.
+        if (file.stagingFolder_ >= 0)
+            file.descriptor_ = createTemporary(file.stagingFolder_, file.temporary_, exists ? 0600 : 0666);
+    }
+    if (file.descriptor_ < 0) {
         problem = cannotWrite(path, std::strerror(errno));
-        ::close(folder);
         return std::nullopt;
     }
-    if (exists)
-        takeOwnerAndMode(descriptor, existing);
-    return OutputFile(path, folder, name, std::move(temporary), descriptor);
+    file.linked_ = !file.temporary_.empty();
+    if (exists && file.way_ == Way::Replace) {
+        takeOwnerAndMode(file.descriptor_, existing, file.notKept_);
+        takeAttributes(*target, file.descriptor_, file.notKept_);
+    }
+    return file;
 }
 
-OutputFile::OutputFile(std::string path, int folder, std::string name, std::string temporary, int descriptor)
-    : path_(std::move(path)), folder_(folder), name_(std::move(name)), temporary_(std::move(temporary)),
-      descriptor_(descriptor)
+OutputFile::OutputFile(std::string path, Way way, int descriptor)
+    : path_(std::move(path)), way_(way), descriptor_(descriptor)
 {
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : path_(std::move(other.path_)), folder_(other.folder_), name_(std::move(other.name_)),
-      temporary_(std::move(other.temporary_)), descriptor_(other.descriptor_)
+    : path_(std::move(other.path_)),
+      way_(other.way_),
+      descriptor_(std::exchange(other.descriptor_, -1)),
+      folder_(std::exchange(other.folder_, -1)),
+      name_(std::move(other.name_)),
+      target_(std::exchange(other.target_, -1)),
+      stagingFolder_(std::exchange(other.stagingFolder_, -1)),
+      temporary_(std::move(other.temporary_)),
+      linked_(std::exchange(other.linked_, false)),
+      notKept_(std::move(other.notKept_))
 {
-    other.folder_ = other.descriptor_ = -1;
-    other.temporary_.clear();
 }
 
 OutputFile::~OutputFile()
 {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-    if (!temporary_.empty()) {
+    for (const int descriptor : {descriptor_, target_, folder_})
+        if (descriptor >= 0)
+            ::close(descriptor);
+    if (linked_) {
         const SignalsHeld held;
-        ::unlinkat(folder_, temporary_.c_str(), 0);
+        ::unlinkat(stagingFolder_, temporary_.c_str(), 0);
         pendingSet = 0;
     }
-    if (folder_ >= 0)
-        ::close(folder_);
+    if (stagingFolder_ >= 0)
+        ::close(stagingFolder_);
 }
 
 void OutputFile::commit()
 {
-    // On disk before the name changes: a crash then leaves the old file or
-    // the new one, never an empty one.
-    if (::fsync(descriptor_) != 0)
-        throwIoFailure("写入 " + path_);
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
+    if (way_ == Way::Replace)
+        putInPlace();
+    else if (way_ == Way::InPlace)
+        copyIntoFile();
+    const int descriptor = std::exchange(descriptor_, -1);
     if (::close(descriptor) != 0 && errno != EINTR)
-        throwIoFailure("写入 " + path_);
-    const SignalsHeld held;
-    if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0)
-        throwIoFailure("把临时文件改名为 " + path_);
-    temporary_.clear();
-    pendingSet = 0;
+        throwIoFailure("写入 " + path_ + " ");
+    noteWhatWasNotKept();
+}
+
+// On disk before the name changes: a crash then leaves the old file or the
+// new one, never an empty one. A mount point cannot be renamed over, but
+// may be written.
+void OutputFile::putInPlace()
+{
+    if (::fsync(descriptor_) != 0)
+        throwIoFailure("写入 " + path_ + " ");
+    if (!linked_ && !(linked_ = linkTemporary(descriptor_, stagingFolder_, temporary_)))
+        throwIoFailure("写入 " + path_ + " ");
+    {
+        const SignalsHeld held;
+        if (::renameat(stagingFolder_, temporary_.c_str(), folder_, name_.c_str()) == 0) {
+            linked_ = false;
+            pendingSet = 0;
+            return;
+        }
+    }
+    if (errno != EBUSY)
+        throwIoFailure("把临时文件改名为 " + path_ + " ");
+    target_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (target_ < 0)
+        throwIoFailure("写入 " + path_ + " ");
+    notKept_.clear();  // the file itself stays, with all it had
+    copyIntoFile();
+}
+
+// The art, complete, replaces what the file held. A reader may see it half
+// written, and a crash may leave it so: the user is told.
+void OutputFile::copyIntoFile()
+{
+    fail("注意：" + path_ + " 无法整个替换，已直接写入原文件（这次保存不是原子的）");
+    if (::ftruncate(target_, 0) != 0 || ::lseek(descriptor_, 0, SEEK_SET) != 0)
+        throwIoFailure("写入 " + path_ + " ");
+    char block[1 << 16];
+    for (ssize_t got; (got = ::read(descriptor_, block, sizeof block)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throwIoFailure("读取临时文件 " + path_ + " ");
+        if (!writeAll(target_, block, static_cast<std::size_t>(got)))
+            throwIoFailure("写入 " + path_ + " ");
+    }
+    if (::fsync(target_) != 0 && errno != EINVAL)
+        throwIoFailure("写入 " + path_ + " ");
+}
+
+void OutputFile::noteWhatWasNotKept() const
+{
+    if (notKept_.empty())
+        return;
+    std::string list;
+    for (const std::string& what : notKept_)
+        list += (list.empty() ? "" : "、") + what;
+    fail("注意：" + path_ + " 的新文件没有保留原文件的" + list);
 }
 
 }  // namespace quorvane::cli

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "cli/batch.h"
 #include "cli/line_reader.h"
 #include "cli/messages.h"
@@ -37,19 +39,6 @@ std::string where(std::uintmax_t lineNumber)
     return lineNumber == 0 ? std::string() : "第 " + std::to_string(lineNumber) + " 行：";
 }
 
-// Hands the current line of standard input on in pieces: only as much as it
-// takes to judge a one-line text, all of it otherwise.
-template <typename Use>
-void takeLine(LineReader& lines, const Layout& layout, Use use)
-{
-    if (layout.arrangement == Arrangement::Line) {
-        use(lines.nextPiece(JudgedLineBytes));
-        return;
-    }
-    for (std::string_view piece; !(piece = lines.nextPiece()).empty();)
-        use(piece);
-}
-
 }  // namespace
 
 bool report(Result result, const Renderer& renderer, std::uintmax_t lineNumber,
@@ -67,27 +56,47 @@ bool report(Result result, const Renderer& renderer, std::uintmax_t lineNumber,
 namespace {
 
 // Draws the texts one after another with one renderer: the arguments as
-// one text, or else each line of standard input.
-Rendered renderInTurn(const Options& options, Format format, Font& font, Output& out, LineReader* lines)
+// one text, or else each line of standard input. With `copied`, the text
+// art of the same texts is drawn into it as well.
+Rendered renderInTurn(const Options& options, Format format, Font& font, Output& out, LineReader* lines,
+                      std::string* copied)
 {
     OutputSink sink(out);
     Renderer renderer(font, options.layout, format, options.style, sink);
+    StringSink copySink;
+    std::optional<Renderer> copy;
+    if (copied)
+        copy.emplace(font, options.layout, Format::Text, options.style, copySink);
+    const auto feed = [&](std::string_view piece) {
+        renderer.feed(piece);
+        if (copy)
+            copy->feed(piece);
+    };
     bool allGenerated = true;
     const auto tell = [&](std::uintmax_t lineNumber) {
         allGenerated = report(renderer.endText(), renderer, lineNumber, [](std::string note) { fail(note); }) &&
                        allGenerated;
+        if (copy)
+            copy->endText();
     };
     if (!lines) {
-        renderer.feed(joined(options.texts));
+        feed(joined(options.texts));
         tell(0);
     } else {
+        OneLineText oneLine;
         while (lines->nextLine()) {
-            takeLine(*lines, options.layout, [&](std::string_view piece) { renderer.feed(piece); });
+            takeLine(*lines, options.layout, oneLine, feed);
             tell(lines->lineNumber());
+            if (!lines->inputWaiting()) {
+                renderer.flush();
+                out.flush();
+            }
         }
     }
     try {
         const bool wroteArt = renderer.finish();
+        if (copy && copy->finish())
+            *copied = copySink.bytes();
         return {allGenerated ? ExitGenerated : ExitRejected, wroteArt};
     } catch (const PictureError& error) {
         fail(error.what());
@@ -97,14 +106,14 @@ Rendered renderInTurn(const Options& options, Format format, Font& font, Output&
 
 }  // namespace
 
-Rendered renderAll(const Options& options, Format format, Font& font, Output& out)
+Rendered renderAll(const Options& options, Format format, Font& font, Output& out, std::string* copied)
 {
     if (!options.texts.empty())
-        return renderInTurn(options, format, font, out, nullptr);
+        return renderInTurn(options, format, font, out, nullptr, copied);
     LineReader lines(STDIN_FILENO);
-    const Rendered rendered = drawsInChunks(options.layout, format)
+    const Rendered rendered = drawsInChunks(options.layout, format) && !copied
                                   ? renderLinesInChunks(lines, options, format, font, out)
-                                  : renderInTurn(options, format, font, out, &lines);
+                                  : renderInTurn(options, format, font, out, &lines, copied);
     if (lines.lineNumber() == 0) {
         fail("标准输入中没有文字。");
         return {ExitRejected, false};

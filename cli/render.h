@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "cli/line_reader.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "generation/quorvane.h"
@@ -16,12 +17,22 @@ inline constexpr int ExitRejected = 1;
 inline constexpr int ExitUsage = 2;
 inline constexpr int ExitIoFailure = 3;
 
-// How much of a line of standard input a one-line layout reads: enough for
-// one character more than the longest text (a character takes at most 4
-// bytes, and a piece may stop up to 3 bytes short to keep a character
-// whole). A longer line is too long whatever its characters, and that shows
-// in these bytes alone; the rest is passed over unread into memory.
-inline constexpr std::size_t JudgedLineBytes = (MaxByteLength + 1) * 4 + 3;
+// Hands the current line of standard input on: a one-line text as
+// OneLineText keeps it (a few bytes, however long the line), any other in
+// pieces of the whole line.
+template <typename Use>
+void takeLine(LineReader& lines, const Layout& layout, OneLineText& oneLine, Use use)
+{
+    if (layout.arrangement != Arrangement::Line) {
+        for (std::string_view piece; !(piece = lines.nextPiece()).empty();)
+            use(piece);
+        return;
+    }
+    oneLine.clear();
+    for (std::string_view piece; !(piece = lines.nextPiece()).empty();)
+        oneLine.add(piece);
+    use(oneLine.text());
+}
 
 struct Rendered {
     int status;
@@ -38,7 +49,8 @@ bool report(Result result, const Renderer& renderer, std::uintmax_t lineNumber,
 // Writes the art of the texts, from the arguments or else from the lines of
 // standard input, in the options' layout and format; tells each rejected
 // text on standard error. Standard input without a single line is told
-// too, and counts as a rejected text.
-Rendered renderAll(const Options& options, Format format, Font& font, Output& out);
+// too, and counts as a rejected text. With `copied`, the text art of the
+// same texts (what a pipe gets) is kept there too, when any was generated.
+Rendered renderAll(const Options& options, Format format, Font& font, Output& out, std::string* copied = nullptr);
 
 }  // namespace quorvane::cli

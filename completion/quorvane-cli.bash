@@ -29,7 +29,7 @@ _quorvane_cli()
         -s | --symbol | --blank | -w | --width | --cell | --fg | --bg)
             return
             ;;
-        -h | --help | --version | --list-symbols)
+        -h | --help | --version | --list-symbols | -c | --copy)
             return
             ;;
     esac
@@ -37,7 +37,7 @@ _quorvane_cli()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-s --symbol= --blank= --font= --size= --vertical
-            --wrap= -w --width= --invert --crop --format= -o --output= --cell= --fg= --bg=
+            --wrap= -w --width= --invert --crop --format= -o --output= -c --copy --cell= --fg= --bg=
             -h --help --version --list-symbols' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi

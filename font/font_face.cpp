@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include FT_ADVANCES_H
+#include FT_BDF_H
+#include FT_FONT_FORMATS_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "font/pixel_fonts.h"
@@ -107,11 +110,25 @@ void checkTablesInside(std::span<const std::byte> bytes, FT_Long index)
     }
 }
 
+// The pixel size of a strike. A BDF or PCF font that does not state its
+// PIXEL_SIZE is given one from its point size and resolution (12 points at
+// 75 dpi make 12.5 pixels, rounded to 13); its line, ascent and descent, is
+// then the size its glyphs were drawn for.
+int strikePixels(FT_Face face, int strike)
+{
+    const char* format = FT_Get_Font_Format(face);
+    const bool bitmapFormat = format && (std::string_view(format) == "BDF" || std::string_view(format) == "PCF");
+    BDF_PropertyRec pixelSize;
+    if (bitmapFormat && FT_Get_BDF_Property(face, "PIXEL_SIZE", &pixelSize) != 0)
+        return face->available_sizes[strike].height;
+    return static_cast<int>((face->available_sizes[strike].y_ppem + 32) / 64);
+}
+
 // The strike of the face whose pixel size is the one asked for; -1 if none.
 int strikeOfSize(FT_Face face, int pixels)
 {
     for (int strike = 0; strike < face->num_fixed_sizes; ++strike)
-        if ((face->available_sizes[strike].y_ppem + 32) / 64 == pixels)
+        if (strikePixels(face, strike) == pixels)
             return strike;
     return -1;
 }
@@ -124,7 +141,7 @@ std::string missingStrike(FT_Face face, int pixels)
         return "字体既没有轮廓，也没有点阵";
     std::string sizes;
     for (int strike = 0; strike < face->num_fixed_sizes; ++strike)
-        sizes += (strike ? "、" : "") + std::to_string((face->available_sizes[strike].y_ppem + 32) / 64);
+        sizes += (strike ? "、" : "") + std::to_string(strikePixels(face, strike));
     return "字体没有轮廓，只有 " + sizes + " 像素的点阵，没有 " + std::to_string(pixels) + " 像素的点阵";
 }
 
@@ -249,18 +266,24 @@ FontFace FontFace::fromMemory(std::span<const std::byte> bytes, int size, FT_Lon
 
 FontFace FontFace::fromFile(const std::filesystem::path& path, int artSize, FT_Long index)
 {
-    return holding(FontFileBytes::read(path.string()), artSize, index);
+    return holding(FontFileBytes::read(path.string()), path.string(), artSize, index);
 }
 
 FontFace FontFace::mapFile(const std::filesystem::path& path, int artSize)
 {
-    return holding(FontFileBytes::map(path.string()), artSize, 0);
+    return holding(FontFileBytes::map(path.string()), path.string(), artSize, 0);
 }
 
-FontFace FontFace::holding(FontFileBytes file, int size, FT_Long index)
+// A file's font that cannot be used is named in the message: the user may
+// have given several, or a wrong one by mistake.
+FontFace FontFace::holding(FontFileBytes file, const std::string& path, int size, FT_Long index)
 {
     const std::span<const std::byte> bytes = file.bytes();
-    return FontFace(std::move(file), bytes, size, index);
+    try {
+        return FontFace(std::move(file), bytes, size, index);
+    } catch (const FontError& error) {
+        throw FontError("字体文件 " + path + "：" + error.what());
+    }
 }
 
 void FontFace::loadGlyph(FT_UInt glyph) const
@@ -277,13 +300,42 @@ std::string FontFace::familyName() const
     return face()->family_name ? face()->family_name : "";
 }
 
+namespace {
+
+struct VerticalMetrics {
+    FT_Long ascent, descent;  // in font units, both up from the baseline's two sides
+};
+
+// The ascent and descent that bound a font's glyphs: its Windows metrics,
+// which the pixel fonts set to their em, unless the font asks for its
+// typographic ones (USE_TYPO_METRICS) or its Windows ones span more than an
+// em, as those of fonts with accented capitals and deep descenders do. A
+// font without an OS/2 table (Type 1, say) has FreeType's.
+VerticalMetrics verticalMetrics(FT_Face face)
+{
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (!os2 || os2->version == 0xFFFF)
+        return {face->ascender, -face->descender};
+    constexpr FT_UShort UseTypoMetrics = 1 << 7;
+    const VerticalMetrics windows{os2->usWinAscent, os2->usWinDescent};
+    const VerticalMetrics typographic{os2->sTypoAscender, -os2->sTypoDescender};
+    const bool typographicUsable = typographic.ascent > 0 && typographic.ascent + typographic.descent > 0;
+    const bool windowsTooTall = windows.ascent + windows.descent > face->units_per_EM;
+    return typographicUsable && ((os2->fsSelection & UseTypoMetrics) || windowsTooTall) ? typographic : windows;
+}
+
+}  // namespace
+
 FT_Pos FontFace::baselineFromTop() const
 {
     if (drawsBitmaps())
         return FT_Pos{64} * FontPixel * strikeAscent_;
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face(), FT_SFNT_OS2));
-    const FT_Long ascent = os2 && os2->version != 0xFFFF ? os2->usWinAscent : face()->ascender;
-    return FT_MulFix(ascent, face()->size->metrics.y_scale);
+    // A line taller than the em is scaled into the cell's rows, the
+    // baseline dividing them as it divides the line.
+    const auto [ascent, descent] = verticalMetrics(face());
+    const FT_Long em = face()->units_per_EM;
+    const FT_Long placed = ascent + descent > em ? FT_MulDiv(em, ascent, ascent + descent) : ascent;
+    return FT_MulFix(placed, face()->size->metrics.y_scale);
 }
 
 FT_Long FontFace::advanceUnits(FT_UInt glyph) const

@@ -81,8 +81,9 @@ public:
     // The family name the font declares ("" if none).
     std::string familyName() const;
     // Distance from the top of the character cell down to the baseline, in
-    // 26.6 pixels: the font's Windows ascent, as a text drawn at (0, 0) puts
-    // the cell's top there.
+    // 26.6 pixels: the font's ascent, as a text drawn at (0, 0) puts the
+    // cell's top there; for a font whose ascent and descent span more than
+    // its em, the share of the em that the ascent has of both.
     FT_Pos baselineFromTop() const;
     // A glyph's advance in font units, as the font stores it (0 if unknown).
     // A strike's units are its pixels.
@@ -105,7 +106,7 @@ private:
     // file (and which outlive the face for a font in memory).
     FontFace(FontFileBytes file, std::span<const std::byte> bytes, int size, FT_Long index);
     // Reads the font from the file's bytes.
-    static FontFace holding(FontFileBytes file, int size, FT_Long index);
+    static FontFace holding(FontFileBytes file, const std::string& path, int size, FT_Long index);
     void openFace(std::span<const std::byte> bytes, FT_Long index);
     void selectStrike(int strike);
     void scaleOutlines();

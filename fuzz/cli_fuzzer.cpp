@@ -370,13 +370,9 @@ Expected expectedRun(const cli::Options& options, quorvane::Format format, int s
         end("");
     } else {
         cli::LineReader lines(rewound(stream));
+        quorvane::OneLineText oneLine;
         while (lines.nextLine()) {
-            if (options.layout.arrangement == Arrangement::Line) {
-                renderer.feed(lines.nextPiece(cli::JudgedLineBytes));
-            } else {
-                for (std::string_view piece; !(piece = lines.nextPiece()).empty();)
-                    renderer.feed(piece);
-            }
+            cli::takeLine(lines, options.layout, oneLine, [&](std::string_view piece) { renderer.feed(piece); });
             end("第 " + std::to_string(lines.lineNumber()) + " 行：");
         }
         if (lines.lineNumber() == 0) {

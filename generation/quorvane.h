@@ -257,6 +257,10 @@ public:
     // The characters of the text just ended that the font lacks, each once,
     // in the order they first appear.
     const std::u32string& missingCharacters() const;
+    // Hands the sink the art of the texts so far, which text and terminal
+    // art otherwise gather into large pieces: for art that should be shown
+    // before the next text comes. A picture is written only by finish().
+    void flush();
     // Ends the document: writes what is left, for a picture all of it.
     // Whether any text was generated (a picture of none is not written).
     // Throws PictureError when the picture cannot be made; nothing is
@@ -280,6 +284,35 @@ struct Art {
 // Throws PictureError as Renderer::finish does.
 Art renderText(Font& font, std::string_view utf8, const Layout& layout = {}, Format format = Format::Text,
                const ArtStyle& style = {});
+
+// ---- A one-line text from a line of any length
+
+// A line meant as a one-line text (Arrangement::Line), given in pieces of
+// any size and kept in bounded memory: its first bytes, as far as they
+// decide its art, and whether all of it is UTF-8. A Renderer gives text()
+// the result it gives the whole line, and the same art: a line longer than
+// any one-line text is too long, unless some byte of it is not UTF-8.
+class OneLineText {
+public:
+    // Enough for one character more than the longest text, even of 4-byte
+    // characters, and a character cut short after them.
+    static constexpr std::size_t KeptBytes = (MaxByteLength + 1) * 4 + 3;
+
+    // Adds the next piece of the line.
+    void add(std::string_view piece);
+    // What to feed a Renderer for the whole line.
+    std::string_view text() const;
+    // Starts the next line, keeping the memory.
+    void clear();
+
+private:
+    void check(std::string_view rest);
+
+    std::string kept_;
+    std::string held_;       // a character not yet complete, past kept_
+    bool cut_ = false;       // the line goes on past kept_
+    bool notUtf8_ = false;   // past kept_
+};
 
 // ---- UTF-8, for callers that cut their input into pieces
 

@@ -33,7 +33,27 @@ void darkenFontPixel(Raster& raster, int row, FT_Pos x)
 
 void PlaceOutline(const FontFace& font, FT_Outline& outline, FT_Pos penX)
 {
-    FT_Outline_Translate(&outline, penX, rasterHeight(font.size()) * 64 - font.baselineFromTop());
+    const FT_Pos top = rasterHeight(font.size()) * 64, bottom = top - 64 * FT_Pos{font.emPixels()};
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    // A glyph taller than the cell's rows (a letter with a descender in a
+    // font whose ideographs fill the em) is made as small as to fit them,
+    // toward its pen, with a little room for rounding.
+    if (outline.n_points > 0 && box.yMax - box.yMin > top - bottom) {
+        const FT_Fixed scale = FT_DivFix(top - bottom - 2, box.yMax - box.yMin);
+        FT_Matrix shrink{scale, 0, 0, scale};
+        FT_Outline_Transform(&outline, &shrink);
+    }
+    FT_Outline_Translate(&outline, penX, top - font.baselineFromTop());
+    if (outline.n_points == 0)
+        return;
+    // A glyph that reaches past the rows (a descender deeper than the
+    // font's metrics say) is moved inside them, keeping all its strokes.
+    FT_Outline_Get_CBox(&outline, &box);
+    if (box.yMax > top)
+        FT_Outline_Translate(&outline, 0, top - box.yMax);
+    else if (box.yMin < bottom)
+        FT_Outline_Translate(&outline, 0, bottom - box.yMin);
 }
 
 void RenderSpans(FT_Library library, const FT_Outline& outline, const FT_BBox& clip, FT_SpanFunc spans, void* user)

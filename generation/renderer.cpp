@@ -226,6 +226,12 @@ const std::u32string& Renderer::missingCharacters() const
     return state_->missing;
 }
 
+void Renderer::flush()
+{
+    if (!isPicture(state_->format))
+        state_->writer->flush();
+}
+
 bool Renderer::finish()
 {
     State& state = *state_;

@@ -131,4 +131,59 @@ std::optional<std::u32string> Utf8PieceDecoder::decode(std::string_view piece)
     return text;
 }
 
+void OneLineText::add(std::string_view piece)
+{
+    if (!cut_) {
+        const std::size_t room = KeptBytes - kept_.size();
+        if (piece.size() <= room) {
+            kept_ += piece;
+            return;
+        }
+        kept_ += piece.substr(0, room);
+        piece.remove_prefix(room);
+        cut_ = true;
+        // A character cut at the end of what is kept is checked with the rest.
+        const std::size_t whole = withoutCutSequence(kept_);
+        held_.assign(kept_, whole);
+        kept_.resize(whole);
+    }
+    if (!notUtf8_)
+        check(piece);
+}
+
+// The rest of a line only has to be UTF-8: what is kept already makes the
+// line too long.
+void OneLineText::check(std::string_view rest)
+{
+    if (!held_.empty()) {
+        const std::size_t wanted = std::max<std::size_t>(utf8SequenceLength(held_.front()), 1) - held_.size();
+        const std::size_t taken = std::min(wanted, rest.size());
+        held_ += rest.substr(0, taken);
+        rest.remove_prefix(taken);
+        if (held_.size() < std::max<std::size_t>(utf8SequenceLength(held_.front()), 1))
+            return;
+        notUtf8_ = !decodeUtf8(held_);
+        held_.clear();
+    }
+    const std::size_t whole = withoutCutSequence(rest);
+    notUtf8_ = notUtf8_ || !decodeUtf8(rest.substr(0, whole));
+    held_.assign(rest.substr(whole));
+}
+
+std::string_view OneLineText::text() const
+{
+    // A byte that starts no character stands for the rest's fault.
+    static constexpr std::string_view NotUtf8 = "\xFF";
+    if (cut_ && (notUtf8_ || !held_.empty()))
+        return NotUtf8;
+    return kept_;
+}
+
+void OneLineText::clear()
+{
+    kept_.clear();
+    held_.clear();
+    cut_ = notUtf8_ = false;
+}
+
 }  // namespace quorvane

@@ -39,6 +39,9 @@ public:
     virtual void writeGap() = 0;
     // Ends the document and hands every remaining byte to the sink.
     virtual void finish() = 0;
+    // Hands the bytes gathered so far to the sink, for them to be shown
+    // before more blocks come.
+    virtual void flush() {}
 };
 
 // A writer of the format. Pictures need their size (see PictureCounter).
@@ -62,6 +65,7 @@ private:
 class BufferedWriter : public ArtWriter {
 public:
     void finish() override { spill(); }
+    void flush() override { spill(); }
 
 protected:
     explicit BufferedWriter(ByteSink& sink) : sink_(sink) {}

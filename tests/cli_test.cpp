@@ -3,14 +3,24 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -55,7 +65,38 @@ struct Streams {
     const char* columns = nullptr;        // COLUMNS; unset when null
     unsigned short terminalColumns = 0;   // the width the pseudo-terminal tells; 0: none
     uid_t user = 0;                       // run as this user (and group) when not 0; needs root
+    bool refuseUnnamedFiles = false;      // as file systems without O_TMPFILE do
 };
+
+// Makes every open of an unnamed file (O_TMPFILE) fail as on a file system
+// that has none, for this process and the programs it runs.
+bool refuseUnnamedFiles()
+{
+    constexpr unsigned UnnamedBit = O_TMPFILE & ~O_DIRECTORY;
+    // The flags are the third argument of openat; their low half is the
+    // word at its offset on a little-endian machine.
+    static_assert(std::endian::native == std::endian::little);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, UnnamedBit, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Whether refuseUnnamedFiles works here (a container may forbid filters).
+bool canRefuseUnnamedFiles()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(refuseUnnamedFiles() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // The environment and the user the command runs with, set in the child.
 bool setUpEnvironment(const Streams& streams)
@@ -143,7 +184,8 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& inpu
         const rlimit limit{streams.addressSpace, streams.addressSpace};
         const rlimit fileSize{streams.fileSize, streams.fileSize};
         std::signal(SIGXFSZ, SIG_IGN);
-        if (::setrlimit(RLIMIT_AS, &limit) != 0 || ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+        if (::setrlimit(RLIMIT_AS, &limit) != 0 || ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0 ||
+            (streams.refuseUnnamedFiles && !refuseUnnamedFiles()))
             ::_exit(127);
         execCli(arguments);
     }
@@ -228,6 +270,41 @@ TEST(Cli, ReportsRejectedTextsAndGoesOn)
         EXPECT_EQ(run.status, 1) << c.input;
         EXPECT_EQ(run.out, c.expectedOut) << c.input;
         EXPECT_EQ(run.err, c.expectedErr) << c.input;
+    }
+}
+
+// A text gets one verdict, as the library judges it, whether it comes as
+// an argument or as a line of standard input, in a batch of lines or in a
+// picture's: however long a line, a byte that is not UTF-8 anywhere in it
+// makes it "not UTF-8", not "too long".
+TEST(Cli, OneVerdictWhereverTheTextComesFrom)
+{
+    const std::string texts[] = {
+        std::string(62, 'A') + "\xFF",
+        std::string(200, 'A') + "\xE4\xB8",      // cut short at the end
+        std::string(100, 'A') + "\xED\xA0\x80" "A",  // a surrogate
+        std::string(52, 'A') + "\xF0\x9F\x98\x80" + std::string(3000, 'B'),
+        std::string(54, 'A') + "\xE4\xB8\xAD\xFF",  // a character across the bytes kept
+        std::string(70000, 'A') + "\xFF",           // past a block of the reader
+        std::string(13, 'A'),
+        std::string(80000, 'A'),
+        "\xD6\xD0",
+        "中A",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size() > 64 ? text.substr(0, 8) + "… (" + std::to_string(text.size()) + " bytes)" : text);
+        const Result verdict = renderText(builtInFont(), text).result;
+        const std::string told = verdict == Result::Generated ? "" : std::string(message(verdict)) + "\n";
+        for (const char* format : {"--format=text", "--format=svg"}) {
+            SCOPED_TRACE(format);
+            const CliRun argument = runCli({format, "--", text});
+            const CliRun line = runCli({format}, text + "\n");
+            EXPECT_EQ(argument.status, verdict == Result::Generated ? 0 : 1);
+            EXPECT_EQ(argument.err, told.empty() ? "" : "quorvane-cli: " + told);
+            EXPECT_EQ(line.status, argument.status);
+            EXPECT_EQ(line.err, told.empty() ? "" : "quorvane-cli: 第 1 行：" + told);
+            EXPECT_EQ(line.out, argument.out);
+        }
     }
 }
 
@@ -380,17 +457,33 @@ TEST(Cli, UsageErrorsExitWithTwo)
     const Case usageErrors[] = {
         {{"--bogus=1", "A"}, "quorvane-cli: 未知选项 --bogus"},
         {{"-x"}, "quorvane-cli: 未知选项 -x"},
-        {{"-xh"}, "quorvane-cli: 未知选项 -x"},
-        {{"-hx"}, "quorvane-cli: 未知选项 -x"},
+        {{"-xs"}, "quorvane-cli: 未知选项 -x"},
         {{"--symbol"}, "quorvane-cli: 选项 --symbol 需要一个参数"},
-        {{"-hs"}, "quorvane-cli: 选项 -s 需要一个参数"},
+        {{"-cs"}, "quorvane-cli: 选项 -s 需要一个参数"},
+        {{"--version=1"}, "quorvane-cli: 选项 --version 不接受参数"},
+        {{"--vertical=yes", "A"}, "quorvane-cli: 选项 --vertical 不接受参数"},
+        {{"--ver", "A"}, "quorvane-cli: 选项 --ver 有歧义，可以是 --vertical、--version"},
+        {{"--list-symbols", "A"}, "quorvane-cli: --list-symbols 只列出符号：不能与 -o 或文字同用"},
+        {{"--list-symbols", "-o", "/nonexistent/symbols.txt"},
+         "quorvane-cli: --list-symbols 只列出符号：不能与 -o 或文字同用"},
         {{"--font", "/nonexistent/font.ttf", "A"}, ""},
         {{"--font", "/", "A"}, ""},
         {{"--font", "/dev/zero", "A"}, ""},
         {{"--font", QUORVANE_TEST_FONTS "/no-head.otf", "A"}, ""},
-        {{"--font", QUORVANE_TEST_FONTS "/broken-glyph.ttf", "AB"}, ""},
+        // A glyph found broken only while drawing: the file is named as well.
+        {{"--font", QUORVANE_TEST_FONTS "/broken-glyph.ttf", "AB"},
+         "quorvane-cli: 字体文件 " QUORVANE_TEST_FONTS "/broken-glyph.ttf：字体的第 1 个字形无法载入（FreeType：无效的轮廓）"},
         {{"--font", QUORVANE_TEST_FONTS "/pair.ttc:2", "A"},
-         "quorvane-cli: 字体文件里有 2 个字体（编号 0 到 1），没有编号 2 的字体"},
+         "quorvane-cli: 字体文件 " QUORVANE_TEST_FONTS "/pair.ttc：字体文件里有 2 个字体（编号 0 到 1），没有编号 2 的字体"},
+        {{"--font", QUORVANE_TEST_FONTS "/pair.ttc:-1", "A"},
+         "quorvane-cli: --font 文件:N 中的 N 须是集合里字体的编号（从 0 数起），而不是 \"" QUORVANE_TEST_FONTS
+         "/pair.ttc:-1\""},
+        {{"--font", QUORVANE_TEST_FONTS "/pair.ttc:abc", "A"},
+         "quorvane-cli: --font 文件:N 中的 N 须是集合里字体的编号（从 0 数起），而不是 \"" QUORVANE_TEST_FONTS
+         "/pair.ttc:abc\""},
+        {{"--font", QUORVANE_TEST_FONTS "/pair.ttc:", "A"},
+         "quorvane-cli: --font 文件:N 中的 N 须是集合里字体的编号（从 0 数起），而不是 \"" QUORVANE_TEST_FONTS
+         "/pair.ttc:\""},
         {{"--font", QUORVANE_TEST_FONTS "/pair.ttc:99999999999", "A"},
          "quorvane-cli: --font 文件:N 中的 N 须是集合里字体的编号（从 0 数起），而不是 \"" QUORVANE_TEST_FONTS
          "/pair.ttc:99999999999\""},
@@ -399,6 +492,15 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {{"--size", "14", "A"}, "quorvane-cli: --size 的值须是 12 或 16，而不是 \"14\""},
         {{"--size=", "A"}, "quorvane-cli: --size 的值须是 12 或 16，而不是 \"\""},
         {{"--blank=\xE4\xB8", "A"}, "quorvane-cli: --blank 的值不是有效的 UTF-8 编码：\"\\xe4\\xb8\""},
+        // Every cell of a line holds it: no line break, and no more than a
+        // symbol ever needs, which keeps a line's art small.
+        {{"-s", "\u2587\n\u2587", "A"}, "quorvane-cli: -s 的值不能含换行符、回车符或制表符：\"\u2587\\x0a\u2587\""},
+        {{"--blank=\r", "A"}, "quorvane-cli: --blank 的值不能含换行符、回车符或制表符：\"\\x0d\""},
+        {{"-s", "\t", "A"}, "quorvane-cli: -s 的值不能含换行符、回车符或制表符：\"\\x09\""},
+        {{"-s", std::string(65, '#'), "A"}, "quorvane-cli: -s 的值太长：最多 64 个字节，而它有 65 个字节"},
+        {{"--blank", std::string(1024, '.'), "A"}, "quorvane-cli: --blank 的值太长：最多 64 个字节，而它有 1024 个字节"},
+        {{"--blank", std::string(100 * 1024, '.'), "A"},
+         "quorvane-cli: --blank 的值太长：最多 64 个字节，而它有 102400 个字节"},
     };
     for (const Case& c : usageErrors) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -441,14 +543,29 @@ TEST(Cli, DrawsWithAnotherFontFile)
     std::filesystem::remove(namedLikeAFace);
 }
 
+// --help and --version answer whatever else the command line gets wrong.
 TEST(Cli, HelpAndVersion)
 {
-    const CliRun help = runCli({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("用法：quorvane-cli"), std::string::npos);
-    const CliRun version = runCli({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(version.out.starts_with("quorvane-cli 1.0.0\n")) << version.out;
+    const struct {
+        std::vector<std::string> arguments;
+        std::string start;
+    } cases[] = {
+        {{"--help"}, "用法：quorvane-cli"},
+        {{"--version"}, "quorvane-cli 1.0.0\n"},
+        {{"-xh"}, "用法：quorvane-cli"},
+        {{"-hx"}, "用法：quorvane-cli"},
+        {{"-hs"}, "用法：quorvane-cli"},
+        {{"--bogus", "--size=14", "--help"}, "用法：quorvane-cli"},
+        {{"--vertical", "--wrap", "4", "--version"}, "quorvane-cli 1.0.0\n"},
+        {{"--version", "-s", std::string(1000, '#'), "--format"}, "quorvane-cli 1.0.0\n"},
+    };
+    for (const auto& [arguments, start] : cases) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const CliRun run = runCli(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out.starts_with(start)) << run.out;
+    }
 }
 
 // Every write to standard output and every read of standard input is
@@ -898,7 +1015,13 @@ TEST_F(CliOutputFile, BadValuesStopTheRunBeforeAnythingIsWritten)
         {{"-w", "0"}, "quorvane-cli: -w 的值须是正整数（终端的列数），而不是 \"0\""},
         {{"--width=-30"}, "quorvane-cli: -w 的值须是正整数（终端的列数），而不是 \"-30\""},
         {{"-w", "80x"}, "quorvane-cli: -w 的值须是正整数（终端的列数），而不是 \"80x\""},
-        {{"-w", "99999999999"}, "quorvane-cli: -w 的值须是正整数（终端的列数），而不是 \"99999999999\""},
+        {{"-w", "99999999999"}, "quorvane-cli: -w 的值太大（最大为 2147483647），而不是 \"99999999999\""},
+        {{"-w", "2147483648"}, "quorvane-cli: -w 的值太大（最大为 2147483647），而不是 \"2147483648\""},
+        {{"-w", "-2147483649"}, "quorvane-cli: -w 的值须是正整数（终端的列数），而不是 \"-2147483649\""},
+        // Pictures the command cannot write: not text under their name.
+        {{"-o", folder / "art.jpg"}, "quorvane-cli: 无法写入 " + (folder / "art.jpg").string() + "：只能写 PNG（.png）和 SVG（.svg）图片"},
+        {{"-o", folder / "art.WebP"}, "quorvane-cli: 无法写入 " + (folder / "art.WebP").string() + "：只能写 PNG"},
+        {{"-o", folder / "art.tiff"}, "quorvane-cli: 无法写入 " + (folder / "art.tiff").string() + "：只能写 PNG"},
         {{"--width"}, "quorvane-cli: 选项 --width 需要一个参数"},
         {{"-w", "40", "--vertical"}, "quorvane-cli: --vertical 与 -w 不能同时使用"},
         {{"-o", folder / "missing" / "art.svg"}, "quorvane-cli: 无法写入 " + (folder / "missing" / "art.svg").string() +
@@ -944,7 +1067,9 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
         Streams streams = {};
         std::string error = "";  // the start of standard error, when it matters
         bool needsRoot = false;
+        mode_t folderMode = 0;  // 0: writable by the user the case runs as
     };
+    const std::string inPlace = "quorvane-cli: 注意：";
     const Case cases[] = {
         {"rejected text", "k.txt", {""}, "", 1, "", 0644},
         {"too long a text", "k.txt", {"点阵文字生成器"}, "", 1, "", 0644},
@@ -957,8 +1082,16 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
         {"new file", "k.txt", {"A"}, "", 0, artOf(U"A"), 0644, 0},
         {"read-only file", "k.txt", {"A"}, "", 2, "", 0444, 0444, {.user = root ? Nobody : 0},
          "quorvane-cli: 无法写入 "},
-        {"another user's file in a sticky folder", "k.txt", {"A"}, "", 2, "", 0666, 0666, {.user = Nobody},
-         "quorvane-cli: 无法写入 ", true},
+        // Files the user may write but not replace: written in place, once
+        // the art is made, and said to be.
+        {"another user's file in a sticky folder", "k.txt", {"A"}, "", 0, artOf(U"A"), 0666, 0666, {.user = Nobody},
+         inPlace, true},
+        {"writable file in a read-only folder", "k.txt", {"A"}, "", 0, artOf(U"A"), 0666, 0666, {.user = Nobody},
+         inPlace, true, 0555},
+        {"writable file in a read-only folder, text rejected", "k.txt", {""}, "", 1, "", 0666, 0666,
+         {.user = Nobody}, "", true, 0555},
+        {"new file in a read-only folder", "k.txt", {"A"}, "", 2, "", 0, 0, {.user = Nobody},
+         "quorvane-cli: 无法写入 ", true, 0555},
         {"longest legal name", longName, {"A"}, "", 0, artOf(U"A"), 0644},
         {"named .png", "k.png", {"中A"}, "", 0, rendered("中A", {}, Format::Png), 0644},
         {"named .SVG", "k.SVG", {"中A"}, "", 0, rendered("中A", {}, Format::Svg), 0644},
@@ -975,7 +1108,7 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
         std::filesystem::create_directory(place);
         // Writable by the other user the case runs as; sticky where it is
         // about another user's file.
-        ::chmod(place.c_str(), c.streams.user == 0 ? 0755 : c.needsRoot ? 01777 : 0777);
+        const mode_t folderMode = c.folderMode ? c.folderMode : c.streams.user == 0 ? 0755 : c.needsRoot ? 01777 : 0777;
         if (c.earlierMode != 0) {
             std::ofstream(file) << earlier;
             ::chmod(file.c_str(), c.earlierMode);
@@ -983,12 +1116,19 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
                 ASSERT_EQ(::chown(file.c_str(), Daemon, Daemon), 0);
             }
         }
+        ::chmod(place.c_str(), folderMode);
         std::vector<std::string> arguments{"-o", file};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const CliRun run = runCli(arguments, c.input, c.streams);
+        ::chmod(place.c_str(), 0755);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.substr(0, c.error.size()), c.error);
+        if (c.mode == 0) {
+            EXPECT_FALSE(std::filesystem::exists(file));
+            EXPECT_TRUE(std::filesystem::is_empty(place));
+            continue;
+        }
         EXPECT_EQ(readFile(file), c.content.empty() ? earlier : c.content);
         struct stat status {};
         EXPECT_EQ(::stat(file.c_str(), &status), 0);
@@ -1023,16 +1163,21 @@ TEST_F(CliOutputFile, FailedWriteKeepsTheEarlierFile)
     streams.fileSize = 10000;
     const CliRun run = runCli({"--vertical", "-o", folder / "art.txt"}, std::string(200, 'A') + "\n", streams);
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "quorvane-cli: 写入 " + (folder / "art.txt").string() + "失败：" + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(run.err, "quorvane-cli: 写入 " + (folder / "art.txt").string() + " 失败：" + std::strerror(EFBIG) + "\n");
     EXPECT_EQ(readFile(folder / "art.txt"), "earlier");
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"art.txt"});
 }
+
+// Signals that end a command unless it handles them, as a user, a shell or
+// a pipeline sends them.
+constexpr int FatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM};
 
 // A run of the command that goes on while the test acts on it: standard
 // input is a pipe the test writes, standard output and error go to files.
 class RunningCli {
 public:
-    RunningCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
+    RunningCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+               bool withoutUnnamedFiles = false)
         : out_(folder / "running.out"), err_(folder / "running.err")
     {
         int ends[2];
@@ -1046,9 +1191,12 @@ public:
                 ::dup2(err, STDERR_FILENO) < 0 || ::close(ends[1]) != 0)
                 ::_exit(127);
             // As a command started from an interactive shell has them,
-            // whatever the test runner was started with.
-            for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            // whatever the test runner was started with; no core dumps.
+            for (const int signal : FatalSignals)
                 std::signal(signal, SIG_DFL);
+            const rlimit noCore{0, 0};
+            if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || (withoutUnnamedFiles && !refuseUnnamedFiles()))
+                ::_exit(127);
             execCli(arguments);
         }
         ::close(ends[0]);
@@ -1106,30 +1254,147 @@ private:
     bool waited_ = false;
 };
 
-// SIGINT, SIGTERM and SIGHUP while the art is being written: the command
-// dies of the signal, the earlier file stays and no temporary file is left.
+// A signal while the art is being written: the command dies of it, the
+// earlier file stays and no temporary file is left. The temporary file has
+// no name at all where the file system allows; elsewhere it has one, which
+// the command removes before it dies.
 TEST_F(CliOutputFile, SignalLeavesNoTemporaryFile)
 {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
-        const std::filesystem::path place = folder / std::to_string(signal);
+    for (const bool unnamed : {true, false}) {
+        if (!unnamed && !canRefuseUnnamedFiles()) {
+            std::cout << "Skipped the named temporary files: no seccomp filter can be set here\n";
+            continue;
+        }
+        for (const int signal : FatalSignals) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + (unnamed ? "" : ", no unnamed files"));
+            const std::filesystem::path place = folder / (std::to_string(signal) + (unnamed ? "" : "-named"));
+            std::filesystem::create_directory(place);
+            std::ofstream(place / "art.txt") << "earlier";
+            RunningCli run({"-o", place / "art.txt"}, folder, !unnamed);
+            run.write("A\n");
+            ASSERT_TRUE(run.waitUntilReading());
+            std::size_t entries = 0;
+            for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(place))
+                ++entries;
+            EXPECT_EQ(entries, unnamed ? 1u : 2u);  // the file, and a named temporary replacement
+            run.signal(signal);
+            const int status = run.finish();
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            EXPECT_EQ(readFile(place / "art.txt"), "earlier");
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(place))
+                left.push_back(entry.path().filename());
+            EXPECT_EQ(left, std::vector<std::string>{"art.txt"});
+        }
+    }
+}
+
+// A name of -o that is a stream or a device is written through, as the
+// shell's > would: the file the shell opened keeps what it had and gets
+// the art where the shell's other commands write theirs.
+TEST_F(CliOutputFile, WritesThroughStreamsAndDevices)
+{
+    ASSERT_EQ(::setenv("CLI", QUORVANE_CLI, 1), 0);
+    const std::string art = artOf(U"A");
+    const struct {
+        std::string name, script, content;
+    } cases[] = {
+        {"appended to", R"(printf 'line 1\nline 2\n' > f; "$CLI" -o /dev/stdout A >> f)", "line 1\nline 2\n" + art},
+        {"in a group", R"({ echo header; "$CLI" -o /dev/stdout A; echo footer; } > f)", "header\n" + art + "footer\n"},
+        {"/proc/self/fd/1", R"(echo header > f; "$CLI" -o /proc/self/fd/1 A >> f)", "header\n" + art},
+        {"/dev/fd/3", R"(echo header > f; "$CLI" -o /dev/fd/3 A 3>> f)", "header\n" + art},
+        {"standard output's own file", R"(echo header > f; "$CLI" -o f A >> f)", "header\n" + art},
+        {"/dev/stderr", R"("$CLI" -o /dev/stderr A 2> f)", art},
+        {"a pipe", R"("$CLI" -o /dev/stdout A | cat > f)", art},
+        // Should the command fail without opening the FIFO, the test does,
+        // so that the reader ends.
+        {"a FIFO", R"(mkfifo p; cat p > f & "$CLI" -o p A || { : > p; false; }; wait; rm p)", art},
+        {"/dev/null", R"("$CLI" -o /dev/null A > f)", ""},
+    };
+    for (const auto& [name, script, content] : cases) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path place = folder / std::to_string(&name - &cases[0].name);
         std::filesystem::create_directory(place);
-        std::ofstream(place / "art.txt") << "earlier";
-        RunningCli run({"-o", place / "art.txt"}, folder);
-        run.write("A\n");
-        ASSERT_TRUE(run.waitUntilReading());
-        std::size_t entries = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(place))
-            ++entries;
-        EXPECT_EQ(entries, 2u);  // the file and its temporary replacement
-        run.signal(signal);
-        const int status = run.finish();
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-        EXPECT_EQ(readFile(place / "art.txt"), "earlier");
+        const int status = std::system(("cd '" + place.string() + "' && { " + script + "; }").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(readFile(place / "f"), content);
         std::vector<std::string> left;
         for (const auto& entry : std::filesystem::directory_iterator(place))
             left.push_back(entry.path().filename());
-        EXPECT_EQ(left, std::vector<std::string>{"art.txt"});
+        EXPECT_EQ(left, std::vector<std::string>{"f"});
+    }
+}
+
+// An ACL as setfacl -m u:1001:rw writes it: the owner, user 1001 and the
+// mask read and write, the group reads, others nothing.
+std::string sharedFileAcl()
+{
+    constexpr std::uint32_t Version = 2, Nobody = 0xFFFFFFFF;
+    struct Entry {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    };
+    const Entry entries[] = {{0x01, 6, Nobody}, {0x02, 6, 1001}, {0x04, 4, Nobody}, {0x10, 6, Nobody}, {0x20, 0, Nobody}};
+    std::string bytes(reinterpret_cast<const char*>(&Version), sizeof Version);
+    bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return bytes;
+}
+
+std::string attribute(const std::filesystem::path& file, const char* name)
+{
+    std::string value(4096, '\0');
+    const ssize_t size = ::getxattr(file.c_str(), name, value.data(), value.size());
+    value.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+    return value;
+}
+
+// The file replaced keeps the ACL that shares it and its other extended
+// attributes.
+TEST_F(CliOutputFile, KeepsACLsAndExtendedAttributes)
+{
+    const std::filesystem::path file = folder / "shared.txt";
+    std::ofstream(file) << "earlier";
+    const std::string acl = sharedFileAcl();
+    if (::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+        ::setxattr(file.c_str(), "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "the file system of " << folder << " takes no ACLs or user attributes: " << std::strerror(errno);
+    const std::string aclBefore = attribute(file, "system.posix_acl_access");
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const CliRun run = runCli({"-o", file, "A"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(file), artOf(U"A"));
+    EXPECT_EQ(attribute(file, "system.posix_acl_access"), aclBefore);
+    EXPECT_EQ(attribute(file, "user.note"), "kept");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"shared.txt"});
+}
+
+// Running out of memory ends the run with a message and status 3; the file
+// stays as it was, and no temporary file is left, named or not.
+TEST_F(CliOutputFile, RunningOutOfMemoryKeepsTheEarlierFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer maps terabytes of shadow";
+#endif
+    // A picture keeps its texts until it is drawn: this one's text does not fit.
+    const std::string text = std::string(50 << 20, 'A') + "\n";
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary file" : "named temporary file");
+        if (!unnamed && !canRefuseUnnamedFiles()) {
+            std::cout << "Skipped the named temporary file: no seccomp filter can be set here\n";
+            continue;
+        }
+        std::ofstream(folder / "old.svg") << "earlier";
+        const CliRun run = runCli({"--vertical", "-o", folder / "old.svg"}, text,
+                                  {.addressSpace = 32 << 20, .refuseUnnamedFiles = !unnamed});
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.err, "quorvane-cli: 内存不足\n");
+        EXPECT_EQ(readFile(folder / "old.svg"), "earlier");
+        EXPECT_EQ(filesInFolder(), std::vector<std::string>{"old.svg"});
     }
 }
 
@@ -1151,6 +1416,154 @@ TEST_F(CliOutputFile, FontFileRewrittenDuringARun)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << run.err();
     Font other = Font::fromFile(QUORVANE_OTHER_FONT);
     EXPECT_EQ(run.out(), textArt(other, "A", "#", ".") + "\n" + textArt(other, "Bg", "#", "."));
+}
+
+// Whether the condition comes true within ten seconds.
+template <typename Condition>
+bool eventually(Condition condition)
+{
+    return RunningCli::eventually(condition);
+}
+
+// A line's art is written as soon as the line is read when more input is
+// not at hand (a pipe whose writer paused), in every way lines are drawn:
+// in chunks, after a burst of more than a chunk, one text after another.
+TEST_F(CliOutputFile, ArtOfALineComesBeforeTheNextLine)
+{
+    std::string burst, burstArt;
+    for (int line = 0; line < 70; ++line) {
+        burst += "AB\n";
+        burstArt += (line > 0 ? "\n" : "") + artOf(U"AB");
+    }
+    const struct {
+        std::vector<std::string> arguments;
+        std::string first, firstArt, second, secondArt;
+    } cases[] = {
+        {{}, "中A\n", artOf(U"中A"), "B\n", artOf(U"B")},
+        {{}, burst, burstArt, "B\n", artOf(U"B")},
+        {{"--format=ansi"}, "中\n", rendered("中", {}, Format::Ansi), "B\n", rendered("B", {}, Format::Ansi)},
+        {{"--vertical"}, "中A\n", rendered("中A", {Arrangement::Vertical}, Format::Text), "B\n",
+         rendered("B", {Arrangement::Vertical}, Format::Text)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments) + " " + c.first.substr(0, 8));
+        RunningCli run(c.arguments, folder);
+        run.write(c.first);
+        EXPECT_TRUE(eventually([&] { return run.out() == c.firstArt; })) << run.out().size();
+        run.write(c.second);
+        EXPECT_TRUE(eventually([&] { return run.out() == c.firstArt + "\n" + c.secondArt; }));
+        const int status = run.finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(run.err(), "");
+    }
+}
+
+// In a terminal, the art of a line that is typed shows before the next line
+// is typed, and Ctrl-D ends the input.
+TEST(Cli, TerminalShowsALinesArtBeforeTheNextIsTyped)
+{
+    int terminal = -1, user = -1;
+    ASSERT_EQ(::openpty(&user, &terminal, nullptr, nullptr, nullptr), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setsid() < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0 || ::dup2(terminal, STDIN_FILENO) < 0 ||
+            ::dup2(terminal, STDOUT_FILENO) < 0 || ::setenv("TERM", "xterm", 1) != 0 || ::unsetenv("NO_COLOR") != 0)
+            ::_exit(127);
+        execCli({});
+    }
+    ::close(terminal);
+    std::string shown;
+    // Reads what the terminal shows until it holds the text (or ten seconds pass).
+    const auto shows = [&](const std::string& text) {
+        return eventually([&] {
+            char bytes[4096];
+            pollfd ready{user, POLLIN, 0};
+            while (::poll(&ready, 1, 0) > 0) {
+                const ssize_t got = ::read(user, bytes, sizeof bytes);
+                if (got <= 0)
+                    break;
+                shown.append(bytes, static_cast<std::size_t>(got));
+            }
+            std::erase(shown, '\r');
+            return shown.find(text) != std::string::npos;
+        });
+    };
+    const auto type = [&](std::string_view keys) { ASSERT_EQ(::write(user, keys.data(), keys.size()), ssize_t(keys.size())); };
+    type("中A\n");
+    EXPECT_TRUE(shows(rendered("中A", {}, Format::Ansi))) << shown;
+    type("B\n");
+    // The terminal echoes the line typed, before the empty line between texts.
+    EXPECT_TRUE(shows("B\n\n" + rendered("B", {}, Format::Ansi))) << shown;
+    type("\x04");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(user);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// -c puts the text art, as a pipe gets it, on the clipboard while the
+// terminal shows its own art: through xclip under X, else through the
+// terminal (OSC 52), and says so when neither is there.
+std::string base64(std::string_view bytes)
+{
+    static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string encoded;
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (const unsigned char byte : bytes) {
+        bits = bits << 8 | byte;
+        for (held += 8; held >= 6; held -= 6)
+            encoded += Digits[bits >> (held - 6) & 0x3F];
+    }
+    if (held > 0)
+        encoded += Digits[bits << (6 - held) & 0x3F];
+    return encoded + std::string((4 - encoded.size() % 4) % 4, '=');
+}
+
+TEST(Cli, CopiesTheTextArt)
+{
+    ASSERT_EQ(::setenv("CLI", QUORVANE_CLI, 1), 0);
+    const auto folder = std::filesystem::temp_directory_path() / ("quorvane-cli-copy-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto shell = [&](const std::string& script) {
+        const int status = std::system(("cd '" + folder.string() + "' && { " + script + "; }").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    if (shell("command -v xvfb-run >/dev/null && command -v xclip >/dev/null") == 0) {
+        EXPECT_EQ(shell(R"(xvfb-run -a sh -c '"$CLI" -c --format=ansi 中A > shown && xclip -o -selection clipboard > copied')"), 0);
+        EXPECT_EQ(readFile(folder / "shown"), rendered("中A", {}, Format::Ansi));
+        EXPECT_EQ(readFile(folder / "copied"), artOf(U"中A"));
+    } else {
+        std::cout << "Skipped copying through xclip: needs xvfb-run and xclip\n";
+    }
+    // No desktop and no terminal.
+    EXPECT_EQ(shell(R"(DISPLAY= WAYLAND_DISPLAY= setsid "$CLI" -c A < /dev/null > shown 2> told)"), 2);
+    EXPECT_EQ(readFile(folder / "shown"), "");
+    EXPECT_EQ(readFile(folder / "told"),
+              "quorvane-cli: 无法复制到剪贴板：没有找到 wl-copy、xclip 或 xsel（或没有图形界面），也没有终端可以接收\n");
+    std::filesystem::remove_all(folder);
+
+    // No desktop, but a terminal: it is asked to copy.
+    int terminal = -1, user = -1;
+    ASSERT_EQ(::openpty(&user, &terminal, nullptr, nullptr, nullptr), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setsid() < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0 || ::dup2(terminal, STDOUT_FILENO) < 0 ||
+            ::setenv("TERM", "xterm", 1) != 0 || ::unsetenv("DISPLAY") != 0 || ::unsetenv("WAYLAND_DISPLAY") != 0)
+            ::_exit(127);
+        execCli({"-c", "中A"});
+    }
+    ::close(terminal);
+    std::string shown;
+    char bytes[4096];
+    for (ssize_t got; (got = ::read(user, bytes, sizeof bytes)) > 0;)
+        shown.append(bytes, static_cast<std::size_t>(got));
+    ::close(user);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::erase(shown, '\r');
+    EXPECT_EQ(shown, rendered("中A", {}, Format::Ansi) + "\x1b]52;c;" + base64(artOf(U"中A")) + "\x07");
 }
 
 }  // namespace

@@ -123,6 +123,13 @@ TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
     for (int line = 0; line < 100; ++line)
         text << "not a font\n";
     text.close();
+    // A 12-pixel strike that states its size only as 12 points at 75 dpi
+    // (12.5 pixels) and by its ascent and descent.
+    std::ofstream(folder / "no-pixel-size.bdf")
+        << "STARTFONT 2.1\nFONT -x-strike-medium-r-normal--12-120-75-75-c-60-iso10646-1\nSIZE 12 75 75\n"
+           "FONTBOUNDINGBOX 6 12 0 -2\nSTARTPROPERTIES 2\nFONT_ASCENT 10\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS 1\n"
+           "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 6 0\nBBX 6 3 0 0\nBITMAP\nFC\n84\nFC\nENDCHAR\nENDFONT\n";
+    EXPECT_EQ(FontFace::fromFile(folder / "no-pixel-size.bdf").size(), 12);
 
     const struct {
         std::filesystem::path path;
@@ -141,6 +148,7 @@ TEST(FontFaceFromFile, RefusesWhatIsNoUsableFontWithAReason)
         {folder / "cut.ttf", "表超出文件末尾"},
         {TestFonts / "strike-8.bdf", "字体没有轮廓，只有 8 像素的点阵，没有 12 像素的点阵"},
         {QUORVANE_FIXED_FONT, "字体没有轮廓，只有 12 像素的点阵，没有 16 像素的点阵", 0, 16},
+        {folder / "no-pixel-size.bdf", "字体没有轮廓，只有 12 像素的点阵，没有 16 像素的点阵", 0, 16},
         {TestFonts / "pair.ttc", "字体文件里有 2 个字体（编号 0 到 1），没有编号 2 的字体", 2},
         {TestFonts / "pair.ttc", "没有编号 -1 的字体", -1},
     };

@@ -10,9 +10,12 @@ QUORVANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev
 # the pixel fonts are checked against, an ordinary outline font, and a
 # virtual X server for the window's tests; groff, bash and zsh for checking
 # the manual pages and completions; fontTools for making broken fonts,
-# libxml2 for reading SVG back.
+# libxml2 for reading SVG back; outline fonts whose metrics are not their em
+# (Noto Sans CJK, Droid Sans Fallback, URW), placed inside the cell; xclip
+# for reading back what -c copies.
 QUORVANE_TEST_PACKAGES=(libgtest-dev xfonts-wqy xfonts-base xfonts-unifont
-    fonts-dejavu-core xvfb xauth groff-base zsh python3-fonttools libxml2-dev)
+    fonts-dejavu-core xvfb xauth groff-base zsh python3-fonttools libxml2-dev
+    fonts-noto-cjk fonts-droid-fallback fonts-urw-base35 xclip)
 # Running the window: a Chinese Hei face for its captions, Qt's own
 # translations for its dialogs and context menus.
 QUORVANE_RUN_PACKAGES=(fonts-wqy-microhei qt6-translations-l10n)
