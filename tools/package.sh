@@ -187,7 +187,12 @@ fi
 # The informational tags shown stay, for these reasons: quorvane-data
 # carries the pixel fonts in the programs' data folder, where the programs
 # open them and the help page finds the 12-pixel one, not in a font folder
-# where every other program would offer them (font-in-non-font-package,
-# font-outside-font-dir); the window opens its help page from there too
-# (package-contains-documentation-outside-usr-share-doc).
-lintian --fail-on error,warning --display-info "$changes"
+# where every other program would offer them (font-outside-font-dir; newer
+# lintian warns of font-in-non-font-package, overridden in
+# debian/quorvane-data.lintian-overrides); the window opens its help page
+# from there too (package-contains-documentation-outside-usr-share-doc);
+# quorvane-data's Built-Using is there for the licences of the glyphs its
+# fonts are made of (built-using-field-on-arch-all-package). The package
+# declares the Standards-Version that unstable, where it is uploaded, checks
+# against, which is newer than this release's lintian knows.
+lintian --fail-on error,warning --display-info --suppress-tags newer-standards-version "$changes"
