@@ -24,7 +24,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source tools/setup.sh
 
 quorvane_install_missing "${QUORVANE_PACKAGES[@]}" libbenchmark-dev figlet toilet hyperfine time linux-perf
-quorvane_build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUORVANE_WINDOW=OFF >/dev/null
+quorvane_build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUORVANE_WINDOW=OFF -DQUORVANE_BENCHMARKS=ON >/dev/null
 cli=$PWD/build-release/cli/quorvane-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -14,7 +14,7 @@ namespace quorvane {
 namespace {
 
 // A failed system call as a font error: what failed and the system's reason.
-FontError systemFailure(const char* what, const std::string& path)
+FontError systemFailure(const std::string& what, const std::string& path)
 {
     const int error = errno;  // before anything else can change it
     return FontError(what + path + "：" + std::strerror(error));
@@ -39,24 +39,24 @@ private:
     int descriptor_;
 };
 
-// A regular font file of at most MaxFontFileBytes, opened for reading, and
-// its size.
-std::pair<FileDescriptor, std::size_t> openFontFile(const std::string& name)
+// A regular file of at most MaxFontFileBytes, opened for reading, and its
+// size; `kind` names it in the messages ("字体文件").
+std::pair<FileDescriptor, std::size_t> openFontFile(const std::string& name, const std::string& kind)
 {
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
     FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
-        throw systemFailure("无法打开字体文件 ", name);
+        throw systemFailure("无法打开" + kind + " ", name);
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
-        throw systemFailure("无法读取字体文件 ", name);
+        throw systemFailure("无法读取" + kind + " ", name);
     if (!S_ISREG(status.st_mode))
-        throw FontError("字体文件 " + name + " 不是普通文件");
+        throw FontError(kind + " " + name + " 不是普通文件");
     if (status.st_size == 0)
-        throw FontError("字体文件 " + name + " 是空的");
+        throw FontError(kind + " " + name + " 是空的");
     const auto size = static_cast<std::size_t>(status.st_size);
     if (size > MaxFontFileBytes)
-        throw FontError("字体文件 " + name + " 超过 " + std::to_string(MaxFontFileBytes >> 20) + " MiB，不是可用的字体");
+        throw FontError(kind + " " + name + " 超过 " + std::to_string(MaxFontFileBytes >> 20) + " MiB，不是可用的字体");
     return {std::move(file), size};
 }
 
@@ -72,18 +72,18 @@ void FontFileBytes::Unmapper::operator()(const std::byte* address) const
     ::munmap(const_cast<std::byte*>(address), size);
 }
 
-FontFileBytes FontFileBytes::map(const std::string& name)
+FontFileBytes FontFileBytes::map(const std::string& name, const std::string& kind)
 {
-    const auto [file, size] = openFontFile(name);
+    const auto [file, size] = openFontFile(name, kind);
     void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
     if (address == MAP_FAILED)
-        throw systemFailure("无法读取字体文件 ", name);
+        throw systemFailure("无法读取" + kind + " ", name);
     return FontFileBytes(address, size);
 }
 
 FontFileBytes FontFileBytes::read(const std::string& name)
 {
-    const auto [file, size] = openFontFile(name);
+    const auto [file, size] = openFontFile(name, "字体文件");
     // Into anonymous memory made present in one call: faulted in page by
     // page as the read fills it, a 2 MB font cost twice the time. The file
     // is read as far as the size it had when opened; one that shrinks

@@ -27,8 +27,9 @@ public:
     FontFileBytes() = default;
     // The file mapped read-only, pages read as they are used: for a file
     // that others map anyway. A file cut short meanwhile ends the program
-    // with SIGBUS.
-    static FontFileBytes map(const std::string& name);
+    // with SIGBUS. `kind` names the file in the messages: the program's
+    // other data files are mapped as its fonts are.
+    static FontFileBytes map(const std::string& name, const std::string& kind = "字体文件");
     // The file read whole into memory of the process's own: another program
     // rewriting the file meanwhile changes nothing.
     static FontFileBytes read(const std::string& name);

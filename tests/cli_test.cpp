@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "generation/quorvane.h"
@@ -66,6 +67,7 @@ struct Streams {
     unsigned short terminalColumns = 0;   // the width the pseudo-terminal tells; 0: none
     uid_t user = 0;                       // run as this user (and group) when not 0; needs root
     bool refuseUnnamedFiles = false;      // as file systems without O_TMPFILE do
+    std::string program = QUORVANE_CLI;   // the copy of quorvane-cli to run
 };
 
 // Makes every open of an unnamed file (O_TMPFILE) fail as on a file system
@@ -146,9 +148,9 @@ bool redirectOutput(StandardOutput out, const std::filesystem::path& file, int t
 }
 
 // In a child process: becomes quorvane-cli with the arguments.
-[[noreturn]] void execCli(std::vector<std::string> arguments)
+[[noreturn]] void execCli(std::vector<std::string> arguments, const std::string& program = QUORVANE_CLI)
 {
-    arguments.insert(arguments.begin(), QUORVANE_CLI);
+    arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (std::string& word : arguments)
         argv.push_back(word.data());
@@ -187,7 +189,7 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& inpu
         if (::setrlimit(RLIMIT_AS, &limit) != 0 || ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0 ||
             (streams.refuseUnnamedFiles && !refuseUnnamedFiles()))
             ::_exit(127);
-        execCli(arguments);
+        execCli(arguments, streams.program);
     }
     std::string shown;
     if (terminal >= 0) {
@@ -1046,6 +1048,74 @@ TEST_F(CliOutputFile, BadValuesStopTheRunBeforeAnythingIsWritten)
     }
 }
 
+// Whether users other than the owner may pass through every folder of the path.
+bool othersCanEnter(std::filesystem::path path)
+{
+    for (;; path = path.parent_path()) {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
+            return false;
+        if (path == path.root_path())
+            return true;
+    }
+}
+
+// quorvane-cli and its data folder copied, in the build tree's layout and
+// readable by everyone, into a folder that another user can enter: the build
+// tree itself may lie in a folder that only its owner can enter (as one made
+// by mktemp -d does). No folder when neither the temporary folder nor /tmp
+// lets others through.
+class CliForAnotherUser {
+public:
+    CliForAnotherUser()
+    {
+        for (const std::filesystem::path& base : {std::filesystem::temp_directory_path(), std::filesystem::path("/tmp")}) {
+            std::string name = (base / "quorvane-cli-other-user-XXXXXX").string();
+            if (othersCanEnter(base) && ::mkdtemp(name.data())) {
+                folder_ = name;
+                copyCli();
+                return;
+            }
+        }
+    }
+    ~CliForAnotherUser()
+    {
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_);
+    }
+    CliForAnotherUser(const CliForAnotherUser&) = delete;
+    CliForAnotherUser& operator=(const CliForAnotherUser&) = delete;
+
+    const std::filesystem::path& folder() const { return folder_; }
+    const std::string& program() const { return program_; }
+
+private:
+    void copyCli()
+    {
+        const std::filesystem::path original = QUORVANE_CLI;
+        const std::filesystem::path bin = folder_ / original.parent_path().filename();
+        std::filesystem::create_directory(bin);
+        program_ = bin / original.filename();
+        std::filesystem::copy_file(original, program_);
+        // The data a build that opens its installed fonts reads.
+        const std::filesystem::path data = original.parent_path().parent_path() / "share" / "quorvane";
+        if (std::filesystem::exists(data)) {
+            std::filesystem::create_directories(folder_ / "share");
+            std::filesystem::copy(data, folder_ / "share" / "quorvane", std::filesystem::copy_options::recursive);
+        }
+        using std::filesystem::perms;
+        const perms everyoneReads = perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+        const perms everyoneEnters = everyoneReads | perms::owner_exec | perms::group_exec | perms::others_exec;
+        std::filesystem::permissions(folder_, everyoneEnters);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_))
+            std::filesystem::permissions(entry.path(),
+                                         entry.is_directory() || entry.path() == program_ ? everyoneEnters : everyoneReads);
+    }
+
+    std::filesystem::path folder_;
+    std::string program_;
+};
+
 // -o saves as a careful editor does: the file is replaced only by art, keeps
 // its permissions, is refused up front where the user could not write it,
 // and a link to it stays a link.
@@ -1097,6 +1167,11 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
         {"named .SVG", "k.SVG", {"中A"}, "", 0, rendered("中A", {}, Format::Svg), 0644},
         {"named .png, text asked for", "k.png", {"--format", "text", "A"}, "", 0, artOf(U"A"), 0644},
     };
+    // The cases run as another user run a copy of the command, in a folder
+    // that user can enter.
+    std::optional<CliForAnotherUser> forAnotherUser;
+    if (root)
+        forAnotherUser.emplace();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
@@ -1104,11 +1179,22 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
             std::cout << "Skipped \"" << c.name << "\": needs root to make another user's file\n";
             continue;
         }
-        const std::filesystem::path place = folder / std::to_string(i), file = place / c.file;
+        Streams streams = c.streams;
+        std::filesystem::path top = folder;
+        if (streams.user != 0) {
+            if (forAnotherUser->folder().empty()) {
+                std::cout << "Skipped \"" << c.name << "\": neither " << std::filesystem::temp_directory_path()
+                          << " nor /tmp lets another user in\n";
+                continue;
+            }
+            top = forAnotherUser->folder();
+            streams.program = forAnotherUser->program();
+        }
+        const std::filesystem::path place = top / std::to_string(i), file = place / c.file;
         std::filesystem::create_directory(place);
         // Writable by the other user the case runs as; sticky where it is
         // about another user's file.
-        const mode_t folderMode = c.folderMode ? c.folderMode : c.streams.user == 0 ? 0755 : c.needsRoot ? 01777 : 0777;
+        const mode_t folderMode = c.folderMode ? c.folderMode : streams.user == 0 ? 0755 : c.needsRoot ? 01777 : 0777;
         if (c.earlierMode != 0) {
             std::ofstream(file) << earlier;
             ::chmod(file.c_str(), c.earlierMode);
@@ -1119,7 +1205,7 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
         ::chmod(place.c_str(), folderMode);
         std::vector<std::string> arguments{"-o", file};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        const CliRun run = runCli(arguments, c.input, c.streams);
+        const CliRun run = runCli(arguments, c.input, streams);
         ::chmod(place.c_str(), 0755);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(run.out, "");

@@ -2,8 +2,8 @@
 # The manual pages and shell completion against the programs themselves:
 # every option that --help names is in both manual pages (English and
 # Chinese) and, for quorvane-cli, in both completions; --version has the GNU
-# form; the pages render without a groff warning; bash and zsh complete
-# what they should.
+# form; the pages render without a groff warning other than line-adjustment
+# notes and have their sections; bash and zsh complete what they should.
 #   documentation_test.sh SOURCE_DIR QUORVANE_CLI [QUORVANE]
 set -uo pipefail
 source_dir=$1
@@ -49,10 +49,24 @@ check_gnu_version() {
     grep -q "NO WARRANTY" <<<"$text" || fail "$name --version has no no-warranty line"
 }
 
+# A page renders without a warning, on a UTF-8 terminal and, for the English
+# pages, on one of the C locale, except where a line cannot be adjusted or
+# broken (the "break" notes, whose wording and occasions change with groff's
+# version), and has the sections every page needs, in its own language.
 check_page_renders() {
-    local warnings
-    warnings=$(groff -k -ww -z -Tutf8 -man "$1" 2>&1)
-    [ -z "$warnings" ] || fail "${1#"$source_dir"/}: $warnings"
+    local page=$1 device warnings section devices=(utf8 ascii)
+    local sections=(NAME SYNOPSIS DESCRIPTION OPTIONS)
+    if [[ $page == */zh_CN/* ]]; then
+        devices=(utf8)
+        sections=(名称 概要 描述 选项)
+    fi
+    for device in "${devices[@]}"; do
+        warnings=$(groff -k -ww -Wbreak -z -T"$device" -man "$page" 2>&1)
+        [ -z "$warnings" ] || fail "${page#"$source_dir"/} (-T$device): $warnings"
+    done
+    for section in "${sections[@]}"; do
+        grep -qx "\.SH $section" "$page" || fail "${page#"$source_dir"/} has no $section section"
+    done
 }
 
 # COMPREPLY of the bash completion for a command line whose last word is

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A committed pixel font is what tools/make_pixel_font.py makes from
-# Debian's bitmap fonts, byte for byte. Skipped (status 77) where the
-# generator cannot run.
+# Debian's bitmap fonts, byte for byte, when the installed packages are the
+# versions its NOTICE names. Skipped (status 77) where the generator cannot
+# run or other versions are installed: a new upload of a source font may
+# change glyphs, which the font test then checks against the source itself.
 #   font_reproducible_test.sh SOURCE_DIR OUTPUT_DIR SIZE
 set -euo pipefail
 source_dir=$1
@@ -26,6 +28,21 @@ for source in "${sources[@]}"; do
         exit 77
     fi
 done
+
+# The versions the committed font was made from, as its NOTICE lists them.
+notice=$source_dir/resources/FZfixel$size.NOTICE
+made_from=$(sed -n 's/^  \(xfonts-[a-z]*\) \([^ ]*\)$/\1 \2/p' "$notice")
+if [ -z "$made_from" ]; then
+    echo "resources/FZfixel$size.NOTICE names no versions of the packages the font was made from"
+    exit 1
+fi
+while read -r package version; do
+    installed=$(dpkg-query -W -f '${Version}' "$package" 2>/dev/null || true)
+    if [ "$installed" != "$version" ]; then
+        echo "skipped: resources/$font was made from $package $version, and ${installed:-no version} is installed"
+        exit 77
+    fi
+done <<<"$made_from"
 
 mkdir -p "$(dirname "$output")"
 # The font carries the date of its design, not that of a build.
