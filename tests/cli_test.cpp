@@ -1616,7 +1616,9 @@ TEST(Cli, CopiesTheTextArt)
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     if (shell("command -v xvfb-run >/dev/null && command -v xclip >/dev/null") == 0) {
-        EXPECT_EQ(shell(R"(xvfb-run -a sh -c '"$CLI" -c --format=ansi 中A > shown && xclip -o -selection clipboard > copied')"), 0);
+        // xclip serves the clipboard from a process of its own, which may
+        // take the selection a moment after the command has ended.
+        EXPECT_EQ(shell(R"(xvfb-run -a sh -c '"$CLI" -c --format=ansi 中A > shown && for try in $(seq 50); do xclip -o -selection clipboard > copied 2>/dev/null && break; sleep 0.1; done')"), 0);
         EXPECT_EQ(readFile(folder / "shown"), rendered("中A", {}, Format::Ansi));
         EXPECT_EQ(readFile(folder / "copied"), artOf(U"中A"));
     } else {
