@@ -291,8 +291,8 @@ TEST(Cli, ABatchCutShortKeepsTheArtBeforeTheCut)
 // batch goes on.
 TEST(Cli, RejectsALineLongerThanItsMemory)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    const rlim_t addressSpace = RLIM_INFINITY;  // the sanitizer maps terabytes of shadow
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const rlim_t addressSpace = RLIM_INFINITY;  // the sanitizers map terabytes of shadow
 #else
     const rlim_t addressSpace = 32 << 20;
 #endif
