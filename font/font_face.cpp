@@ -90,7 +90,8 @@ void checkTablesInside(std::span<const std::byte> bytes, FT_Long index)
     std::size_t directory = 0;
     if (bytes.size() >= 4 && bigEndian(bytes, 0, 4) == Collection)
         directory = bigEndian(bytes, 12 + 4 * static_cast<std::size_t>(index), 4);
-    if (std::ranges::find(SfntVersions, bigEndian(bytes, directory, 4)) == std::end(SfntVersions))
+    if (std::find(std::begin(SfntVersions), std::end(SfntVersions), bigEndian(bytes, directory, 4)) ==
+        std::end(SfntVersions))
         return;
     const std::uint32_t tables = bigEndian(bytes, directory + 4, 2);
     for (std::uint32_t table = 0; table < tables; ++table) {

@@ -1,5 +1,16 @@
 #include "generation/cell_table.h"
 
+#ifdef QUORVANE_NO_CELL_TABLES
+namespace quorvane {
+
+// A build without built-in fonts has no tables of them.
+std::span<const std::byte> builtInCellTable(int)
+{
+    return {};
+}
+
+}  // namespace quorvane
+#else
 // The tables the build measures from the built-in fonts, embedded as they are.
 extern "C" const std::byte quorvane_cells12_begin[], quorvane_cells12_end[];
 extern "C" const std::byte quorvane_cells16_begin[], quorvane_cells16_end[];
@@ -14,3 +25,4 @@ std::span<const std::byte> builtInCellTable(int size)
 }
 
 }  // namespace quorvane
+#endif

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "generation/quorvane.h"
+
 namespace quorvane {
 
 namespace {
@@ -18,10 +20,10 @@ constexpr CodePointRange DoubleByteRanges[] = {
 #include "cp936_double_byte.inc"
 };
 
-static_assert(std::ranges::any_of(DoubleByteRanges,
-                                   [](const CodePointRange& range) {
-                                       return range.first <= FirstGbkIdeograph && LastGbkIdeograph <= range.last;
-                                   }),
+static_assert(std::any_of(std::begin(DoubleByteRanges), std::end(DoubleByteRanges),
+                          [](const CodePointRange& range) {
+                              return range.first <= FirstGbkIdeograph && LastGbkIdeograph <= range.last;
+                          }),
               "characterBytes counts the GBK ideographs as CP936 does");
 
 }  // namespace
@@ -36,7 +38,7 @@ bool isCp936DoubleByte(char32_t character)
 bool isFullWidth(char32_t character)
 {
     return isCp936DoubleByte(character) ||
-           std::ranges::find(FullWidthAdditions, character) != std::end(FullWidthAdditions);
+           std::find(std::begin(FullWidthAdditions), std::end(FullWidthAdditions), character) != std::end(FullWidthAdditions);
 }
 
 int byteLength(std::u32string_view text, int limit)
@@ -45,6 +47,14 @@ int byteLength(std::u32string_view text, int limit)
     for (auto character = text.begin(); character != text.end() && bytes <= limit; ++character)
         bytes += characterBytes(*character);
     return bytes;
+}
+
+std::optional<int> cp936Length(std::string_view utf8)
+{
+    const std::optional<std::u32string> text = decodeUtf8(utf8);
+    if (!text)
+        return std::nullopt;
+    return byteLength(*text);
 }
 
 }  // namespace quorvane

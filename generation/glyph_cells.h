@@ -60,7 +60,7 @@ public:
 
     std::size_t pages() const
     {
-        return std::ranges::count_if(pages_, [](const auto& page) { return page != nullptr; });
+        return std::count_if(pages_.begin(), pages_.end(), [](const auto& page) { return page != nullptr; });
     }
 
 private:

@@ -102,6 +102,10 @@ private:
 // page (CP936): a Chinese or other full-width character takes 2, an ASCII
 // character 1, so six Chinese characters or twelve letters, at either size.
 inline constexpr int MaxByteLength = 12;
+// The length of a text in bytes of CP936, as MaxByteLength counts it: for
+// showing how much of the limit a text takes. Nothing when the bytes are
+// not UTF-8.
+std::optional<int> cp936Length(std::string_view utf8);
 // The least a wrapped banner may hold: one full-width character.
 inline constexpr int MinWrapBytes = 2;
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "generation/byte_length.h"
+#include "generation/quorvane.h"
 #include "generation/utf8.h"
 #include "tests/iconv_cp936.h"
 
@@ -39,6 +40,16 @@ TEST(ByteLength, CountsAsCp936StoresTheText)
     };
     for (const Case& c : cases)
         EXPECT_EQ(byteLength(c.text), c.bytes) << encodeUtf8(c.text);
+}
+
+// The public count takes UTF-8, whole, and refuses what is not UTF-8.
+TEST(ByteLength, Cp936LengthOfUtf8)
+{
+    EXPECT_EQ(cp936Length(""), 0);
+    EXPECT_EQ(cp936Length("中A"), 3);
+    EXPECT_EQ(cp936Length(encodeUtf8(std::u32string(10000, U'中'))), 20000);
+    EXPECT_EQ(cp936Length("\xED\xA0\x80" "A"), std::nullopt);  // a lone surrogate
+    EXPECT_EQ(cp936Length("中\xE4\xB8"), std::nullopt);      // cut short
 }
 
 // The table the library measures with is written from glibc's iconv at build

@@ -1,10 +1,13 @@
 // The window, driven through its named controls as a user would: typing,
 // clicking, the result view's popup menu, and the system clipboard.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QProcess>
-#include <QDesktopServices>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -32,17 +36,37 @@
 #include "tests/art_of.h"
 #include "ui/Unit1.h"
 #include "ui/help_address.h"
+#include "ui/provision.h"
 #include "ui/qt_translations.h"
 
 namespace {
 
-// Stands in for the desktop's browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
+// Stands in for the desktop's launcher, xdg-open, on the PATH while it is
+// alive: it notes the address it was given and ends with `status`.
+class LauncherStub {
 public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
+    explicit LauncherStub(int status)
+    {
+        QFile script(folder_.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" >'%1'\nexit %2\n")
+                         .arg(note(), QString::number(status))
+                         .toUtf8());
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(folder_.path()));
+    }
+    ~LauncherStub() { qputenv("PATH", path_); }
+
+    QString note() const { return folder_.filePath(QStringLiteral("opened")); }
+    QString opened() const
+    {
+        QFile file(note());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray path_ = qgetenv("PATH");
 };
 
 // Chinese reaches a widget through an input method, which commits whole
@@ -111,7 +135,7 @@ private:
             qFatal("no control %s", name);
         return found;
     }
-    QString message() const { return control<QLabel>("stat1Panel2")->text(); }
+    QString message() const { return control<QLineEdit>("stat1Panel2")->text(); }
     QString result() const { return control<QTextEdit>("redt2")->toPlainText(); }
 
     // Without a window manager on the virtual screen, nothing activates a
@@ -206,7 +230,13 @@ private slots:
     void generatesTheArtOfTheInput();
     void enterInATextBoxGenerates_data();
     void enterInATextBoxGenerates();
+    void pastedTextKeepsWhatIsDrawn_data();
+    void pastedTextKeepsWhatIsDrawn();
     void typedSymbolIsUsedButNotAddedToThePresets();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void shiftF10OpensTheContextMenu_data();
+    void shiftF10OpensTheContextMenu();
     void everyPresetIsDrawnAndLinesUp();
     void commandListsThePresetsOfTheList();
     void sixCharactersOfArtFillTwelveUnwrappedLines();
@@ -216,15 +246,24 @@ private slots:
     void symbolSourceSwitchesWithoutLosingTexts();
     void emptyPresetEntryActsAsEmptyCustomSymbol();
 
+    void copyWaitsForTextInTheView();
     void copiesTheWholeResultWhateverIsSelected();
     void copiesWhatTheUserTypedIntoTheResult();
     void helpOpensTheAddressShownInTheStatusBar();
-    void helpWithoutALauncherSaysWhereThePageIs();
+    void helpThatFailsSaysWhereThePageIs_data();
+    void helpThatFailsSaysWhereThePageIs();
+    void helpPageMissingIsNotLaunched();
     void helpAddressResolvesFromTheProgramFolder_data();
     void helpAddressResolvesFromTheProgramFolder();
     void defaultHelpPageIsBesideTheBuiltProgram();
 
+    void firstStartInAnEmptyFolderWritesTheFontBesideTheProgram();
+    void laterStartsInThatFolderLeaveTheFontAlone();
+    void withoutADisplaySaysSoAndPointsToTheCommand();
+    void dataFolderBesideTheProgramsFolderHoldsTheFont();
     void drawsWithTheFontFileFoundInTheFolder();
+    void keepsDrawingWhenTheFontFileChanges_data();
+    void keepsDrawingWhenTheFontFileChanges();
     void closingTheWindowWithdrawsTheFont();
 
     void menuItemsDrawingAnewWaitForArt();
@@ -236,6 +275,9 @@ private slots:
     void saveDialogOffersThePicturesFolderAndTheText();
     void qtTextsFollowTheLocale_data();
     void qtTextsFollowTheLocale();
+    void qtTextsOfTheWindowAreChineseInEveryLocale();
+    void everyControlHasAnAccessibleName_data();
+    void everyControlHasAnAccessibleName();
 };
 
 void WindowTest::controlsMatchTheForm_data()
@@ -333,10 +375,10 @@ void WindowTest::statusBarHasThreePanels()
     const int widths[] = {250, 250, 767 - 500};
     int left = 0;
     for (int i = 0; i < 3; ++i) {
-        const auto* panel = control<QLabel>(qPrintable(QStringLiteral("stat1Panel%1").arg(i)));
+        const auto* panel = control(qPrintable(QStringLiteral("stat1Panel%1").arg(i)));
         QCOMPARE(panel->parentWidget(), stat1);
         QCOMPARE(panel->geometry(), QRect(left, 0, widths[i], 19));
-        QCOMPARE(panel->alignment(), Qt::AlignCenter);
+        QCOMPARE(panel->property("alignment").value<Qt::Alignment>(), Qt::AlignCenter);
         left += widths[i];
     }
     QVERIFY(!control<QLabel>("stat1Panel0")->text().isEmpty());
@@ -344,7 +386,7 @@ void WindowTest::statusBarHasThreePanels()
 
 void WindowTest::tabOrderFollowsTheForm()
 {
-    const QStringList expected = {"redt1", "edt1", "rb1", "cbb1", "rb2", "edt4", "btn1", "btn2", "redt2"};
+    const QStringList expected = {"redt1", "edt1", "rb1", "cbb1", "rb2", "edt4", "btn1", "btn2", "redt2", "stat1Panel2"};
     QStringList chain;
     QWidget* widget = control("redt1");
     do {
@@ -356,11 +398,11 @@ void WindowTest::tabOrderFollowsTheForm()
 
     // With the keyboard: redt1 is hidden and edt4 disabled, so they are passed over.
     QStringList tabbed;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         tabbed << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(tabbed, QStringList({"rb1", "cbb1", "btn1", "btn2", "redt2", "edt1"}));
+    QCOMPARE(tabbed, QStringList({"rb1", "cbb1", "btn1", "btn2", "redt2", "stat1Panel2", "edt1"}));
 }
 
 void WindowTest::iconComesFromTheProgramsResources()
@@ -409,6 +451,93 @@ void WindowTest::enterInATextBoxGenerates()
     QTest::keyClick(control(qPrintable(box)), Qt::Key_Return);
     QCOMPARE(message(), Generated);
     QCOMPARE(result(), embeddedArtOf(QStringLiteral("中A"), symbol));
+}
+
+// Text pasted from a chat, a terminal or a web page: its line breaks and
+// tabs and its invisible default-ignorable code points are dropped, where
+// the cursor is too, and the rest is drawn.
+void WindowTest::pastedTextKeepsWhatIsDrawn_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("line break and tab") << QStringLiteral("中\nA\t") << QStringLiteral("中A");
+    QTest::newRow("terminal lines") << QStringLiteral("中\r\nA\r\n") << QStringLiteral("中A");
+    QTest::newRow("variation selector") << QStringLiteral("中\uFE0FA") << QStringLiteral("中A");
+    QTest::newRow("zero width space, joiner, BOM")
+        << QStringLiteral("\uFEFF中\u200BA\u200D") << QStringLiteral("中A");
+    QTest::newRow("variation selector outside the BMP") << QString::fromUcs4(U"中\U000E0100A") << QStringLiteral("中A");
+    QTest::newRow("combining mark stays") << QStringLiteral("中A\u0301") << QStringLiteral("中A\u0301");
+}
+
+void WindowTest::pastedTextKeepsWhatIsDrawn()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    auto* edt1 = control<QLineEdit>("edt1");
+    typeText(edt1, QStringLiteral("<>"));
+    edt1->setCursorPosition(1);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edt1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edt1->text(), QLatin1Char('<') + kept + QLatin1Char('>'));
+    QCOMPARE(edt1->cursorPosition(), 1 + kept.size());
+
+    edt1->setText(pasted);
+    QCOMPARE(edt1->text(), kept);
+    QTest::mouseClick(control("btn1"), Qt::LeftButton);
+    QVERIFY2(message().startsWith(Generated), qPrintable(message()));
+    QCOMPARE(result(), embeddedArtOf(kept, QStringLiteral("▇")));
+}
+
+void WindowTest::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::newRow("生成点阵字符, Return") << QStringLiteral("btn1") << int(Qt::Key_Return);
+    QTest::newRow("生成点阵字符, Enter") << QStringLiteral("btn1") << int(Qt::Key_Enter);
+    QTest::newRow("帮助, Return") << QStringLiteral("btn2") << int(Qt::Key_Return);
+}
+
+void WindowTest::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    const LauncherStub launcher(0);
+    typeText(control("edt1"), QStringLiteral("中A"));
+    QWidget* focused = control(qPrintable(button));
+    focused->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focused, Qt::Key(key));
+    if (button == QStringLiteral("btn1")) {
+        QCOMPARE(message(), Generated);
+        QCOMPARE(result(), embeddedArtOf(QStringLiteral("中A"), QStringLiteral("▇")));
+    } else {
+        QTRY_COMPARE(launcher.opened(), QString::fromUtf8(form_->helpAddress().toEncoded()));
+    }
+}
+
+// Shift+F10 opens the context menu of the control with the focus, as the
+// Menu key does: the popup menu of the result view, Qt's own menu of a text
+// box.
+void WindowTest::shiftF10OpensTheContextMenu_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("result view") << QStringLiteral("redt2");
+    QTest::newRow("input box") << QStringLiteral("edt1");
+}
+
+void WindowTest::shiftF10OpensTheContextMenu()
+{
+    QFETCH(QString, focus);
+    QWidget* focused = control(qPrintable(focus));
+    focused->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form_->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    if (focus == QStringLiteral("redt2"))
+        QCOMPARE(menu, control<QMenu>("pm1"));
+    else
+        QCOMPARE(menu->parentWidget(), focused);
+    menu->close();
 }
 
 // Qt's combo box appends what is typed into it on Enter; the presets stay as
@@ -490,16 +619,17 @@ void WindowTest::sixCharactersOfArtFillTwelveUnwrappedLines()
              qPrintable(QStringLiteral("%1 px of art in %2 px").arg(laidOut.height()).arg(redt2->viewport()->height())));
 }
 
-// The note is longer than the message panel is wide: the panel shows as
-// much as fits and the whole of it as its tool tip.
+// The note is longer than the message panel is wide: the panel shows it
+// from its start and the whole of it as its tool tip.
 void WindowTest::namesCharactersTheFontLacks()
 {
     generate(QStringLiteral("한A한ñ"));
     QCOMPARE(result(), embeddedArtOf(QStringLiteral("한A한ñ"), QStringLiteral("▇")));
-    const auto* panel = control<QLabel>("stat1Panel2");
-    QCOMPARE(panel->toolTip(), Generated + QStringLiteral(" 字体中没有这些字符：한（U+D55C）、ñ（U+00F1）"));
-    QVERIFY(message().startsWith(Generated));
-    QVERIFY2(panel->fontMetrics().horizontalAdvance(message()) <= panel->contentsRect().width(), qPrintable(message()));
+    const auto* panel = control<QLineEdit>("stat1Panel2");
+    const QString note = Generated + QStringLiteral(" 字体中没有这些字符：한（U+D55C）、ñ（U+00F1）");
+    QCOMPARE(message(), note);
+    QCOMPARE(panel->toolTip(), note);
+    QCOMPARE(panel->cursorPosition(), 0);
 
     generate(QStringLiteral("中A"));
     QCOMPARE(message(), Generated);
@@ -580,6 +710,31 @@ void WindowTest::emptyPresetEntryActsAsEmptyCustomSymbol()
     QCOMPARE(fromPreset, embeddedArtOf(QStringLiteral("中A"), QString()));
 }
 
+// 复制 of an empty view would empty the clipboard: it is greyed out, and
+// what the user had copied stays.
+void WindowTest::copyWaitsForTextInTheView()
+{
+    auto* menu = control<QMenu>("pm1");
+    auto* redt2 = control<QTextEdit>("redt2");
+    const QString had = QStringLiteral("what the user had copied");
+    QApplication::clipboard()->setText(had);
+    const QPoint inView = redt2->viewport()->mapTo(form_.get(), QPoint(40, 20));
+    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, inView);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(!control<QAction>("C1")->isEnabled());
+    QTest::keyClick(menu, Qt::Key_C);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(QApplication::clipboard()->text(), had);
+    QCOMPARE(message(), QString());
+
+    generate(QStringLiteral("A"));
+    QVERIFY(control<QAction>("C1")->isEnabled());
+    redt2->selectAll();
+    QTest::keyClick(redt2, Qt::Key_Delete);
+    QVERIFY(!control<QAction>("C1")->isEnabled());
+}
+
 void WindowTest::copiesTheWholeResultWhateverIsSelected()
 {
     generate(QStringLiteral("中A"));
@@ -612,32 +767,62 @@ void WindowTest::copiesWhatTheUserTypedIntoTheResult()
 
 void WindowTest::helpOpensTheAddressShownInTheStatusBar()
 {
-    UrlCatcher browser;
-    const QString scheme = form_->helpAddress().scheme();
-    QDesktopServices::setUrlHandler(scheme, &browser, "open");
+    const LauncherStub launcher(0);
     generate(QStringLiteral("A"));
 
     QTest::mouseClick(control("btn2"), Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(scheme);
-    QCOMPARE(browser.opened, QList<QUrl>{form_->helpAddress()});
+    QTRY_COMPARE(launcher.opened(), QString::fromUtf8(form_->helpAddress().toEncoded()));
+    QTRY_VERIFY(form_->findChildren<QProcess*>().isEmpty());
+    QCoreApplication::processEvents();
     QCOMPARE(control<QLabel>("stat1Panel1")->toolTip(), form_->helpAddress().toString());
     QCOMPARE(message(), Generated);
 }
 
-// With nothing on the PATH to open a page with (no xdg-open, no browser),
-// 帮助 says so and where the page is, for the user to open it by hand.
-void WindowTest::helpWithoutALauncherSaysWhereThePageIs()
+// When the page does not open, 帮助 says why and where the page is, for the
+// user to open it by hand: the launcher fails (xdg-open ends with 4 where
+// no browser can be started) or is not there at all.
+void WindowTest::helpThatFailsSaysWhereThePageIs_data()
 {
-    QTemporaryDir noPrograms;
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(noPrograms.path()));
-    QTest::mouseClick(control("btn2"), Qt::LeftButton);
-    qputenv("PATH", path);
+    QTest::addColumn<int>("launcherStatus");  // -1: no launcher on the PATH
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("launcher fails") << 4 << QStringLiteral("xdg-open 以状态 4 结束");
+    QTest::newRow("launcher missing") << -1 << QStringLiteral("没有找到可以打开网页的程序 xdg-open");
+}
 
-    const auto* panel = control<QLabel>("stat1Panel2");
-    const QString said = panel->toolTip().isEmpty() ? panel->text() : panel->toolTip();
-    QVERIFY2(said.contains(form_->helpAddress().toLocalFile()), qPrintable(said));
-    QVERIFY2(said.startsWith(QStringLiteral("无法打开帮助页")), qPrintable(said));
+void WindowTest::helpThatFailsSaysWhereThePageIs()
+{
+    QFETCH(int, launcherStatus);
+    QFETCH(QString, reason);
+    const LauncherStub launcher(std::max(launcherStatus, 0));
+    if (launcherStatus < 0)
+        QVERIFY(QFile::remove(QFileInfo(launcher.note()).dir().filePath(QStringLiteral("xdg-open"))));
+    QTest::mouseClick(control("btn2"), Qt::LeftButton);
+    const QString expected = QStringLiteral("无法打开帮助页（%1）。帮助页在 %2").arg(reason, form_->helpAddress().toLocalFile());
+    QTRY_COMPARE(message(), expected);
+
+    // The path can be taken from the panel, with the mouse or the keyboard.
+    auto* panel = control<QLineEdit>("stat1Panel2");
+    QTest::mouseClick(panel, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), panel);
+    QTest::keyClick(panel, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(panel, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+    QTest::keyClick(panel, Qt::Key_End);
+    QTest::keyClick(panel, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(panel->selectedText(), expected);
+}
+
+// A page that is not there is not handed to the launcher.
+void WindowTest::helpPageMissingIsNotLaunched()
+{
+    const LauncherStub launcher(0);
+    quorvane::HelpLauncher help;
+    QSignalSpy failed(&help, &quorvane::HelpLauncher::failed);
+    help.open(QUrl::fromLocalFile(QStringLiteral("/nonexistent/quorvane/help/index.html")));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), QStringLiteral("文件不存在"));
+    QVERIFY(help.findChildren<QProcess*>().isEmpty());
+    QCOMPARE(launcher.opened(), QString());
 }
 
 void WindowTest::helpAddressResolvesFromTheProgramFolder_data()
@@ -679,6 +864,108 @@ void WindowTest::defaultHelpPageIsBesideTheBuiltProgram()
              quorvane::Font::builtIn().familyName());
 }
 
+namespace {
+
+QByteArray builtInFontBytes()
+{
+    const std::span<const std::byte> bytes = quorvane::Font::builtInBytes();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+// The program copied on its own into an empty folder and started: the
+// built-in font is written beside it, byte for byte.
+void WindowTest::firstStartInAnEmptyFolderWritesTheFontBesideTheProgram()
+{
+    if (!QUORVANE_CARRIES_FONTS)
+        QSKIP("this build opens its installed font and carries none to write");
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("quorvane"));
+    QVERIFY(QFile::copy(QStringLiteral(QUORVANE_PROGRAM), program));
+    QProcess window;
+    window.start(program, {});
+    QVERIFY(window.waitForStarted());
+    const QString font = folder.filePath(QStringLiteral("FZfixel12.ttf"));
+    // Renamed into place whole, so it is complete once it is there.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(font) || window.state() == QProcess::NotRunning, 30000);
+    window.kill();
+    window.waitForFinished();
+    QVERIFY2(QFileInfo::exists(font), window.readAllStandardError().constData());
+    QCOMPARE(contentsOf(font), builtInFontBytes());
+    QCOMPARE(entriesOf(folder.path()), (QStringList{"FZfixel12.ttf", "quorvane"}));
+}
+
+// Started where there is no display (a terminal over ssh, say): a message
+// and status 1, not Qt's abort() with a core dump.
+void WindowTest::withoutADisplaySaysSoAndPointsToTheCommand()
+{
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    window.setProcessEnvironment(environment);
+    window.start(QStringLiteral(QUORVANE_PROGRAM), {});
+    QVERIFY(window.waitForFinished());
+    QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(window.exitCode(), 1);
+    const QString said = QString::fromUtf8(window.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("需要图形显示")) && said.contains(QStringLiteral("quorvane-cli")),
+             qPrintable(said));
+}
+
+// Once there, the file is the user's: not written again, never deleted.
+void WindowTest::laterStartsInThatFolderLeaveTheFontAlone()
+{
+    form_.reset();
+    QTemporaryDir folder;
+    const QString font = quorvane::pixelFontPath(folder.path(), QStringLiteral(QUORVANE_PIXEL_FONT_PATH));
+    QCOMPARE(font, folder.filePath(QStringLiteral("FZfixel12.ttf")));
+    form_ = std::make_unique<TForm1>(font);
+    form_.reset();
+    QCOMPARE(contentsOf(font), builtInFontBytes());
+    QFile file(font);
+    const QDateTime longAgo(QDate(2001, 1, 1), QTime(12, 0));
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    file.close();
+
+    openWindow(folder.path());
+    generate(QStringLiteral("中A"));
+    QCOMPARE(result(), embeddedArtOf(QStringLiteral("中A"), QStringLiteral("▇")));
+    form_.reset();
+    QCOMPARE(QFileInfo(font).lastModified(), longAgo);
+    QCOMPARE(entriesOf(folder.path()), QStringList{"FZfixel12.ttf"});
+}
+
+// An installation or a build tree: the data folder next to the program's
+// folder holds the font, and nothing is written beside the program.
+void WindowTest::dataFolderBesideTheProgramsFolderHoldsTheFont()
+{
+    form_.reset();
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("share/quorvane")));
+    const QString programFolder = root.filePath(QStringLiteral("bin"));
+    const QString font = quorvane::pixelFontPath(programFolder, QStringLiteral(QUORVANE_PIXEL_FONT_PATH));
+    QCOMPARE(font, root.filePath(QStringLiteral("share/quorvane/FZfixel12.ttf")));
+
+    form_ = std::make_unique<TForm1>(font);
+    form_.reset();
+    QCOMPARE(contentsOf(font), builtInFontBytes());
+    QCOMPARE(entriesOf(programFolder), QStringList());
+}
+
 void WindowTest::drawsWithTheFontFileFoundInTheFolder()
 {
     form_.reset();
@@ -690,6 +977,39 @@ void WindowTest::drawsWithTheFontFileFoundInTheFolder()
     QCOMPARE(message(), Generated);
     QCOMPARE(result(), artOf(QStringLiteral("Ag"), QStringLiteral("▇"), quorvane::Font::fromFile(QUORVANE_OTHER_FONT)));
     QVERIFY(result() != embeddedArtOf(QStringLiteral("Ag"), QStringLiteral("▇")));
+}
+
+// The user replaces the font file, as the help page suggests, while the
+// window is open: cut to nothing, or overwritten in place as cp does. The
+// window goes on drawing with the font it started with, in the art and on
+// the screen, until it is started again.
+void WindowTest::keepsDrawingWhenTheFontFileChanges_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("truncated") << QByteArray();
+    QFile other(QStringLiteral(QUORVANE_OTHER_FONT));
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QTest::newRow("overwritten with another font") << other.readAll();
+}
+
+void WindowTest::keepsDrawingWhenTheFontFileChanges()
+{
+    QFETCH(QByteArray, contents);
+    form_.reset();
+    QTemporaryDir own;  // the file the other tests draw with stays whole
+    openWindow(own.path());
+    QFile file(own.filePath(QStringLiteral("FZfixel12.ttf")));
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    QCOMPARE(file.write(contents), contents.size());
+    file.close();
+
+    // Characters not drawn before, so that their glyphs are read now.
+    const QString text = QStringLiteral("鬱龘Wq");
+    generate(text);
+    QCOMPARE(message(), Generated);
+    QCOMPARE(result(), embeddedArtOf(text, QStringLiteral("▇")));
+    QVERIFY(!form_->grab().isNull());
+    form_.reset();
 }
 
 void WindowTest::closingTheWindowWithdrawsTheFont()
@@ -719,8 +1039,9 @@ std::string libraryArt(const QString& text, const quorvane::Layout& layout, quor
 
 }  // namespace
 
-// 复制 takes the view's text, whatever it is; the other items draw the art
-// of a generated text, which there is none of before the first Generate.
+// 复制 takes the view's text, whatever it is, once there is some; the other
+// items draw the art of a generated text, which there is none of before the
+// first Generate.
 void WindowTest::menuItemsDrawingAnewWaitForArt()
 {
     const auto enabledItems = [this] {
@@ -732,9 +1053,9 @@ void WindowTest::menuItemsDrawingAnewWaitForArt()
     };
     const QStringList all = {QStringLiteral("复制&C"), QStringLiteral("复制竖排&V"), QStringLiteral("复制反色&I"),
                              QStringLiteral("保存为图片&S…")};
-    QCOMPARE(enabledItems(), QStringList{all.first()});
+    QCOMPARE(enabledItems(), QStringList());
     generate(QString());
-    QCOMPARE(enabledItems(), QStringList{all.first()});
+    QCOMPARE(enabledItems(), QStringList());
     generate(QStringLiteral("中A"));
     QCOMPARE(enabledItems(), all);
     generate(QStringLiteral("点阵文字生成器"));
@@ -897,6 +1218,67 @@ void WindowTest::qtTextsFollowTheLocale()
     QLineEdit edit;
     const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
     QCOMPARE(menu->actions().first()->text().section(QLatin1Char('\t'), 0, 0), undo);
+}
+
+// The window's own texts are Chinese whatever the locale, and so are Qt's
+// in it: a text box's context menu, the file dialog.
+void WindowTest::qtTextsOfTheWindowAreChineseInEveryLocale()
+{
+    QVERIFY2(QLocale::system().language() != QLocale::Chinese, "run in a locale without Qt translations");
+    const auto undo = [this] {
+        const std::unique_ptr<QMenu> menu(control<QLineEdit>("edt1")->createStandardContextMenu());
+        return menu->actions().first()->text().section(QLatin1Char('\t'), 0, 0);
+    };
+    QTRY_COMPARE(undo(), QStringLiteral("撤消(&U)"));
+
+    generate(QStringLiteral("中A"));
+    QString accept;
+    answerSaveDialog([&](QFileDialog* dialog) {
+        accept = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->text();
+        dialog->reject();
+    });
+    QCOMPARE(accept, QStringLiteral("保存(&S)"));
+}
+
+// What a screen reader says of each control: its role and a name that
+// matches its caption (the box's label for a text box).
+void WindowTest::everyControlHasAnAccessibleName_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    const auto row = [](const char* control, QAccessible::Role role, const QString& name) {
+        QTest::newRow(control) << int(role) << name;
+    };
+    row("grp3", QAccessible::Grouping, QStringLiteral("文字和符号"));
+    row("edt1", QAccessible::EditableText, QStringLiteral("输入需要转换的文字"));
+    row("rb1", QAccessible::RadioButton, QStringLiteral("特殊符号"));
+    row("cbb1", QAccessible::ComboBox, QStringLiteral("选择替换的点阵字符："));
+    row("rb2", QAccessible::RadioButton, QStringLiteral("自定义："));
+    row("edt4", QAccessible::EditableText, QStringLiteral("自定义符号"));
+    row("btn1", QAccessible::Button, QStringLiteral("生成点阵字符"));
+    row("btn2", QAccessible::Button, QStringLiteral("帮助"));
+    row("grp2", QAccessible::Grouping, QStringLiteral("生成结果："));
+    row("redt2", QAccessible::EditableText, QStringLiteral("生成结果"));
+    row("stat1Panel2", QAccessible::EditableText, QStringLiteral("消息"));
+}
+
+void WindowTest::everyControlHasAnAccessibleName()
+{
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(QTest::currentDataTag()));
+    QVERIFY(accessible);
+    QCOMPARE(int(accessible->role()), role);
+    // On Linux Qt names a combo box by its text, and a screen reader names
+    // it by the label it is labelled by (Qt's buddy of a label).
+    if (accessible->role() == QAccessible::ComboBox) {
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("▇"));
+        const auto labels = accessible->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), name);
+        return;
+    }
+    QCOMPARE(accessible->text(QAccessible::Name), name);
 }
 
 QTEST_MAIN(WindowTest)

@@ -22,6 +22,13 @@ QUORVANE_PACKAGES=("${QUORVANE_BUILD_PACKAGES[@]}" "${QUORVANE_TEST_PACKAGES[@]}
 # sanitizer runtimes, dpkg-source for FreeType's source package
 # (tools/fuzz_freetype.sh), libxml2 for reading SVG back.
 QUORVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev dpkg-dev libxml2-dev)
+# The web page (tools/build_web.sh): a native build of the build's tools,
+# emscripten, dpkg-source for the source packages of its libraries, Brotli
+# for the compressed copies, Python for serving it (./run --web); its
+# browser test drives Debian's chromium with Selenium.
+QUORVANE_WEB_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev libpng-dev emscripten dpkg-dev
+    brotli python3)
+QUORVANE_WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 
 # quorvane_install_missing PACKAGE...
 # One dpkg-query call when everything is there; apt-get for what is not.

@@ -1,11 +1,11 @@
 // quorvane: the window program.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 
 #include "ui/Unit1.h"
+#include "ui/provision.h"
 #include "version.h"
 
 namespace {
@@ -18,12 +18,21 @@ QStringList argumentsOf(int argc, char* argv[])
     return arguments;
 }
 
-// Where the window keeps its pixel font file: the setting, taken from the
-// program's folder when it is relative.
-QString pixelFontPath()
+QtMessageHandler qtMessages = nullptr;
+
+// Without a display Qt ends the program from inside QApplication's
+// constructor with abort(), a core dump; its fatal message there is taken
+// for this one and a plain exit. Qt's warning before it names the cause.
+void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    return QDir::cleanPath(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QUORVANE_PIXEL_FONT_PATH)));
+    if (type != QtFatalMsg) {
+        qtMessages(type, context, message);
+        return;
+    }
+    std::fputs("quorvane: 无法打开窗口：窗口需要图形显示（X11 或 Wayland），这里没有可用的显示。"
+               "在终端里可以用 quorvane-cli 画点阵字符画，例如 quorvane-cli 中A。\n",
+               stderr);
+    std::_Exit(EXIT_FAILURE);
 }
 
 }  // namespace
@@ -54,12 +63,15 @@ int main(int argc, char* argv[])
         return EXIT_SUCCESS;
     }
 
+    qtMessages = qInstallMessageHandler(startMessages);
     QApplication application(argc, argv);
+    qInstallMessageHandler(qtMessages);
     QApplication::setApplicationName(QStringLiteral("quorvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(QuorvaneVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
     parser.process(application);
-    TForm1 Form1(pixelFontPath());
+    TForm1 Form1(quorvane::pixelFontPath(QCoreApplication::applicationDirPath(),
+                                         QStringLiteral(QUORVANE_PIXEL_FONT_PATH)));
     Form1.show();
     return application.exec();
 }

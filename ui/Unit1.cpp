@@ -1,7 +1,8 @@
 #include "ui/Unit1.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
+#include <QContextMenuEvent>
+#include <QWindow>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QScreen>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QStringList>
 #include <exception>
@@ -18,6 +20,7 @@
 #include <stdexcept>
 
 #include "ui/help_address.h"
+#include "ui/input_text.h"
 #include "version.h"
 #include "ui/qt_translations.h"
 #include "ui_Unit1.h"
@@ -37,13 +40,18 @@ QFont fontOf(const QStringList& families, int pixelSize)
     return font;
 }
 
-// A status panel has a fixed width: a text too long for it is shortened
-// with an ellipsis, and shown whole as the panel's tool tip.
+// A status panel has a fixed width: a text too long for it is shown whole
+// as the panel's tool tip as well.
+bool fitsInPanel(const QWidget* panel, const QString& text)
+{
+    return panel->fontMetrics().horizontalAdvance(text) <= panel->contentsRect().width() - 6;
+}
+
+// Shortened with an ellipsis where it does not fit.
 void showInPanel(QLabel* panel, const QString& text, Qt::TextElideMode mode)
 {
-    const QString shown = panel->fontMetrics().elidedText(text, mode, panel->contentsRect().width() - 6);
-    panel->setText(shown);
-    panel->setToolTip(shown == text ? QString() : text);
+    panel->setText(panel->fontMetrics().elidedText(text, mode, panel->contentsRect().width() - 6));
+    panel->setToolTip(fitsInPanel(panel, text) ? QString() : text);
 }
 
 const QString PngFilter = QStringLiteral("PNG 图片 (*.png)");
@@ -84,7 +92,8 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
       ui(std::make_unique<Ui::TForm1>()),
       fontPath_(fontPath),
       helpAddress_(quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS),
-                                                QCoreApplication::applicationDirPath()))
+                                                QCoreApplication::applicationDirPath())),
+      helpLauncher_(new quorvane::HelpLauncher(this))
 {
     // The form's resources (the icon) are compiled into this static library;
     // without a reference to them the linker leaves them out of the program.
@@ -94,6 +103,7 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     applyFonts();
     ui->setupUi(this);
     fillPresetSymbols();
+    ui->edt1->setValidator(new quorvane::PastedTextFilter(ui->edt1));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
@@ -105,6 +115,7 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     connect(ui->edt4, &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
     connect(ui->cbb1->lineEdit(), &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
     connectHandler(ui->btn2, &QPushButton::clicked, &TForm1::btn2Click);
+    connect(helpLauncher_, &quorvane::HelpLauncher::failed, this, &TForm1::sayHelpPageDidNotOpen);
     connectHandler(ui->rb1, &QRadioButton::toggled, &TForm1::rb1Click);
     connectHandler(ui->rb2, &QRadioButton::toggled, &TForm1::rb2Click);
     connectHandler(ui->C1, &QAction::triggered, &TForm1::C1Click);
@@ -112,6 +123,9 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     connectHandler(ui->C3, &QAction::triggered, &TForm1::copyInverted);
     connectHandler(ui->S1, &QAction::triggered, &TForm1::saveAsPicture);
     connect(ui->redt2, &QWidget::customContextMenuRequested, this, &TForm1::showPopupMenu);
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this), &QShortcut::activated, this,
+            &TForm1::openContextMenuOfFocus);
+    connect(ui->redt2, &QTextEdit::textChanged, this, &TForm1::offerCopyOfText);
 
     runHandler(&TForm1::FormCreate);
     ui->edt1->setFocus();
@@ -141,20 +155,17 @@ void TForm1::runHandler(void (TForm1::*handler)())
 
 void TForm1::FormCreate()
 {
-    quorvane::ProvisionedFont provisioned = quorvane::provisionPixelFont(fontPath_);
-    if (!provisioned.notice.isEmpty())
-        std::cerr << "quorvane: " << provisioned.notice.toStdString() << '\n';
-    fontRegistration_ = std::move(provisioned.registration);
+    pixelFont_.emplace(quorvane::provisionPixelFont(fontPath_));
+    if (!pixelFont_->notice.isEmpty())
+        std::cerr << "quorvane: " << pixelFont_->notice.toStdString() << '\n';
     // The hidden redt1 carries the pixel font, as registered with Qt.
-    ui->redt1->setFont(fontOf(fontRegistration_.families(), 11));
+    ui->redt1->setFont(fontOf(pixelFont_->registration.families(), 11));
     showArtInPixelFont();
-    font_.emplace(std::move(provisioned.font));
 }
 
 void TForm1::FormDestroy()
 {
-    font_.reset();
-    fontRegistration_.release();
+    pixelFont_.reset();
 }
 
 void TForm1::btn1Click()
@@ -176,14 +187,16 @@ void TForm1::btn1Click()
     setMessage(message);
 }
 
-// Opening fails where no program to open pages with is installed (on a
-// Debian desktop, xdg-open from xdg-utils); the page can still be opened by
-// hand.
 void TForm1::btn2Click()
 {
-    if (!QDesktopServices::openUrl(helpAddress_))
-        setMessage(QStringLiteral("无法打开帮助页，没有可以打开它的程序。帮助页在 ") +
-                   helpAddress_.toDisplayString(QUrl::PreferLocalFile));
+    helpLauncher_->open(helpAddress_);
+}
+
+// The user can still open the page by hand, from its path in the message.
+void TForm1::sayHelpPageDidNotOpen(const QString& reason)
+{
+    setMessage(QStringLiteral("无法打开帮助页（%1）。帮助页在 %2")
+                   .arg(reason, helpAddress_.toDisplayString(QUrl::PreferLocalFile)));
 }
 
 void TForm1::rb1Click()
@@ -206,6 +219,12 @@ void TForm1::C1Click()
 {
     QGuiApplication::clipboard()->setText(ui->redt2->toPlainText());
     setMessage(CopiedMessage);
+}
+
+// Copying an empty view would wipe what the user has on the clipboard.
+void TForm1::offerCopyOfText()
+{
+    ui->C1->setEnabled(!ui->redt2->document()->isEmpty());
 }
 
 void TForm1::copyVertical()
@@ -286,13 +305,14 @@ void TForm1::applyFonts()
 // wrap.
 void TForm1::showArtInPixelFont()
 {
-    ui->redt2->setFont(fontOf(fontRegistration_.families(), ArtPixelSize));
+    ui->redt2->setFont(fontOf(pixelFont_->registration.families(), ArtPixelSize));
     ui->redt2->document()->setDocumentMargin(ArtMargin);
 }
 
 // Reading the icon loads Qt's image format plugins, and Qt's translations
 // serve only its dialogs and context menus: the first sight of the window
-// needs neither, so both follow its first drawing.
+// needs neither, so both follow its first drawing. Qt's texts are Chinese
+// whatever the locale, as the program's own are.
 void TForm1::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
@@ -305,7 +325,7 @@ void TForm1::paintEvent(QPaintEvent* event)
 void TForm1::afterFirstDrawing()
 {
     setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png")));
-    quorvane::installQtTranslations(qtTranslator_, QLocale::system());
+    quorvane::installQtTranslations(qtTranslator_, QLocale(QLocale::Chinese, QLocale::China));
 }
 
 // The library keeps the list, so that quorvane-cli --list-symbols names the
@@ -316,8 +336,14 @@ void TForm1::fillPresetSymbols()
         ui->cbb1->addItem(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
 }
 
+// The message panel is a read-only text box, so that its text can be
+// selected and copied; it takes the status bar's colour, not a text box's.
+// (A style sheet would do the same at several ms of the window's start.)
 void TForm1::fillStatusBar()
 {
+    QPalette panel = ui->stat1Panel2->palette();
+    panel.setBrush(QPalette::Base, panel.brush(QPalette::Window));
+    ui->stat1Panel2->setPalette(panel);
     ui->stat1Panel0->setText(QStringLiteral("Quorvane %1 · 点阵字符画工具").arg(QLatin1String(QuorvaneVersion)));
     showInPanel(ui->stat1Panel1, helpAddress_.toString(), Qt::ElideMiddle);
 }
@@ -326,6 +352,14 @@ void TForm1::centreOnScreen()
 {
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+// Shift+F10 opens the context menu of the control with the focus, as the
+// Menu key does: the window hands it on as it hands on that key's request.
+void TForm1::openContextMenuOfFocus()
+{
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QCoreApplication::sendEvent(windowHandle(), &request);
 }
 
 void TForm1::showPopupMenu(const QPoint& position)
@@ -341,12 +375,21 @@ QString TForm1::symbolChoice() const
 
 quorvane::Font& TForm1::artFont()
 {
-    if (!font_)
+    if (!pixelFont_)
         throw std::runtime_error("点阵字体没有加载，无法生成。");
-    return *font_;
+    return pixelFont_->font;
 }
 
+// The message panel holds the whole text, from its start, for the user to
+// select and copy (a path to open by hand, say) with the mouse or the
+// keyboard. Its accessible name carries the message, so that screen readers
+// are told of each one, the same message again too (a new name is always
+// announced to them, a line edit's text only when it changes).
 void TForm1::setMessage(const QString& text)
 {
-    showInPanel(ui->stat1Panel2, text, Qt::ElideRight);
+    QLineEdit* panel = ui->stat1Panel2;
+    panel->setText(text);
+    panel->setCursorPosition(0);
+    panel->setToolTip(fitsInPanel(panel, text) ? QString() : text);
+    panel->setAccessibleName(QStringLiteral("消息：") + text);
 }

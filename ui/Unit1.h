@@ -9,6 +9,7 @@
 #include <string>
 
 #include "generation/quorvane.h"
+#include "ui/help_launcher.h"
 #include "ui/provision.h"
 
 namespace Ui {
@@ -56,6 +57,9 @@ private:
     void fillStatusBar();
     void centreOnScreen();
     void showPopupMenu(const QPoint& position);
+    void openContextMenuOfFocus();
+    void offerCopyOfText();
+    void sayHelpPageDidNotOpen(const QString& reason);
     QString symbolChoice() const;
     quorvane::Font& artFont();
     void setMessage(const QString& text);
@@ -66,8 +70,8 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     QString fontPath_;
     QUrl helpAddress_;
-    quorvane::FontRegistration fontRegistration_;
-    std::optional<quorvane::Font> font_;
+    quorvane::HelpLauncher* helpLauncher_;
+    std::optional<quorvane::ProvisionedFont> pixelFont_;
     // What the last successful Generate drew, which the view shows until
     // the next one: text and style, as UTF-8.
     struct ShownArt {

@@ -1,10 +1,10 @@
 #include "ui/provision.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QSaveFile>
-
 
 namespace quorvane {
 
@@ -61,23 +61,60 @@ QString writeAtomically(const QString& path, const QByteArray& bytes)
 
 ProvisionedFont embeddedFallback(FontOrigin origin, const QString& path, const QString& notice)
 {
-    return {Font::builtIn(), FontRegistration(QFontDatabase::addApplicationFontFromData(embeddedFontBytes())),
-            origin, path, notice};
+    QByteArray bytes = embeddedFontBytes();
+    FontRegistration registration(QFontDatabase::addApplicationFontFromData(bytes));
+    return {std::move(bytes), Font::builtIn(), std::move(registration), origin, path, notice};
 }
 
-// Draws with the file and registers it; throws FontError when either
-// FreeType or Qt cannot take it as a font.
+// The largest font file taken, as the command takes: far above any pixel
+// font, yet a bound on what a wrong file can cost.
+constexpr qint64 LargestFontFile = qint64{64} << 20;
+
+// The whole file in memory. Only a regular file is read: opening a FIFO
+// would wait for a writer, and a device may never end.
+QByteArray readFontFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        throw FontError("不是普通文件");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FontError(file.errorString().toStdString());
+    if (file.size() > LargestFontFile)
+        throw FontError("超过 64 MiB，不是可用的字体");
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FontError(file.errorString().toStdString());
+    return bytes;
+}
+
+std::span<const std::byte> asBytes(const QByteArray& bytes)
+{
+    return std::as_bytes(std::span(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+// Draws with the file's bytes and registers them; throws FontError when
+// either FreeType or Qt cannot take them as a font. Qt is handed the bytes,
+// not the path: given a path, it would map the file when it first draws.
 ProvisionedFont openFontFile(const QString& path)
 {
-    // Mapped, not read: Qt maps the same file when it registers it.
-    Font font = Font::mapFile(QFile::encodeName(path).toStdString());
-    FontRegistration registration(QFontDatabase::addApplicationFont(path));
+    QByteArray bytes = readFontFile(path);
+    Font font = Font::fromBytes(asBytes(bytes));
+    FontRegistration registration(QFontDatabase::addApplicationFontFromData(bytes));
     if (!registration.registered())
         throw FontError("Qt 的字体数据库不接受这个文件");
-    return {std::move(font), std::move(registration), FontOrigin::File, path, {}};
+    return {std::move(bytes), std::move(font), std::move(registration), FontOrigin::File, path, {}};
 }
 
 }  // namespace
+
+QString pixelFontPath(const QString& programFolder, const QString& setting)
+{
+    const QDir folder(programFolder);
+    const QString configured = QDir::cleanPath(folder.filePath(setting));
+    if (QFileInfo(configured).dir().exists())
+        return configured;
+    return folder.filePath(QStringLiteral("FZfixel12.ttf"));
+}
 
 ProvisionedFont provisionPixelFont(const QString& path)
 {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,9 @@ enum class FontOrigin {
 };
 
 struct ProvisionedFont {
+    // The font file's bytes, read once: the font draws from them and Qt
+    // holds them, so they outlive both (members go in reverse order).
+    QByteArray bytes;
     Font font;                      // to draw with
     FontRegistration registration;  // the same font, for Qt's own text drawing
     FontOrigin origin;
@@ -43,10 +47,18 @@ struct ProvisionedFont {
     QString notice;                 // one line for standard error, or empty
 };
 
+// Where the window keeps its pixel font file. In an installation or a build
+// tree, `setting` (a path taken from `programFolder`, or an absolute one)
+// names the copy in the data folder, which is taken when that folder
+// exists; a program copied on its own into a folder keeps FZfixel12.ttf
+// beside itself.
+QString pixelFontPath(const QString& programFolder, const QString& setting);
+
 // Makes the pixel font usable: writes the built-in font to `path` unless a
-// file is already there, registers that file with
-// Qt and opens it for drawing. A file that is there is taken as it is, so a
-// user may put another pixel font in its place. Whenever the file cannot be
+// file is already there, reads that file whole into memory, registers the
+// bytes with Qt and opens them for drawing, so that nothing done to the
+// file afterwards reaches the running program. A file that is there is
+// taken as it is, so a user may put another pixel font in its place. Whenever the file cannot be
 // used or written, the built-in font is registered and drawn with instead —
 // never some substitute font. A program that opens its installed font has
 // no other to fall back on when that is the file: FontError then. Needs a

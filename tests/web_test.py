@@ -1,0 +1,276 @@
+#!/usr/bin/python3
+"""The web page in Debian's chromium, against quorvane-cli.
+
+    web_test.py SITE_FOLDER QUORVANE_CLI
+
+Serves the built site on 127.0.0.1 and drives chromium through
+chromium-driver: the art shown for a table of texts and options equals the
+command's output byte for byte, copy puts it on the clipboard, the PNG, SVG
+and TXT downloads equal the command's files, a shared address restores the art,
+bad input gets the library's messages, at phone width no art line wraps and
+every cell is as wide as the next, and the page works offline once visited.
+Exits 77 (skipped) when the site has not been built.
+"""
+import json
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+
+Skipped = 77
+Root = pathlib.Path(__file__).resolve().parent.parent
+
+site = pathlib.Path(sys.argv[1])
+cli = sys.argv[2]
+if not (site / "index.html").is_file():
+    print(f"skipped: no web build in {site} (tools/build_web.sh makes it)")
+    sys.exit(Skipped)
+
+from selenium import webdriver  # noqa: E402  (python3-selenium; only needed past the skip)
+from selenium.common.exceptions import TimeoutException  # noqa: E402
+from selenium.webdriver.chrome.options import Options  # noqa: E402
+from selenium.webdriver.chrome.service import Service  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print(f"FAIL: {what}", flush=True)
+
+
+def command_art(text, options=(), output=None):
+    """quorvane-cli's standard output (or -o file) and standard error."""
+    arguments = [cli, "--format", "text", *options]
+    if output:
+        arguments = [cli, *options, "-o", output]
+    done = subprocess.run([*arguments, "--", text], capture_output=True)
+    return done.stdout.decode(), done.stderr.decode().strip().removeprefix("quorvane-cli: ")
+
+
+class Page:
+    def __init__(self, address, downloads):
+        options = Options()
+        options.binary_location = "/usr/bin/chromium"
+        for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=1280,900",
+                         "--lang=zh-CN"):
+            options.add_argument(argument)
+        options.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                                  "download.prompt_for_download": False})
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        self.address = address
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": address.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+
+    def open(self, query=""):
+        self.driver.get(self.address + query)
+        self.wait_for(lambda: self.status() not in ("", "正在载入…"), "the page to load")
+
+    def wait_for(self, condition, what, seconds=20):
+        try:
+            WebDriverWait(self.driver, seconds, poll_frequency=0.02).until(lambda _: condition())
+            return True
+        except TimeoutException:
+            return False
+
+    def js(self, script, *arguments):
+        return self.driver.execute_script(script, *arguments)
+
+    def art(self):
+        return self.js("return document.getElementById('art').textContent")
+
+    def status(self):
+        return self.js("return document.getElementById('status').textContent")
+
+    def type_text(self, text):
+        box = self.driver.find_element("css selector", "input[type=text]")  # the page's first text input
+        box.clear()
+        box.send_keys(text)
+
+    def set_value(self, element_id, value):
+        """As a paste does: the value at once, then one input event."""
+        self.js("const box = document.getElementById(arguments[0]); box.value = arguments[1];"
+                "box.dispatchEvent(new Event('input', {bubbles: true}));", element_id, value)
+
+    def choose(self, size, arrangement, invert, crop):
+        self.driver.find_element("css selector", f"input[name=size][value='{size}']").click()
+        self.driver.find_element("css selector", f"input[name=arrangement][value='{arrangement}']").click()
+        for box, wanted in (("invert", invert), ("crop", crop)):
+            element = self.driver.find_element("id", box)
+            if element.is_selected() != wanted:
+                element.click()
+
+    def shows(self, expected, what):
+        if not self.wait_for(lambda: self.art() == expected, what, seconds=10):
+            check(False, f"{what}: the page shows {self.art()!r}, the command {expected!r}")
+
+
+# Texts × options: the art typed into the page against the command's.
+Texts = ["中A", "点阵字符", "Hi!", "中文ABC12", "한😀"]
+Modes = [  # (page arrangement, invert, crop, the command's options)
+    ("line", False, False, []),
+    ("wrap", False, False, ["--wrap", "4"]),
+    ("vertical", False, False, ["--vertical"]),
+    ("line", True, False, ["--invert"]),
+    ("line", False, True, ["--crop"]),
+]
+
+
+def check_table(page):
+    page.set_value("wrap-bytes", "4")
+    for size in (12, 16):
+        for arrangement, invert, crop, options in Modes:
+            page.choose(size, arrangement, invert, crop)
+            for text in Texts:
+                expected, note = command_art(text, ["--size", str(size), *options])
+                page.type_text(text)
+                what = f"{text!r} at {size} with {options or 'a banner'}"
+                page.shows(expected, what)
+                check(note in page.status(), f"{what}: status {page.status()!r} lacks the command's {note!r}")
+    page.choose(12, "line", False, False)
+
+
+def count(page):
+    return page.js("return document.getElementById('count').textContent")
+
+
+def check_copy(page):
+    page.type_text("中A")
+    check(count(page) == "3 / 12 字节", f"the count of 中A: {count(page)!r}")
+    expected, _ = command_art("中A")
+    page.driver.find_element("id", "copy").click()
+    page.wait_for(lambda: page.status() == "已复制到粘贴板!", "copying")
+    check(page.status() == "已复制到粘贴板!", f"copy: status {page.status()!r}")
+    copied = page.driver.execute_async_script(
+        "const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done('error: ' + e));")
+    check(copied == expected, f"copy: the clipboard holds {copied!r}")
+
+
+def check_downloads(page, downloads, scratch):
+    page.type_text("中A")
+    for extension in ("png", "svg", "txt"):
+        page.driver.find_element("id", f"save-{extension}").click()
+        saved = pathlib.Path(downloads) / f"中A.{extension}"
+        page.wait_for(saved.is_file, f"the {extension} download")
+        reference = pathlib.Path(scratch) / f"reference.{extension}"
+        command_art("中A", output=str(reference))
+        check(saved.is_file() and saved.read_bytes() == reference.read_bytes(),
+              f"the {extension} download differs from quorvane-cli -o")
+
+
+def check_shared_address(page):
+    query = {"text": "点阵", "symbol": "★", "size": "16", "arrangement": "vertical", "invert": "1"}
+    page.open("?" + urllib.parse.urlencode(query))
+    expected, _ = command_art("点阵", ["-s", "★", "--size", "16", "--vertical", "--invert"])
+    page.shows(expected, "the shared address")
+    pressed = page.js("return document.querySelector('#symbols [aria-pressed=true]')?.dataset.symbol")
+    check(pressed == "★", f"the shared address: pressed symbol {pressed!r}")
+    page.driver.find_element("css selector", "#symbols button").click()  # ▇ again: the address follows
+    check(page.wait_for(lambda: "symbol=" not in page.driver.current_url, "the address"),
+          f"the address after choosing ▇: {page.driver.current_url}")
+
+
+def check_bad_input(page):
+    long_text = "中" * 10000
+    started = time.monotonic()
+    page.set_value("text", long_text)
+    too_long = "转换字符长度超出限制，请重试！"
+    check(page.wait_for(lambda: page.status() == too_long, "10,000 characters", seconds=5),
+          f"10,000 characters: status {page.status()!r}")
+    check(time.monotonic() - started < 5, "10,000 characters took 5 s or more")
+    check(count(page) == "20000 / 12 字节", f"the count of 10,000 characters: {count(page)!r}")
+    page.set_value("text", "中\nA")  # a text box keeps no line breaks
+    page.shows(command_art("中A")[0], "a pasted line break")
+    # Half of a surrogate pair, as a broken paste leaves it (JSON cannot carry it).
+    page.js("const box = document.getElementById('text'); box.value = '中' + String.fromCharCode(0xD800) + 'A';"
+            "box.dispatchEvent(new Event('input', {bubbles: true}));")
+    not_utf8 = "输入的文字不是有效的 UTF-8 编码，已跳过。"
+    check(page.wait_for(lambda: page.status() == not_utf8, "a lone surrogate"),
+          f"a lone surrogate: status {page.status()!r}")
+    check(page.art() == "", "a lone surrogate: art shown")
+    page.set_value("text", "A")
+    symbol = "符" * 340  # 1 KB of UTF-8
+    page.set_value("custom-symbol", symbol)
+    page.shows(command_art("A", ["-s", symbol])[0], "a 1 KB symbol")
+    page.set_value("custom-symbol", "")
+
+
+def check_phone_width(page):
+    page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+    page.type_text("点阵字符画A")
+    expected, _ = command_art("点阵字符画A")
+    page.shows(expected, "at 360 px")
+    page.js("return document.fonts.ready")
+    # Each line of the art on one row, and every line as wide as its cells:
+    # in any face but the pixel font the symbol and the blank differ.
+    layout = page.js("""
+        const art = document.getElementById('art');
+        const style = getComputedStyle(art);
+        const size = parseFloat(style.fontSize);
+        const node = art.firstChild;
+        const lines = [];
+        let start = 0;
+        for (const line of art.textContent.split('\\n').slice(0, -1)) {
+            const range = document.createRange();
+            range.setStart(node, start);
+            range.setEnd(node, start + line.length);
+            const rects = range.getClientRects();
+            lines.push({cells: [...line].length, rows: rects.length, width: range.getBoundingClientRect().width});
+            start += line.length + 1;
+        }
+        return {size, lines, pageWidth: document.documentElement.scrollWidth};""")
+    check(layout["pageWidth"] <= 360, f"at 360 px the page is {layout['pageWidth']} px wide")
+    for number, line in enumerate(layout["lines"], 1):
+        check(line["rows"] == 1, f"at 360 px art line {number} takes {line['rows']} rows")
+        wanted = line["cells"] * layout["size"]
+        check(abs(line["width"] - wanted) < 0.5,
+              f"at 360 px art line {number} is {line['width']} px wide, not {wanted} ({line['cells']} cells)")
+    page.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def check_offline(page, server):
+    """Once the service worker keeps the files, the page draws without the server."""
+    page.open("?text=%E4%B8%AD")
+    check(page.wait_for(lambda: page.js("return navigator.serviceWorker.controller !== null"),
+                        "the service worker"), "no service worker took the page")
+    server.terminate()
+    server.wait()
+    page.driver.get(page.address + "?text=A")
+    page.shows(command_art("A")[0], "offline")
+
+
+def main():
+    with tempfile.TemporaryDirectory() as scratch:
+        downloads = os.path.join(scratch, "downloads")
+        os.mkdir(downloads)
+        server = subprocess.Popen(["/usr/bin/python3", str(Root / "tools/serve_web.py"), str(site), "0"],
+                                  stdout=subprocess.PIPE, text=True)
+        address = server.stdout.readline().strip()
+        page = Page(address, downloads)
+        try:
+            page.open()
+            check(page.js("return document.documentElement.lang") == "zh-CN", "the page's lang")
+            check_table(page)
+            check_copy(page)
+            check_downloads(page, downloads, scratch)
+            check_bad_input(page)
+            check_phone_width(page)
+            check_shared_address(page)
+            check_offline(page, server)
+        finally:
+            page.driver.quit()
+            server.kill()
+    if failures:
+        print(json.dumps(failures, ensure_ascii=False, indent=1))
+        sys.exit(1)
+    print("web page: all checks passed")
+
+
+main()

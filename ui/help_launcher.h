@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+namespace quorvane {
+
+// Opens the help page with the desktop's launcher, xdg-open (Debian package
+// xdg-utils), and tells when that fails: the page is missing, there is no
+// launcher, or the launcher ends with a failure, as xdg-open does with
+// status 3 or 4 when nothing can open the page (saying why on standard
+// error only, where a window's user never looks).
+class HelpLauncher : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~HelpLauncher() override;
+
+    void open(const QUrl& address);
+
+signals:
+    // Why the page could not be opened, in a few words.
+    void failed(const QString& reason);
+};
+
+}  // namespace quorvane

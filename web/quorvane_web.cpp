@@ -1,0 +1,149 @@
+// The page's way into the library: a few C functions over
+// generation/quorvane.h for web/site/quorvane.mjs to call. Texts arrive as
+// UTF-8 with their lengths; results wait in this module until the next call.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generation/quorvane.h"
+
+namespace {
+
+// A font the page fetched, with the bytes it draws from.
+struct FetchedFont {
+    std::vector<std::byte> bytes;
+    std::optional<quorvane::Font> font;
+};
+
+FetchedFont fonts[2];  // 12 and 16 pixels
+
+FetchedFont& fetchedFont(int size)
+{
+    return fonts[size == 16 ? 1 : 0];
+}
+
+// What the last call gave: the art's bytes and what the user is told.
+std::string art;
+std::string status;
+
+std::string_view bytesAt(const char* data, std::size_t length)
+{
+    return {data, length};
+}
+
+}  // namespace
+
+extern "C" {
+
+// Opens the font file of that size (12 or 16) from a copy of the bytes.
+// 0 when it opens; otherwise 1, the reason in quorvane_status().
+EMSCRIPTEN_KEEPALIVE int quorvane_open_font(int size, const std::byte* bytes, std::size_t length)
+{
+    FetchedFont& fetched = fetchedFont(size);
+    fetched.font.reset();
+    fetched.bytes.assign(bytes, bytes + length);
+    try {
+        fetched.font = quorvane::Font::fromBytes(fetched.bytes, size == 16 ? quorvane::ArtSize::Sixteen
+                                                                           : quorvane::ArtSize::Twelve);
+        status.clear();
+        return 0;
+    } catch (const quorvane::FontError& error) {
+        status = error.what();
+        return 1;
+    }
+}
+
+// Draws the text as the command does with these options; the Result's
+// number, or -1 when no font of the size is open or the picture cannot be
+// made. The art is in quorvane_art(), the message in quorvane_status().
+EMSCRIPTEN_KEEPALIVE int quorvane_render(const char* text, std::size_t textLength, const char* symbol,
+                                         std::size_t symbolLength, const char* blank, std::size_t blankLength,
+                                         int size, int arrangement, int wrapBytes, int invert, int crop,
+                                         int format)
+{
+    art.clear();
+    FetchedFont& fetched = fetchedFont(size);
+    if (!fetched.font) {
+        status = "字体还没有载入";
+        return -1;
+    }
+    quorvane::Layout layout;
+    layout.arrangement = static_cast<quorvane::Arrangement>(arrangement);
+    layout.wrapBytes = wrapBytes;
+    layout.invert = invert != 0;
+    layout.crop = crop != 0;
+    quorvane::ArtStyle style;
+    style.symbol = bytesAt(symbol, symbolLength);
+    style.blank = bytesAt(blank, blankLength);
+    try {
+        quorvane::Art drawn = quorvane::renderText(*fetched.font, bytesAt(text, textLength), layout,
+                                                   static_cast<quorvane::Format>(format), style);
+        art = std::move(drawn.bytes);
+        status = quorvane::message(drawn.result);
+        if (!drawn.missing.empty())
+            status += ' ' + quorvane::missingCharactersNote(drawn.missing);
+        return static_cast<int>(drawn.result);
+    } catch (const quorvane::PictureError& error) {
+        status = error.what();
+    } catch (const quorvane::FontError& error) {
+        status = error.what();
+    }
+    return -1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* quorvane_art()
+{
+    return art.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t quorvane_art_length()
+{
+    return art.size();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* quorvane_status()
+{
+    return status.c_str();
+}
+
+// The limits of a one-line text and of a wrapped banner, in CP936 bytes.
+EMSCRIPTEN_KEEPALIVE int quorvane_max_byte_length()
+{
+    return quorvane::MaxByteLength;
+}
+
+EMSCRIPTEN_KEEPALIVE int quorvane_min_wrap_bytes()
+{
+    return quorvane::MinWrapBytes;
+}
+
+// The window's preset symbols, each once and without its empty entries, one
+// a line.
+EMSCRIPTEN_KEEPALIVE const char* quorvane_preset_symbols()
+{
+    static const std::string lines = [] {
+        std::vector<std::string_view> listed;
+        std::string joined;
+        for (const std::string_view symbol : quorvane::PresetSymbols) {
+            if (symbol.empty() || std::find(listed.begin(), listed.end(), symbol) != listed.end())
+                continue;
+            joined += (listed.empty() ? "" : "\n") + std::string(symbol);
+            listed.push_back(symbol);
+        }
+        return joined;
+    }();
+    return lines.c_str();
+}
+
+// The text's length in CP936 bytes; -1 when it is not UTF-8.
+EMSCRIPTEN_KEEPALIVE int quorvane_cp936_length(const char* text, std::size_t length)
+{
+    return quorvane::cp936Length(bytesAt(text, length)).value_or(-1);
+}
+
+}  // extern "C"

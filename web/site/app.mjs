@@ -1,0 +1,381 @@
+// The page: draws the art with the library's WebAssembly module as the user
+// types, with the same options and bytes as quorvane-cli.
+import createQuorvane from './quorvane.js';
+
+const DefaultBlank = '\u3000';
+// The library's numbers for its enumerations (generation/quorvane.h).
+const Arrangement = { line: 0, wrap: 1, vertical: 2 };
+const Format = { text: 0, ansi: 1, svg: 2, png: 3 };
+const Generated = 0;  // Result::Generated; the others come with their messages
+const CopiedMessage = '已复制到粘贴板!';
+const decoder = new TextDecoder();
+
+const $ = (id) => document.getElementById(id);
+const view = {
+  text: $('text'), count: $('count'), symbols: $('symbols'), customSymbol: $('custom-symbol'),
+  blank: $('blank'), wrapBytes: $('wrap-bytes'), invert: $('invert'), crop: $('crop'),
+  art: $('art'), status: $('status'), copy: $('copy'), share: $('share'),
+};
+
+let module;            // the library, once loaded
+const fonts = {};      // size -> promise of the font file's bytes, opened in the module and the page
+let maxByteLength;     // the library's limits, from the module
+let minWrapBytes;
+let defaultSymbol;     // the first of the window's preset symbols, from the module
+let symbol;
+let shownArt = '';     // the text art shown, for copying and saving
+
+// ---- Fonts: fetched once, given to the library and shown with
+
+function fontFileName(size) {
+  return `FZfixel${size}.ttf`;
+}
+
+// Fetches the font of that size the first time it is asked for; the same
+// bytes open in the library and become the display face of the art.
+function loadFont(size) {
+  fonts[size] ??= fetch(fontFileName(size))
+    .then((response) => {
+      if (!response.ok) throw new Error(`${fontFileName(size)}：${response.status}`);
+      return response.arrayBuffer();
+    })
+    .then(async (buffer) => {
+      const face = new FontFace(`QuorvanePixel${size}`, buffer);
+      document.fonts.add(face);
+      face.load().catch(() => {});  // the art is right without it, only drawn in another face
+      await modulePromise;
+      withBytes(new Uint8Array(buffer), (pointer, length) => {
+        if (module._quorvane_open_font(size, pointer, length) !== 0)
+          throw new Error(module.UTF8ToString(module._quorvane_status()));
+      });
+    })
+    .catch((error) => {
+      delete fonts[size];  // asked again at the next change (offline a moment, say)
+      throw error;
+    });
+  return fonts[size];
+}
+
+// ---- Calling the module
+
+// Copies the bytes into the module's memory for the call.
+function withBytes(bytes, use) {
+  const pointer = module._malloc(bytes.length || 1);
+  try {
+    module.HEAPU8.set(bytes, pointer);
+    return use(pointer, bytes.length);
+  } finally {
+    module._free(pointer);
+  }
+}
+
+// UTF-8 as the library reads it. TextEncoder would turn half of a
+// surrogate pair (a broken paste) into U+FFFD, and emscripten's encoder
+// joins it with the next character: written as the three bytes it would
+// take instead, it is rejected by the library as not UTF-8.
+const encoder = new TextEncoder();
+const loneSurrogate = /\p{Surrogate}/u;  // in a u-mode expression, a pair is one character
+function utf8Of(text) {
+  if (!loneSurrogate.test(text)) return encoder.encode(text);
+  const bytes = [];
+  for (const character of text) {  // whole characters, or lone surrogates
+    const c = character.codePointAt(0);
+    if (c < 0x80) bytes.push(c);
+    else if (c < 0x800) bytes.push(0xC0 | c >> 6, 0x80 | c & 0x3F);
+    else if (c < 0x10000) bytes.push(0xE0 | c >> 12, 0x80 | c >> 6 & 0x3F, 0x80 | c & 0x3F);
+    else bytes.push(0xF0 | c >> 18, 0x80 | c >> 12 & 0x3F, 0x80 | c >> 6 & 0x3F, 0x80 | c & 0x3F);
+  }
+  return Uint8Array.from(bytes);
+}
+
+function withText(text, use) {
+  return withBytes(utf8Of(text), use);
+}
+
+// The art of the text in a format, as quorvane-cli draws it with the same
+// options: { result, bytes, status, length }, length the text's CP936 bytes
+// (-1 when it is not UTF-8).
+function render(options, format) {
+  return withText(options.text, (text, textLength) =>
+    withText(options.symbol, (symbolPointer, symbolLength) =>
+      withText(options.blank, (blankPointer, blankLength) => {
+        const result = module._quorvane_render(text, textLength, symbolPointer, symbolLength, blankPointer,
+          blankLength, options.size, Arrangement[options.arrangement], options.wrapBytes,
+          options.invert ? 1 : 0, options.crop ? 1 : 0, format);
+        const pointer = module._quorvane_art();
+        const bytes = module.HEAPU8.slice(pointer, pointer + module._quorvane_art_length());
+        return { result, bytes, status: module.UTF8ToString(module._quorvane_status()),
+          length: module._quorvane_cp936_length(text, textLength) };
+      })));
+}
+
+// ---- The options on the page, and in the address
+
+function chosen(name) {
+  return document.querySelector(`input[name="${name}"]:checked`).value;
+}
+
+function currentOptions() {
+  // Until the module gives the preset symbols, the address's symbol stands.
+  const chosenSymbol = view.customSymbol.value !== '' ? view.customSymbol.value : symbol ?? defaultSymbol;
+  const wrapBytes = Number.parseInt(view.wrapBytes.value, 10);
+  return {
+    text: view.text.value,
+    symbol: chosenSymbol,
+    blank: view.blank.value,
+    size: Number(chosen('size')),
+    arrangement: chosen('arrangement'),
+    wrapBytes: Number.isFinite(wrapBytes) ? Math.min(Math.max(wrapBytes, minWrapBytes), maxByteLength) : 4,
+    invert: view.invert.checked,
+    crop: view.crop.checked,
+  };
+}
+
+// The address that restores the art: only what differs from the defaults.
+function shareAddress(options) {
+  const query = new URLSearchParams();
+  query.set('text', options.text);
+  if (options.symbol !== defaultSymbol) query.set('symbol', options.symbol);
+  if (options.blank !== DefaultBlank) query.set('blank', options.blank);
+  if (options.size !== 12) query.set('size', String(options.size));
+  if (options.arrangement !== 'line') query.set('arrangement', options.arrangement);
+  if (options.arrangement === 'wrap') query.set('wrap', String(options.wrapBytes));
+  if (options.invert) query.set('invert', '1');
+  if (options.crop) query.set('crop', '1');
+  return `${location.pathname}?${query}`;
+}
+
+// The address follows the page a moment after the last change: replacing
+// it takes longer than drawing the art (tens of milliseconds on a slow
+// phone), and Chrome ignores it when done on every keystroke of fast typing.
+let addressTimer = 0;
+function updateAddressSoon() {
+  clearTimeout(addressTimer);
+  addressTimer = setTimeout(updateAddress, 300);
+}
+
+function updateAddress() {
+  clearTimeout(addressTimer);
+  history.replaceState(null, '', shareAddress(currentOptions()));
+}
+
+function restoreFromAddress() {
+  const query = new URLSearchParams(location.search);
+  view.text.value = query.get('text') ?? '';
+  if (query.has('symbol')) symbol = query.get('symbol');
+  if (query.has('blank')) view.blank.value = query.get('blank');
+  const check = (name, value) => {
+    const input = document.querySelector(`input[name="${name}"][value="${value}"]`);
+    if (input) input.checked = true;
+  };
+  if (query.has('size')) check('size', query.get('size'));
+  if (query.has('arrangement')) check('arrangement', query.get('arrangement'));
+  if (query.has('wrap')) view.wrapBytes.value = query.get('wrap');
+  view.invert.checked = query.get('invert') === '1';
+  view.crop.checked = query.get('crop') === '1';
+}
+
+// ---- Drawing
+
+function showCount(options, bytes) {
+  const limited = options.arrangement === 'line';
+  view.count.textContent = bytes < 0 ? '' : limited ? `${bytes} / ${maxByteLength} 字节` : `${bytes} 字节`;
+  view.count.classList.toggle('over', limited && bytes > maxByteLength);
+}
+
+function setStatus(text) {
+  if (view.status.textContent !== text) view.status.textContent = text;
+}
+
+// Draws the art of what the page holds now. The 16-pixel font is fetched
+// the first time it is chosen, and the art drawn when it is there.
+let drawing = 0;
+async function redraw() {
+  const options = currentOptions();
+  const turn = ++drawing;
+  updateAddressSoon();
+  if (!module) return;
+  try {
+    await loadFont(options.size);
+  } catch (error) {
+    setStatus(`字体无法载入：${error.message}`);
+    return;
+  }
+  if (turn !== drawing) return;  // a later change draws instead
+  const drawn = render(options, Format.text);
+  showCount(options, drawn.length);
+  shownArt = drawn.result === Generated ? decoder.decode(drawn.bytes) : '';
+  view.art.classList.toggle('size16', options.size === 16);
+  view.art.textContent = shownArt;
+  setStatus(drawn.status);
+  if (!performance.getEntriesByName('first-art').length && shownArt !== '') performance.mark('first-art');
+}
+
+// ---- Copying, saving, sharing
+
+async function copyText(text) {
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    // No Clipboard API (an address that is not secure) or no permission:
+    // the page copies a selection instead.
+    const scratch = document.createElement('textarea');
+    scratch.value = text;
+    scratch.setAttribute('readonly', '');
+    scratch.style.position = 'fixed';
+    scratch.style.opacity = '0';
+    document.body.append(scratch);
+    scratch.select();
+    const copied = document.execCommand('copy');
+    scratch.remove();
+    if (!copied) throw new Error('浏览器不允许复制');
+  }
+}
+
+async function copyArt() {
+  if (shownArt === '') {
+    setStatus('没有可复制的点阵字符');
+    return;
+  }
+  try {
+    await copyText(shownArt);
+    setStatus(CopiedMessage);
+  } catch (error) {
+    setStatus(`无法复制：${error.message}。请选中结果后手动复制。`);
+  }
+}
+
+// The art's text as a file name: the characters that separate folders or
+// that Windows refuses in a name become "_", as the window names its pictures.
+function fileNameOf(text, extension) {
+  const name = [...text].map((c) => ('/\\:*?"<>|'.includes(c) || c < ' ' ? '_' : c)).join('');
+  return `${name || 'quorvane'}.${extension}`;
+}
+
+const SavedFormats = {
+  png: { format: Format.png, type: 'image/png' },
+  svg: { format: Format.svg, type: 'image/svg+xml' },
+  txt: { format: Format.text, type: 'text/plain;charset=utf-8' },
+};
+
+function save(extension) {
+  const options = currentOptions();
+  const { format, type } = SavedFormats[extension];
+  const drawn = render(options, format);
+  if (drawn.result !== Generated) {
+    setStatus(drawn.status);
+    return;
+  }
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([drawn.bytes], { type }));
+  link.download = fileNameOf(options.text, extension);
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+async function share() {
+  updateAddress();
+  try {
+    await navigator.share({ title: 'Quorvane 点阵字符画', text: shownArt, url: location.href });
+  } catch (error) {
+    if (error.name !== 'AbortError') setStatus(`无法分享：${error.message}`);
+  }
+}
+
+async function copyLink() {
+  updateAddress();
+  try {
+    await copyText(location.href);
+    setStatus('已复制链接!');
+  } catch (error) {
+    setStatus(`无法复制：${error.message}`);
+  }
+}
+
+// ---- The symbol buttons
+
+function symbolButton(label, value) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.textContent = label;
+  button.dataset.symbol = value;
+  button.setAttribute('aria-pressed', String(value === symbol));
+  button.addEventListener('click', () => {
+    symbol = value;
+    view.customSymbol.value = '';
+    markSymbol();
+    redraw();
+  });
+  return button;
+}
+
+function markSymbol() {
+  const custom = view.customSymbol.value !== '';
+  for (const button of view.symbols.children)
+    button.setAttribute('aria-pressed', String(!custom && button.dataset.symbol === symbol));
+}
+
+// The window's preset symbols as buttons, each once, and one for no symbol
+// at all (the list's empty entries). A symbol from the address that is none
+// of them goes into the custom box.
+function buildSymbols() {
+  const presets = module.UTF8ToString(module._quorvane_preset_symbols()).split('\n');
+  defaultSymbol = presets[0];
+  symbol ??= defaultSymbol;
+  for (const preset of presets) {
+    const button = symbolButton(preset, preset);
+    button.setAttribute('aria-label', `符号 ${preset} U+${preset.codePointAt(0).toString(16).toUpperCase()}`);
+    view.symbols.append(button);
+  }
+  const empty = symbolButton('不画点', '');
+  empty.classList.add('empty');
+  view.symbols.append(empty);
+  if (!presets.includes(symbol) && symbol !== '') {
+    view.customSymbol.value = symbol;
+    symbol = defaultSymbol;
+  }
+  markSymbol();
+}
+
+// ---- Start
+
+const modulePromise = createQuorvane().then((loaded) => {
+  module = loaded;
+  maxByteLength = module._quorvane_max_byte_length();
+  minWrapBytes = module._quorvane_min_wrap_bytes();
+  view.wrapBytes.min = String(minWrapBytes);
+  view.wrapBytes.max = String(maxByteLength);
+});
+
+function start() {
+  restoreFromAddress();
+  for (const input of document.querySelectorAll('input'))
+    input.addEventListener('input', () => {
+      if (input === view.customSymbol) markSymbol();
+      redraw();
+    });
+  view.copy.addEventListener('click', copyArt);
+  for (const extension of Object.keys(SavedFormats))
+    $(`save-${extension}`).addEventListener('click', () => save(extension));
+  $('copy-link').addEventListener('click', copyLink);
+  if (navigator.share) {
+    view.share.hidden = false;
+    view.share.addEventListener('click', share);
+  }
+  loadFont(12).catch(() => {});  // fetched beside the module, not after it
+  modulePromise.then(() => {
+    buildSymbols();
+    return redraw();
+  }).then(keepForOffline, (error) => setStatus(`无法载入点阵程序：${error.message}`));
+}
+
+// Registered once the first art is shown, so that keeping the files for
+// later does not slow down the first visit.
+function keepForOffline() {
+  if ('serviceWorker' in navigator && location.protocol !== 'file:')
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+
+start();
