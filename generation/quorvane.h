@@ -14,8 +14,9 @@
 // Many texts, or texts of any length, go through a Renderer, which writes
 // to a ByteSink as the texts arrive, in pieces of any size.
 //
-// This is the library's only public header; the others in generation/ and
-// font/ are its internals. Nothing here shows FreeType.
+// This is the library's public header, with font/font_error.h, which it
+// includes for FontError; the other headers of generation/ and font/ are
+// its internals. Nothing here shows FreeType.
 #pragma once
 
 #include <array>
@@ -28,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+// FontError, the one part of font/ that callers see.
 #include "font/font_error.h"
 
 namespace quorvane {

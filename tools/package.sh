@@ -54,7 +54,7 @@ echo "package: $changes"
 # where every other program would offer them (font-in-non-font-package,
 # font-outside-font-dir); the window opens its help page from there too
 # (package-contains-documentation-outside-usr-share-doc); those two fonts
-# are 6.4 MiB, 82 % of quorvane-cli (arch-dep-package-has-big-usr-share),
+# are most of quorvane-cli (arch-dep-package-has-big-usr-share),
 # kept with the command that opens them rather than in a third,
 # architecture-independent package that every install would need anyway.
 lintian --fail-on error,warning --display-info "$changes"
