@@ -89,6 +89,9 @@ Rendered renderInTurn(const Options& options, Format format, Font& font, Output&
     try {
         const bool wroteArt = renderer.finish();
         return {allGenerated ? ExitGenerated : ExitRejected, wroteArt};
+    } catch (const PictureEncodingError& error) {
+        fail(error.what());
+        return {ExitIoFailure, false};
     } catch (const PictureError& error) {
         fail(error.what());
         return {ExitUsage, false};

@@ -210,6 +210,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A picture whose encoder gave up part-way (libpng out of memory, say): the
+// bytes written of it before are an incomplete picture, to be discarded.
+class PictureEncodingError : public PictureError {
+public:
+    using PictureError::PictureError;
+};
+
 // ---- Writing the art
 
 // Where the art's bytes go. The owner checks and reports the writes; an
@@ -262,7 +269,8 @@ public:
     // Ends the document: writes what is left, for a picture all of it.
     // Whether any text was generated (a picture of none is not written).
     // Throws PictureError when the picture cannot be made; nothing is
-    // written then. The next feed starts another document, written to the
+    // written then. Throws PictureEncodingError when its encoder fails while
+    // writing it. The next feed starts another document, written to the
     // same sink as if by a new renderer.
     bool finish();
 
