@@ -25,8 +25,10 @@ seconds() {
 first=$(seconds "$work/clone/run" 中A)
 # The yardstick, measured in the same run so that the machine's load counts
 # alike: compiling and linking a one-window Qt program as the build does.
-qt=$(seconds g++ -std=c++20 -O2 -g -fPIC $(pkg-config --cflags Qt6Widgets) bench/startup/empty_window.cpp \
-    -o "$work/empty_window" $(pkg-config --libs Qt6Widgets))
+read -ra qt_cflags <<<"$(pkg-config --cflags Qt6Widgets)"
+read -ra qt_libs <<<"$(pkg-config --libs Qt6Widgets)"
+qt=$(seconds g++ -std=c++20 -O2 -g -fPIC "${qt_cflags[@]}" bench/startup/empty_window.cpp -o "$work/empty_window" \
+    "${qt_libs[@]}")
 awk -v f="$first" -v q="$qt" 'BEGIN {
     printf "first ./run 中A in a fresh clone: %.1f s, %.1f × compiling a one-window Qt program (%.1f s)\n", f, f / q, q
 }'
