@@ -98,6 +98,9 @@ Rendered renderInTurn(const Options& options, Format format, Font& font, Output&
         if (copy && copy->finish())
             *copied = copySink.bytes();
         return {allGenerated ? ExitGenerated : ExitRejected, wroteArt};
+    } catch (const PictureEncodingError& error) {
+        fail(error.what());
+        return {ExitIoFailure, false};
     } catch (const PictureError& error) {
         fail(error.what());
         return {ExitUsage, false};

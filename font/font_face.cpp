@@ -169,9 +169,8 @@ FontFace::FontFace(FontFileBytes file, std::span<const std::byte> bytes, int siz
     else
         throw FontError(missingStrike(face(), size_));
     checkTablesInside(bytes, index);
-    // Two glyphs, not all: a one-shot run should read little of the font.
-    // (Loading a third, far from both, made the kernel map in another
-    // 1.2 MB of the built-in font.)
+    // Two glyphs, not all: a one-shot run should read little of the font,
+    // and each glyph far from the others makes the kernel map in more of it.
     for (FT_Long glyph : {FT_Long{0}, face()->num_glyphs - 1})
         loadGlyph(static_cast<FT_UInt>(glyph));
 }

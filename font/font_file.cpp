@@ -84,8 +84,8 @@ FontFileBytes FontFileBytes::map(const std::string& name, const std::string& kin
 FontFileBytes FontFileBytes::read(const std::string& name)
 {
     const auto [file, size] = openFontFile(name, "字体文件");
-    // Into anonymous memory made present in one call: faulted in page by
-    // page as the read fills it, a 2 MB font cost twice the time. The file
+    // Into anonymous memory made present in one call, because faulting it in
+    // page by page as the read fills it is slower than the read. The file
     // is read as far as the size it had when opened; one that shrinks
     // meanwhile is refused as cut short.
     void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);

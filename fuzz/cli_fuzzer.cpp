@@ -386,7 +386,8 @@ Expected expectedRun(const cli::Options& options, quorvane::Format format, int s
         renderer.finish();
     } catch (const quorvane::PictureError& error) {
         expected.messages.push_back(std::string("quorvane-cli: ") + error.what());
-        expected.status = cli::ExitUsage;
+        expected.status =
+            dynamic_cast<const quorvane::PictureEncodingError*>(&error) ? cli::ExitIoFailure : cli::ExitUsage;
     }
     expected.art = sink.bytes();
     return expected;

@@ -51,7 +51,7 @@ struct SampledRows {
 };
 
 // Takes from a glyph's coverage spans the pixels that Sample reads, the
-// first of each 10-pixel block in both directions, and marks those fully
+// second of each 10-pixel block in both directions, and marks those fully
 // covered: the cells of the glyph without drawing it into a raster.
 void markFullySampledPixels(int y, int count, const FT_Span* spans, void* user)
 {

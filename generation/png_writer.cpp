@@ -2,13 +2,14 @@
 
 #include <csetjmp>
 #include <exception>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "generation/writers.h"
 
 namespace quorvane {
+
+constexpr const char* LibpngOutOfMemory = "无法写出 PNG 图片：libpng 内存不足";
 
 // The libpng write structures and one row of pixels. libpng reports an error
 // by jumping back to the setjmp of the call that failed; each call below
@@ -20,11 +21,11 @@ public:
     {
         png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, &Encoder::onError, &Encoder::onWarning);
         if (!png_)
-            throw std::runtime_error("libpng: out of memory");
+            throw PictureEncodingError(LibpngOutOfMemory);
         info_ = png_create_info_struct(png_);
         if (!info_) {
             png_destroy_write_struct(&png_, nullptr);
-            throw std::runtime_error("libpng: out of memory");
+            throw PictureEncodingError(LibpngOutOfMemory);
         }
         if (setjmp(png_jmpbuf(png_))) {
             png_destroy_write_struct(&png_, &info_);  // the destructor does not run for a constructor that throws
@@ -80,7 +81,7 @@ private:
     {
         if (sinkFailure_)
             std::rethrow_exception(std::exchange(sinkFailure_, nullptr));
-        throw std::runtime_error("libpng: " + error_);
+        throw PictureEncodingError("无法写出 PNG 图片：libpng " + error_);
     }
 
     static void onError(png_structp png, png_const_charp message)

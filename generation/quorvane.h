@@ -14,8 +14,9 @@
 // Many texts, or texts of any length, go through a Renderer, which writes
 // to a ByteSink as the texts arrive, in pieces of any size.
 //
-// This is the library's only public header; the others in generation/ and
-// font/ are its internals. Nothing here shows FreeType.
+// This is the library's public header, with font/font_error.h, which it
+// includes for FontError; the other headers of generation/ and font/ are
+// its internals. Nothing here shows FreeType.
 #pragma once
 
 #include <array>
@@ -28,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+// FontError, the one part of font/ that callers see.
 #include "font/font_error.h"
 
 namespace quorvane {
@@ -208,6 +210,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A picture whose encoder gave up part-way (libpng out of memory, say): the
+// bytes written of it before are an incomplete picture, to be discarded.
+class PictureEncodingError : public PictureError {
+public:
+    using PictureError::PictureError;
+};
+
 // ---- Writing the art
 
 // Where the art's bytes go. The owner checks and reports the writes; an
@@ -264,7 +273,8 @@ public:
     // Ends the document: writes what is left, for a picture all of it.
     // Whether any text was generated (a picture of none is not written).
     // Throws PictureError when the picture cannot be made; nothing is
-    // written then. The next feed starts another document, written to the
+    // written then. Throws PictureEncodingError when its encoder fails while
+    // writing it. The next feed starts another document, written to the
     // same sink as if by a new renderer.
     bool finish();
 

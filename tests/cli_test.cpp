@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -68,6 +69,7 @@ struct Streams {
     uid_t user = 0;                       // run as this user (and group) when not 0; needs root
     bool refuseUnnamedFiles = false;      // as file systems without O_TMPFILE do
     std::string program = QUORVANE_CLI;   // the copy of quorvane-cli to run
+    const char* preload = nullptr;        // a library for LD_PRELOAD; none when null
 };
 
 // Makes every open of an unnamed file (O_TMPFILE) fail as on a file system
@@ -108,6 +110,14 @@ bool setUpEnvironment(const Streams& streams)
     };
     if (!set("TERM", streams.term) || !set("NO_COLOR", streams.noColor) || !set("COLUMNS", streams.columns))
         return false;
+    if (streams.preload) {
+        // A command built with AddressSanitizer refuses to start when a
+        // preloaded library comes before the sanitizer's runtime.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+        if (!set("LD_PRELOAD", streams.preload) || !set("ASAN_OPTIONS", asanOptions.c_str()))
+            return false;
+    }
     return streams.user == 0 || (::setgroups(0, nullptr) == 0 && ::setgid(streams.user) == 0 &&
                                  ::setuid(streams.user) == 0);
 }
@@ -370,8 +380,8 @@ TEST(Cli, ABatchCutShortKeepsTheArtBeforeTheCut)
 // batch goes on.
 TEST(Cli, RejectsALineLongerThanItsMemory)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    const rlim_t addressSpace = RLIM_INFINITY;  // the sanitizer maps terabytes of shadow
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const rlim_t addressSpace = RLIM_INFINITY;  // the sanitizers map terabytes of shadow
 #else
     const rlim_t addressSpace = 32 << 20;
 #endif
@@ -1240,18 +1250,39 @@ TEST_F(CliOutputFile, ReplacesTheTargetOfALink)
     EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"link.txt", "real"}));
 }
 
-// A write that fails part-way leaves the earlier file whole and no
-// temporary file behind.
+// A run that fails part-way through the file, the disk full or the picture's
+// encoder failing after its rows were written, ends with status 3 and leaves
+// the earlier file as it was, with no temporary file beside it.
 TEST_F(CliOutputFile, FailedWriteKeepsTheEarlierFile)
 {
-    std::ofstream(folder / "art.txt") << "earlier";
-    Streams streams;
-    streams.fileSize = 10000;
-    const CliRun run = runCli({"--vertical", "-o", folder / "art.txt"}, std::string(200, 'A') + "\n", streams);
-    EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "quorvane-cli: 写入 " + (folder / "art.txt").string() + " 失败：" + std::strerror(EFBIG) + "\n");
-    EXPECT_EQ(readFile(folder / "art.txt"), "earlier");
-    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"art.txt"});
+    Streams fileTooLarge;
+    fileTooLarge.fileSize = 10000;
+    Streams pngFailing;
+    pngFailing.preload = QUORVANE_PNG_FAILING_AT_END;
+    const std::string text = folder / "art.txt";
+    const std::string png = folder / "art.png";
+    const struct {
+        std::string file;
+        std::vector<std::string> arguments;
+        std::string input;
+        Streams streams;
+        std::string message;
+    } cases[] = {
+        {text, {"--vertical", "-o", text}, std::string(200, 'A') + "\n", fileTooLarge,
+         "写入 " + text + " 失败：" + std::strerror(EFBIG)},
+        {png, {"--format", "png", "-o", png, "中A"}, "", pngFailing, "无法写出 PNG 图片：libpng refused by the test"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(c.file) << "earlier";
+        const CliRun run = runCli(c.arguments, c.input, c.streams);
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.err, "quorvane-cli: " + c.message + "\n");
+        EXPECT_EQ(readFile(c.file), "earlier");
+        EXPECT_EQ(filesInFolder(), std::vector<std::string>{std::filesystem::path(c.file).filename()});
+    }
 }
 
 // Signals that end a command unless it handles them, as a user, a shell or

@@ -326,6 +326,19 @@ TEST(PngWriter, LeavesOutATextFoundInvalidPartWay)
     }
 }
 
+// A picture libpng refuses as it writes the header (no columns, or rows past
+// its 31 bits) fails with the error the library promises for an encoder
+// giving up, which the command reports, rather than with libpng's own.
+TEST(PngWriter, ReportsWhatLibpngRefusesAsAnEncodingError)
+{
+    const PictureStyle style{1, {0, 0, 0}, {255, 255, 255}};
+    for (const PictureSize& size : {PictureSize{0, 12}, PictureSize{12, std::int64_t{1} << 31}}) {
+        SCOPED_TRACE(size.rows);
+        StringSink sink;
+        EXPECT_THROW(PngWriter(sink, size, style), PictureEncodingError);
+    }
+}
+
 // After finish, a renderer writes the next texts as a document of its own,
 // as a new renderer would: no gap before its first art, a picture of its
 // texts alone, and finish telling of its texts only.

@@ -33,6 +33,13 @@ QUORVANE_WEB_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev libpng-d
     brotli python3)
 QUORVANE_WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 
+# quorvane_announce MESSAGE
+# Tells what a long step is about to do; ./run redefines it to show the
+# step on one line of a terminal.
+quorvane_announce() {
+    echo "$1" >&2
+}
+
 # quorvane_install_missing PACKAGE...
 # One dpkg-query call when everything is there; apt-get for what is not.
 quorvane_install_missing() {
@@ -46,7 +53,7 @@ quorvane_install_missing() {
         [ -n "${installed[$package]:-}" ] || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing ${missing[*]}" >&2
+    quorvane_announce "Installing ${missing[*]}"
     quorvane_apt_get install "${missing[@]}"
 }
 

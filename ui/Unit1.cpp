@@ -338,7 +338,7 @@ void TForm1::fillPresetSymbols()
 
 // The message panel is a read-only text box, so that its text can be
 // selected and copied; it takes the status bar's colour, not a text box's.
-// (A style sheet would do the same at several ms of the window's start.)
+// (A style sheet would do the same, but parsing it slows the window's start.)
 void TForm1::fillStatusBar()
 {
     QPalette panel = ui->stat1Panel2->palette();

@@ -146,8 +146,7 @@ function shareAddress(options) {
 }
 
 // The address follows the page a moment after the last change: replacing
-// it takes longer than drawing the art (tens of milliseconds on a slow
-// phone), and Chrome ignores it when done on every keystroke of fast typing.
+// it takes longer than drawing the art on a slow phone, and Chrome ignores it when done on every keystroke of fast typing.
 let addressTimer = 0;
 function updateAddressSoon() {
   clearTimeout(addressTimer);
