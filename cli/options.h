@@ -12,10 +12,6 @@ namespace quorvane::cli {
 // The usage text --help prints.
 extern const char* const Usage;
 
-// The most bytes -s and --blank may give: far more than any real symbol,
-// and few enough that a line's art stays small, whatever the user types.
-inline constexpr std::size_t MaxCellTextBytes = 64;
-
 struct Options {
     ArtStyle style;
     bool symbolChosen = false;  // -s or --blank given: the user wants text

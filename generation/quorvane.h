@@ -169,6 +169,11 @@ struct PictureStyle {
 // Chinese character, so that full-width symbols line up.
 inline constexpr std::string_view BlankCell = "\u3000";
 
+// The most UTF-8 bytes the text of a cell (a symbol, a blank) may take in
+// what a user types: far more than any real symbol, and few enough that a
+// line of art stays small. The front ends refuse a longer one.
+inline constexpr std::size_t MaxCellTextBytes = 64;
+
 // What the writers draw with: the text lines' symbol and blank (each used
 // whole, as given: empty or several characters are fine), the pictures'
 // cells and colours.

@@ -195,9 +195,16 @@ def check_bad_input(page):
           f"a lone surrogate: status {page.status()!r}")
     check(page.art() == "", "a lone surrogate: art shown")
     page.set_value("text", "A")
+    # A symbol longer than the command takes is refused as the command
+    # refuses it, and no art is shown.
     symbol = "符" * 340  # 1 KB of UTF-8
     page.set_value("custom-symbol", symbol)
-    page.shows(command_art("A", ["-s", symbol])[0], "a 1 KB symbol")
+    too_long_symbol = "符号太长：最多 64 个字节，而它有 1020 个字节"
+    check(page.wait_for(lambda: page.status() == too_long_symbol, "a 1 KB symbol"),
+          f"a 1 KB symbol: status {page.status()!r}")
+    check(page.art() == "", "a 1 KB symbol: art shown")
+    shown, told = command_art("A", ["-s", symbol])
+    check(shown == "" and told.startswith("-s 的值太长：最多 64 个字节"), f"a 1 KB symbol: the command told {told!r}")
     page.set_value("custom-symbol", "")
 
 

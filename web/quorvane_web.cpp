@@ -36,6 +36,17 @@ std::string_view bytesAt(const char* data, std::size_t length)
     return {data, length};
 }
 
+// Whether the text of a cell is short enough, as the command asks of -s and
+// --blank; otherwise the status says which is too long.
+bool fitsACell(std::string_view what, std::string_view cellText)
+{
+    if (cellText.size() <= quorvane::MaxCellTextBytes)
+        return true;
+    status = std::string(what) + "太长：最多 " + std::to_string(quorvane::MaxCellTextBytes) + " 个字节，而它有 " +
+             std::to_string(cellText.size()) + " 个字节";
+    return false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -59,8 +70,8 @@ EMSCRIPTEN_KEEPALIVE int quorvane_open_font(int size, const std::byte* bytes, st
 }
 
 // Draws the text as the command does with these options; the Result's
-// number, or -1 when no font of the size is open or the picture cannot be
-// made. The art is in quorvane_art(), the message in quorvane_status().
+// number, or -1 when no font of the size is open, the symbol or the blank is
+// too long or the picture cannot be made. The art is in quorvane_art(), the message in quorvane_status().
 EMSCRIPTEN_KEEPALIVE int quorvane_render(const char* text, std::size_t textLength, const char* symbol,
                                          std::size_t symbolLength, const char* blank, std::size_t blankLength,
                                          int size, int arrangement, int wrapBytes, int invert, int crop,
@@ -80,6 +91,8 @@ EMSCRIPTEN_KEEPALIVE int quorvane_render(const char* text, std::size_t textLengt
     quorvane::ArtStyle style;
     style.symbol = bytesAt(symbol, symbolLength);
     style.blank = bytesAt(blank, blankLength);
+    if (!fitsACell("符号", style.symbol) || !fitsACell("空白处", style.blank))
+        return -1;
     try {
         quorvane::Art drawn = quorvane::renderText(*fetched.font, bytesAt(text, textLength), layout,
                                                    static_cast<quorvane::Format>(format), style);
