@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Times quorvane-cli against figlet, toilet and cat on the same input, side
 # by side in one run, and prints the ratios:
 #   batch     20,000 lines of 12 random ASCII letters on standard input,

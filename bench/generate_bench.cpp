@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The library's cost per text: one text's art through renderText, from the
 // built-in fonts' kept glyph cells (12 and 16 pixels), against a font off
 // the pixel grid (DejaVu Sans), whose texts are drawn every time; and a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Times ./run as a new user meets it: the first `./run 中A` in a fresh clone
 # of the committed tree (configure, then build quorvane-cli alone), against
 # the compile of a one-window Qt program, and what every later `./run 中A`

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The web page's speed in Debian's headless chromium (see bench/web.sh).
 
     web.py SITE_FOLDER [RUNS]

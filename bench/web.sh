@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The web page's speed in Debian's headless chromium under Fast 4G and a CPU
 # 4 times slower, medians of RUNS fresh profiles (default 5):
 #   (a) navigation to the first art shown

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Times the window's start-up against an empty Qt window of the same size,
 # side by side in one run on a virtual X screen: from starting the program
 # until it first draws into its window (bench/startup/first_paint), RUNS

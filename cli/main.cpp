@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorvane-cli: dot-matrix text art from the command line.
 #include <fcntl.h>
 #include <sys/ioctl.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # bash completion for quorvane-cli                         -*- shell-script -*-
 
 _quorvane_cli()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A build that carries no pixel fonts (the web page, which fetches them and
 // opens them with Font::fromBytes).
 #include "font/font_error.h"

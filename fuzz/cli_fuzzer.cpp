@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorvane-cli's input handling: its command line built from the input, and
 // standard input read line by line. The input is a header (see Input), the
 // arguments each ended by a NUL, then the bytes of standard input, which

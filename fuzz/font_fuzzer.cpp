@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A font from arbitrary bytes, opened for art of each size: opening it
 // either fails with FontError or gives a font that draws a few texts, in
 // every layout, or fails with FontError when a glyph does not load. Built for fuzzing, the library

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The art of arbitrary input: the text, a NUL, the symbol, a NUL, the blank
 // (symbol and blank keep their defaults when left out), at both sizes. One
 // font of each size takes every input, as a batch on standard input would,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The streaming renderer over arbitrary texts, in any layout, style and
 // picture style. The input is a header of option bytes (see Options), then
 // texts separated by a 0xFF byte (which UTF-8 never uses, so a text may hold

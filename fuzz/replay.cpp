@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a fuzz target once on every file of the folders given (or on the
 // files given): the seed corpus and the inputs of past findings, kept as a
 // test of the ordinary build.

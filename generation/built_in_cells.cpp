@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "generation/cell_table.h"
 
 // The tables the build measures from the built-in fonts, embedded as they are.

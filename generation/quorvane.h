@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Quorvane: dot-matrix text art from short texts.
 //
 // A text is drawn with a pixel font and every font pixel becomes one cell:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The library's door: fonts, the renderer over the stages (text → banners →
 // cells → transforms → writer), and what the user is told of results.
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The assembly that copies a pixel font into the programs, as the GNU
 # assembler of 32-bit ARM reads it ("@" starts a comment there): it must
 # assemble, hold the bytes of the font it names, and declare the stack

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorvane-cli driven as a process: its output, messages and exit status.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing the dot grid as lines of text.
 #include <gtest/gtest.h>
 

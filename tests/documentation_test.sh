@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The manual pages and shell completion against the programs themselves:
 # every option that --help names is in both manual pages (English and
 # Chinese) and, for quorvane-cli, in both completions; --version has the GNU

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening fonts: what is refused and why, and who owns what.
 #include <gtest/gtest.h>
 

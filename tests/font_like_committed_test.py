@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A pixel font made at build time from the installed bitmap fonts against
 the committed copy: the same characters, each as wide, and the same em and
 vertical metrics. The glyphs themselves may differ where a newer source font

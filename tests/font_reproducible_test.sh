@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A committed pixel font is what tools/make_pixel_font.py makes from
 # Debian's bitmap fonts, byte for byte, when the installed packages are the
 # versions its NOTICE names. Skipped (status 77) where the generator cannot

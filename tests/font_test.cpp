@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in pixel fonts, 12 and 16 pixels: their design grids, what they
 // cover, and every glyph against the bitmap fonts it was made from, drawn
 // and sampled by the program's own renderer.

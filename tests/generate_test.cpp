@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One text through the library's door: limits, messages and what is named.
 #include <gtest/gtest.h>
 

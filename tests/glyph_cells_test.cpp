@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sampling from kept glyph cells must give exactly what drawing gives.
 #include <gtest/gtest.h>
 

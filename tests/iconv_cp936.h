@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // What glibc's iconv makes of a character in CP936, asked at test time, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Texts cut into banners and blocks, drawn vertically, wrapped and inverted:
 // each compared with art made one piece at a time.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading standard input line by line in bounded pieces.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* Preloaded into quorvane-cli by its tests: libpng as it is, except that
    finishing a picture fails the way libpng reports any error, after the
    picture's rows have gone to the file. */

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # quorvane-cli copied alone into the bin/ folder of an installation's layout,
 # drawing art of SIZE rows, with whatever lies where the pixel font of that
 # size and its glyph cell table belong (share/quorvane/FZfixel12.ttf and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Provisioning of the pixel font: the file beside the program, what is drawn
 // with in each case, and the registration with Qt's font database.
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing into the raster and sampling it into the dot grid.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The web page in Debian's chromium, against quorvane-cli.
 
     web_test.py SITE_FOLDER QUORVANE_CLI

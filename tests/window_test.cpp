@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window, driven through its named controls as a user would: typing,
 // clicking, the result view's popup menu, and the system clipboard.
 #include <QAccessible>

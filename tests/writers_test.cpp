@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The writers read back as a terminal, an image viewer and an SVG reader
 // would take them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Prints what an interactive zsh offers for `quorvane-cli WORDS<Tab>`, run
 # in FOLDER with the completion from SOURCE_DIR, terminal escapes removed.
 #   zsh -f zsh_completion.zsh SOURCE_DIR FOLDER WORDS

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the web page: the library compiled to WebAssembly with Debian's
 # emscripten, and the page around it, into one static folder that any
 # static host can serve as it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes, as lines of a C++ table, the code points that glibc's iconv stores
 // in two bytes of CP936, the Simplified-Chinese ANSI code page: one closed
 // range "{first, last}," a line. Run at build time, so that measuring a text

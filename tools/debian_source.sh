@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Debian source packages through an apt folder of our own, for the scripts
 # that build a library from Debian's source (tools/fuzz_freetype.sh,
 # tools/build_web.sh). Source it; it defines functions only.

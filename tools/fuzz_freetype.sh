@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds FreeType for the fuzz targets: Debian's own source of the library,
 # compiled with clang and the instrumentation libFuzzer steers by, plus
 # AddressSanitizer and UndefinedBehaviorSanitizer, as a static library. A

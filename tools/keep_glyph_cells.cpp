@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Measures the cells of every glyph a font maps characters to, at an art
 // size, and writes them as a table of kept cells: run at build time over
 // each built-in font, so that the programs take those cells from the table

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Draws the program's icon as SVG: the character 点 ("dot") as a 12 × 12 dot
 matrix on a rounded tile, in the style of the art the tool makes. The build
 renders it to the PNG sizes of the icon theme with rsvg-convert.

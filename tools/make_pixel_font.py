@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Build a dot-matrix font Quorvane draws with: resources/FZfixel12.ttf or FZfixel16.ttf.
 
 A font of size N draws every character on a grid of N rows of font pixels:

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Small fonts for the tests and the fuzz targets' seed corpus.
 
     make_test_fonts.py fixtures FOLDER   fonts that must be refused (tests)

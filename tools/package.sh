@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian source package and its binary packages as a
 # distribution builds them: the tree as committed (with the changes of
 # tracked files not yet committed, never untracked files) becomes the

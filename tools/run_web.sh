@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # ./run --web: builds the web page when its sources changed since the last
 # build (tools/build_web.sh, which shows its progress), then serves it on
 # 127.0.0.1 until interrupted, printing its address, and opens it in the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Takes the README's screenshot of the window: opens it on a virtual screen
 # of exactly its size, types 中A (or TEXT), clicks 生成点阵字符 and saves the
 # screen.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Serves the web page's folder on 127.0.0.1 until interrupted.
 
     tools/serve_web.py FOLDER [PORT]      (PORT 0 or none: any free port)

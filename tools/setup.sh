@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared by ./run, ./test and the CI and packaging scripts: installs the
 # Debian packages that are missing, then configures and builds with Ninja.
 # Source it; it defines variables and functions only.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Saves a screenshot of the web page, as README.md shows it.
 
     tools/web_screenshot.py [--width PX] [--height PX] [--dark] [--text TEXT] [SITE] OUTPUT.png

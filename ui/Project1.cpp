@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorvane: the window program.
 #include <QApplication>
 #include <QCommandLineParser>

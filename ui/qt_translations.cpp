@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/qt_translations.h"
 
 #include <QCoreApplication>

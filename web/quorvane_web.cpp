@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's way into the library: a few C functions over
 // generation/quorvane.h for web/site/quorvane.mjs to call. Texts arrive as
 // UTF-8 with their lengths; results wait in this module until the next call.

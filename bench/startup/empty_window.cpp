@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An empty Qt window of the main window's size: the baseline for start-up.
 // With --label it holds one line of Chinese text in the window's fonts, which
 // shows what drawing any Chinese text at all costs: loading fontconfig and

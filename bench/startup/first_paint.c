@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* first_paint PROGRAM [ARGUMENT...]
  *
  * Starts PROGRAM and prints, in milliseconds, how long it took from the

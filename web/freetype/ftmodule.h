@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* The FreeType modules of the web page's build: the pixel fonts are
    TrueType files drawn from their outlines by the smooth rasterizer. The
    other modules are compiled too but, never registered, stay out of the

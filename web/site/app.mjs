@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page: draws the art with the library's WebAssembly module as the user
 // types, with the same options and bytes as quorvane-cli.
 import createQuorvane from './quorvane.js';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeps the page working offline: the files it needs to draw with the
 // 12-pixel font are kept when it is first visited, anything else it
 // fetches (the 16-pixel font) once it has been fetched. The build writes
