@@ -19,24 +19,13 @@
 
 #include "generation/quorvane.h"
 #include "tests/art_of.h"
+#include "tests/font_files.h"
 #include "ui/provision.h"
 
 using quorvane::FontOrigin;
 using quorvane::ProvisionedFont;
 
 namespace {
-
-QByteArray embeddedBytes()
-{
-    const std::span<const std::byte> bytes = quorvane::Font::builtInBytes();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -83,7 +72,7 @@ private slots:
         ProvisionedFont font = quorvane::provisionPixelFont(path());
         QCOMPARE(font.origin, FontOrigin::File);
         QCOMPARE(font.path, path());
-        QCOMPARE(contentsOf(path()), embeddedBytes());
+        QCOMPARE(quorvane::contentsOf(path()), quorvane::builtInFontBytes());
         // The temporary file has been renamed into place, not left beside it.
         QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"FZfixel12.ttf"});
         QCOMPARE(font.registration.families(), QStringList{embeddedFamily()});
@@ -100,7 +89,7 @@ private slots:
         ProvisionedFont font = quorvane::provisionPixelFont(path());
         QCOMPARE(font.origin, FontOrigin::File);
         QCOMPARE(QFileInfo(path()).lastModified(), written);
-        QCOMPARE(contentsOf(path()), embeddedBytes());
+        QCOMPARE(quorvane::contentsOf(path()), quorvane::builtInFontBytes());
     }
 
     void anotherFontInThePlaceIsDrawnWith()
@@ -109,7 +98,7 @@ private slots:
         ProvisionedFont font = quorvane::provisionPixelFont(path());
         QCOMPARE(font.origin, FontOrigin::File);
         QCOMPARE(font.registration.families(), QStringList{"DejaVu Sans"});
-        QCOMPARE(contentsOf(path()), contentsOf(QStringLiteral(QUORVANE_OTHER_FONT)));
+        QCOMPARE(quorvane::contentsOf(path()), quorvane::contentsOf(QStringLiteral(QUORVANE_OTHER_FONT)));
 
         quorvane::Font builtIn = quorvane::Font::builtIn();
         quorvane::Font other = quorvane::Font::fromFile(QUORVANE_OTHER_FONT);
@@ -125,9 +114,9 @@ private slots:
         QTest::addColumn<QByteArray>("contents");
         QTest::newRow("text") << QByteArray("not a font\n");
         QTest::newRow("empty") << QByteArray();
-        QTest::newRow("truncated font") << embeddedBytes().left(4096);
-        QTest::newRow("font cut at 1.2 MB") << embeddedBytes().left(1200 * 1000);
-        QTest::newRow("em of 0 units") << contentsOf(QStringLiteral(QUORVANE_TEST_FONTS "/no-head.otf"));
+        QTest::newRow("truncated font") << quorvane::builtInFontBytes().left(4096);
+        QTest::newRow("font cut at 1.2 MB") << quorvane::builtInFontBytes().left(1200 * 1000);
+        QTest::newRow("em of 0 units") << quorvane::contentsOf(QStringLiteral(QUORVANE_TEST_FONTS "/no-head.otf"));
     }
     void unusableFileFallsBackToTheBuiltInFont()
     {
@@ -140,7 +129,7 @@ private slots:
         QCOMPARE(font.origin, FontOrigin::EmbeddedBesideFile);
         QCOMPARE(QString::fromStdString(font.font.familyName()), embeddedFamily());
         QCOMPARE(font.registration.families(), QStringList{embeddedFamily()});
-        QCOMPARE(contentsOf(path()), contents);
+        QCOMPARE(quorvane::contentsOf(path()), contents);
         QCOMPARE(QFileInfo(path()).lastModified(), written);
         QVERIFY(font.notice.contains(path()));
         QVERIFY(!font.notice.contains(QLatin1Char('\n')));

@@ -35,6 +35,7 @@
 
 #include "generation/quorvane.h"
 #include "tests/art_of.h"
+#include "tests/font_files.h"
 #include "ui/Unit1.h"
 #include "ui/help_address.h"
 #include "ui/provision.h"
@@ -867,18 +868,6 @@ void WindowTest::defaultHelpPageIsBesideTheBuiltProgram()
 
 namespace {
 
-QByteArray builtInFontBytes()
-{
-    const std::span<const std::byte> bytes = quorvane::Font::builtInBytes();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -904,7 +893,7 @@ void WindowTest::firstStartInAnEmptyFolderWritesTheFontBesideTheProgram()
     window.kill();
     window.waitForFinished();
     QVERIFY2(QFileInfo::exists(font), window.readAllStandardError().constData());
-    QCOMPARE(contentsOf(font), builtInFontBytes());
+    QCOMPARE(quorvane::contentsOf(font), quorvane::builtInFontBytes());
     QCOMPARE(entriesOf(folder.path()), (QStringList{"FZfixel12.ttf", "quorvane"}));
 }
 
@@ -935,7 +924,7 @@ void WindowTest::laterStartsInThatFolderLeaveTheFontAlone()
     QCOMPARE(font, folder.filePath(QStringLiteral("FZfixel12.ttf")));
     form_ = std::make_unique<TForm1>(font);
     form_.reset();
-    QCOMPARE(contentsOf(font), builtInFontBytes());
+    QCOMPARE(quorvane::contentsOf(font), quorvane::builtInFontBytes());
     QFile file(font);
     const QDateTime longAgo(QDate(2001, 1, 1), QTime(12, 0));
     QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(longAgo, QFileDevice::FileModificationTime));
@@ -963,7 +952,7 @@ void WindowTest::dataFolderBesideTheProgramsFolderHoldsTheFont()
 
     form_ = std::make_unique<TForm1>(font);
     form_.reset();
-    QCOMPARE(contentsOf(font), builtInFontBytes());
+    QCOMPARE(quorvane::contentsOf(font), quorvane::builtInFontBytes());
     QCOMPARE(entriesOf(programFolder), QStringList());
 }
 
