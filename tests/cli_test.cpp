@@ -1495,8 +1495,8 @@ TEST_F(CliOutputFile, KeepsACLsAndExtendedAttributes)
 // stays as it was, and no temporary file is left, named or not.
 TEST_F(CliOutputFile, RunningOutOfMemoryKeepsTheEarlierFile)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer maps terabytes of shadow";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers map terabytes of shadow";
 #endif
     // A picture keeps its texts until it is drawn: this one's text does not fit.
     const std::string text = std::string(50 << 20, 'A') + "\n";
