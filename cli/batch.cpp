@@ -2,7 +2,6 @@
 #include "cli/batch.h"
 
 #include <sched.h>
-#include <sys/mman.h>
 
 #include <condition_variable>
 #include <cstdint>
@@ -59,61 +58,15 @@ struct Chunk {
     }
 };
 
-// Maps every page of the string's room at once. A chunk's art fills
-// memory the process has never touched, and on a virtual machine the fault
-// that each page's first touch takes costs more than drawing several
-// lines; one call for all of them costs far less. Only a hint: a kernel
-// without it (before Linux 5.14) leaves the pages to be faulted in.
-void mapRoomOf(std::string& bytes)
-{
-    constexpr std::uintptr_t Page = 4096;
-    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data() + bytes.size());
-    const auto end = reinterpret_cast<std::uintptr_t>(bytes.data() + bytes.capacity());
-    const std::uintptr_t firstPage = (start + Page - 1) & ~(Page - 1), endPage = end & ~(Page - 1);
-    if (firstPage < endPage)
-        madvise(reinterpret_cast<void*>(firstPage), endPage - firstPage, MADV_POPULATE_WRITE);
-}
-
 // Appends to the art of the chunk being drawn, where text and terminal art
-// are composed directly. It keeps room ahead of the art, made in large
-// steps with its pages mapped (a chunk keeps its room when it is filled
-// again), so that the writers seldom grow the string themselves.
+// are composed directly.
 class ChunkSink final : public ByteSink {
 public:
-    void writeInto(std::string& art)
-    {
-        art_ = &art;
-        keepRoom();
-    }
-    void write(std::string_view bytes) override
-    {
-        keepRoom();
-        art_->append(bytes);
-    }
-    std::string* appendTarget() override
-    {
-        keepRoom();
-        return art_;
-    }
+    void writeInto(std::string& art) { art_ = &art; }
+    void write(std::string_view bytes) override { art_->append(bytes); }
+    std::string* appendTarget() override { return art_; }
 
 private:
-    // Room for the blocks of art of most styles; a larger one grows the
-    // string the usual way.
-    static constexpr std::size_t RoomAhead = 64 * 1024;
-
-    void keepRoom()
-    {
-        if (art_->capacity() - art_->size() >= RoomAhead)
-            return;
-        // The pages are mapped before the art is copied in, which would
-        // otherwise fault them one by one.
-        std::string larger;
-        larger.reserve(2 * (art_->size() + RoomAhead));
-        mapRoomOf(larger);
-        larger += *art_;
-        art_->swap(larger);
-    }
-
     std::string* art_ = nullptr;
 };
 
