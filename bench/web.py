@@ -8,7 +8,8 @@ Under Fast 4G network emulation and a CPU 4 times slower, each run in a
 fresh profile, the site served gzip-compressed: (a) navigation to the first art of 中A shown; (b) the same for
 a limit page that fetches the same files and shows the same art
 precomputed; (c) the bytes transferred before the first art; (d) keystroke
-to new art, ten keystrokes. Prints the medians of RUNS runs (default 5).
+to the new art painted, nine keystrokes a run, beside a bare text box's.
+Prints the medians of RUNS runs (default 5).
 """
 import json
 import pathlib
@@ -70,21 +71,47 @@ const bytes = entries.filter((e) => e.responseEnd <= art.startTime).reduce((sum,
 return {ms: art.startTime, bytes, art: document.getElementById('art').textContent};
 """
 
-# Keystroke to the art replaced in the page: from the page's first sight of
-# the key (its keydown handler), and from the key event's time stamp, which
-# adds the browser's delivery of the event to the page's thread.
+# Keystroke to the new art on screen. The text box shows the typed character
+# in the first frame after its input event; the art is on screen in that
+# frame when it has changed by the time the frame is laid out (a
+# ResizeObserver's first call comes after the frame's animation callbacks
+# and layout). Measured from the key event's time stamp (when the browser
+# took the key) to the end of the main thread's work on the frame that shows
+# the new art (a message posted from that frame runs after its paint), and
+# counted in frames after the text box's own (0: both in the same frame).
+# The browser's Event Timing adds when that frame was presented, in 8 ms
+# steps, for the keystrokes that took 16 ms or more (it reports no shorter
+# ones).
 WatchKeys = """
 window.keyToArt = [];
-let pressed = 0, seen = 0;
-document.getElementById('text').addEventListener('keydown', (e) => {
-  pressed = e.timeStamp;
-  seen = performance.now();
+window.slowKeys = {};
+const art = document.getElementById('art');
+new PerformanceObserver((list) => {
+  for (const entry of list.getEntries())
+    if (entry.interactionId && entry.name.startsWith('key'))
+      slowKeys[entry.interactionId] = Math.max(slowKeys[entry.interactionId] ?? 0, entry.duration);
+}).observe({type: 'event', durationThreshold: 16});
+function afterFrame(key, frames) {
+  requestAnimationFrame(() => {
+    const observer = new ResizeObserver(() => {
+      observer.disconnect();
+      const shown = art.textContent !== key.before;
+      const painted = new MessageChannel();
+      painted.port1.onmessage = () => {
+        if (shown) keyToArt.push({ms: performance.now() - key.pressed, framesLate: frames});
+        else afterFrame(key, frames + 1);
+      };
+      painted.port2.postMessage(0);
+    });
+    observer.observe(document.documentElement);
+  });
+}
+let key = null;
+addEventListener('keydown', (e) => { key = {pressed: e.timeStamp, before: art.textContent}; }, true);
+addEventListener('input', () => {
+  if (key) afterFrame(key, 0);
+  key = null;
 }, true);
-new MutationObserver(() => {
-  const now = performance.now();
-  if (seen) window.keyToArt.push([now - seen, now - pressed]);
-  seen = 0;
-}).observe(document.getElementById('art'), {childList: true, characterData: true, subtree: true});
 """
 
 
@@ -112,7 +139,9 @@ def first_art(driver, address):
 
 def keystrokes(driver):
     """One key event a keystroke, as a keyboard sends it (chromedriver's
-    send_keys takes two round trips, which would be timed too)."""
+    send_keys takes two round trips, which would be timed too): each
+    keystroke's {ms, framesLate}, and the Event Timing durations of those
+    that took 16 ms or more to be presented."""
     driver.execute_script(WatchKeys)
     driver.find_element("id", "text").click()
     for key in Keys:
@@ -120,7 +149,31 @@ def keystrokes(driver):
         driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "text": key, **code})
         driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", **code})
         time.sleep(0.1)
-    return driver.execute_script("return window.keyToArt")
+    time.sleep(0.2)  # the last frame, and the observer's report
+    timed, slow = driver.execute_script("return [window.keyToArt, Object.values(window.slowKeys)]")
+    if len(timed) != len(Keys):
+        sys.exit(f"{len(timed)} of {len(Keys)} keystrokes changed the art")
+    return timed, slow
+
+
+class Keystrokes:
+    """The keystrokes of all runs of one page."""
+
+    def __init__(self):
+        self.timed, self.slow = [], []
+
+    def add(self, measured):
+        timed, slow = measured
+        self.timed += timed
+        self.slow += slow
+
+    def summary(self):
+        times = [key["ms"] for key in self.timed]
+        late = sum(key["framesLate"] > 0 for key in self.timed)
+        over_a_frame = sum(duration > 16 for duration in self.slow)
+        return (f"{statistics.median(times):5.1f} ms (median of {len(times)}, max {max(times):.1f} ms); "
+                f"art a frame after the text box's echo: {late}; presented 24 ms or more "
+                f"after the key (Event Timing): {over_a_frame}")
 
 
 def main():
@@ -135,13 +188,14 @@ def main():
                                   stdout=subprocess.PIPE, text=True)
         address = server.stdout.readline().strip()
         (served / "bare.html").write_text(BarePage)
-        page, limit, transferred, keys, bare = [], [], [], [], []
+        page, limit, transferred = [], [], []
+        keys, bare = Keystrokes(), Keystrokes()
         try:
             for run in range(runs):
                 driver = browser()
                 try:
                     shown = first_art(driver, f"{address}?text={Text}")
-                    keys += keystrokes(driver)
+                    keys.add(keystrokes(driver))
                 finally:
                     driver.quit()
                 page.append(shown["ms"])
@@ -152,7 +206,7 @@ def main():
                 try:
                     limit.append(first_art(driver, f"{address}limit.html")["ms"])
                     driver.get(f"{address}bare.html")
-                    bare += keystrokes(driver)
+                    bare.add(keystrokes(driver))
                 finally:
                     driver.quit()
                 print(f"run {run + 1}: page {page[-1]:.0f} ms, limit page {limit[-1]:.0f} ms, "
@@ -161,17 +215,14 @@ def main():
             server.kill()
     a, b = statistics.median(page), statistics.median(limit)
     c = statistics.median(transferred)
-    d, delivered = (statistics.median(times) for times in zip(*keys))
-    bare_d = statistics.median(times[0] for times in bare)
     print(f"Fast 4G, CPU {CpuSlowdown}x slower, medians of {runs} fresh profiles:")
     print(f"(a) navigation to first art        {a:7.0f} ms")
     print(f"(b) the same, limit page           {b:7.0f} ms   (a)/(b) = {a / b:.2f}   goal <= 1.3")
     print(f"(c) bytes before the first art     {c / 1000:7.0f} kB   goal <= 700 kB")
-    print(f"(d) keystroke to new art           {d:7.1f} ms   goal <= 16 ms "
-          f"(median of {len(keys)}, max {max(k[0] for k in keys):.1f} ms)")
-    print(f"    the same from the key event's time stamp {delivered:.1f} ms "
-          f"(max {max(k[1] for k in keys):.1f} ms)")
-    print(f"    a bare text box copying its text into the page {bare_d:.1f} ms (the browser's own share)")
+    print("(d) keystroke to the new art painted, goal <= 16 ms and no frame after the text box:")
+    print(f"    the page                {keys.summary()}")
+    print("    a bare text box that copies its text into the page, the browser's own share:")
+    print(f"                            {bare.summary()}")
 
 
 main()

@@ -6,10 +6,11 @@
 
 Serves the built site on 127.0.0.1 and drives chromium through
 chromium-driver: the art shown for a table of texts and options equals the
-command's output byte for byte, copy puts it on the clipboard, the PNG, SVG
-and TXT downloads equal the command's files, a shared address restores the art,
-bad input gets the library's messages, at phone width no art line wraps and
-every cell is as wide as the next, and the page works offline once visited.
+command's output byte for byte, and changes within the keystroke's input
+event; copy puts it on the clipboard, the PNG, SVG and TXT downloads equal
+the command's files, a shared address restores the art, bad input gets the
+library's messages, at phone width no art line wraps and every cell is as
+wide as the next, and the page works offline once visited.
 Exits 77 (skipped) when the site has not been built.
 """
 import json
@@ -135,6 +136,15 @@ def check_table(page):
                 page.shows(expected, what)
                 check(note in page.status(), f"{what}: status {page.status()!r} lacks the command's {note!r}")
     page.choose(12, "line", False, False)
+
+
+def check_drawn_with_the_keystroke(page):
+    """The art changes within the text box's input event, so the frame that
+    shows a typed character shows its art too."""
+    shown = page.js("const box = document.getElementById('text'); box.value = '中AB';"
+                    "box.dispatchEvent(new Event('input', {bubbles: true}));"
+                    "return document.getElementById('art').textContent")
+    check(shown == command_art("中AB")[0], f"the art after the input event of 中AB: {shown!r}")
 
 
 def count(page):
@@ -265,6 +275,7 @@ def main():
         try:
             page.open()
             check(page.js("return document.documentElement.lang") == "zh-CN", "the page's lang")
+            check_drawn_with_the_keystroke(page)
             check_table(page)
             check_copy(page)
             check_downloads(page, downloads, scratch)

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page's way into the library: a few C functions over
-// generation/quorvane.h for web/site/quorvane.mjs to call. Texts arrive as
+// generation/quorvane.h for web/site/app.mjs to call. Texts arrive as
 // UTF-8 with their lengths; results wait in this module until the next call.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,21 @@ FetchedFont& fetchedFont(int size)
 std::string art;
 std::string status;
 
+// What a drawing gives the page in one call, read from the module's memory
+// as 32-bit words: the Result's number (-1 when nothing could be drawn), the
+// text's length in CP936 bytes (-1 when it is not UTF-8), and where the
+// art's bytes and the message are.
+struct Drawing {
+    std::int32_t result;
+    std::int32_t textBytes;
+    const char* art;
+    std::uint32_t artLength;
+    const char* status;
+    std::uint32_t statusLength;
+};
+static_assert(sizeof(Drawing) == 6 * sizeof(std::int32_t), "the page reads six 32-bit words");
+Drawing drawing;
+
 std::string_view bytesAt(const char* data, std::size_t length)
 {
     return {data, length};
@@ -46,6 +62,35 @@ bool fitsACell(std::string_view what, std::string_view cellText)
     status = std::string(what) + "太长：最多 " + std::to_string(quorvane::MaxCellTextBytes) + " 个字节，而它有 " +
              std::to_string(cellText.size()) + " 个字节";
     return false;
+}
+
+// Draws the text with the font of that size into `art` and `status`; the
+// Result's number, or -1 when no font of the size is open, the symbol or the
+// blank is too long or the picture cannot be made.
+int draw(int size, std::string_view text, const quorvane::Layout& layout, quorvane::Format format,
+         const quorvane::ArtStyle& style)
+{
+    art.clear();
+    FetchedFont& fetched = fetchedFont(size);
+    if (!fetched.font) {
+        status = "字体还没有载入";
+        return -1;
+    }
+    if (!fitsACell("符号", style.symbol) || !fitsACell("空白处", style.blank))
+        return -1;
+    try {
+        quorvane::Art drawn = quorvane::renderText(*fetched.font, text, layout, format, style);
+        art = std::move(drawn.bytes);
+        status = quorvane::message(drawn.result);
+        if (!drawn.missing.empty())
+            status += ' ' + quorvane::missingCharactersNote(drawn.missing);
+        return static_cast<int>(drawn.result);
+    } catch (const quorvane::PictureError& error) {
+        status = error.what();
+    } catch (const quorvane::FontError& error) {
+        status = error.what();
+    }
+    return -1;
 }
 
 }  // namespace
@@ -70,20 +115,14 @@ EMSCRIPTEN_KEEPALIVE int quorvane_open_font(int size, const std::byte* bytes, st
     }
 }
 
-// Draws the text as the command does with these options; the Result's
-// number, or -1 when no font of the size is open, the symbol or the blank is
-// too long or the picture cannot be made. The art is in quorvane_art(), the message in quorvane_status().
-EMSCRIPTEN_KEEPALIVE int quorvane_render(const char* text, std::size_t textLength, const char* symbol,
-                                         std::size_t symbolLength, const char* blank, std::size_t blankLength,
-                                         int size, int arrangement, int wrapBytes, int invert, int crop,
-                                         int format)
+// Draws the text as the command does with these options, and counts its
+// bytes: everything a keystroke needs in one call. The Drawing stays valid
+// until the next call.
+EMSCRIPTEN_KEEPALIVE const Drawing* quorvane_render(const char* text, std::size_t textLength, const char* symbol,
+                                                    std::size_t symbolLength, const char* blank,
+                                                    std::size_t blankLength, int size, int arrangement,
+                                                    int wrapBytes, int invert, int crop, int format)
 {
-    art.clear();
-    FetchedFont& fetched = fetchedFont(size);
-    if (!fetched.font) {
-        status = "字体还没有载入";
-        return -1;
-    }
     quorvane::Layout layout;
     layout.arrangement = static_cast<quorvane::Arrangement>(arrangement);
     layout.wrapBytes = wrapBytes;
@@ -92,32 +131,13 @@ EMSCRIPTEN_KEEPALIVE int quorvane_render(const char* text, std::size_t textLengt
     quorvane::ArtStyle style;
     style.symbol = bytesAt(symbol, symbolLength);
     style.blank = bytesAt(blank, blankLength);
-    if (!fitsACell("符号", style.symbol) || !fitsACell("空白处", style.blank))
-        return -1;
-    try {
-        quorvane::Art drawn = quorvane::renderText(*fetched.font, bytesAt(text, textLength), layout,
-                                                   static_cast<quorvane::Format>(format), style);
-        art = std::move(drawn.bytes);
-        status = quorvane::message(drawn.result);
-        if (!drawn.missing.empty())
-            status += ' ' + quorvane::missingCharactersNote(drawn.missing);
-        return static_cast<int>(drawn.result);
-    } catch (const quorvane::PictureError& error) {
-        status = error.what();
-    } catch (const quorvane::FontError& error) {
-        status = error.what();
-    }
-    return -1;
-}
-
-EMSCRIPTEN_KEEPALIVE const char* quorvane_art()
-{
-    return art.data();
-}
-
-EMSCRIPTEN_KEEPALIVE std::size_t quorvane_art_length()
-{
-    return art.size();
+    drawing.result = draw(size, bytesAt(text, textLength), layout, static_cast<quorvane::Format>(format), style);
+    drawing.textBytes = quorvane::cp936Length(bytesAt(text, textLength)).value_or(-1);
+    drawing.art = art.data();
+    drawing.artLength = static_cast<std::uint32_t>(art.size());
+    drawing.status = status.data();
+    drawing.statusLength = static_cast<std::uint32_t>(status.size());
+    return &drawing;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* quorvane_status()
@@ -152,12 +172,6 @@ EMSCRIPTEN_KEEPALIVE const char* quorvane_preset_symbols()
         return joined;
     }();
     return lines.c_str();
-}
-
-// The text's length in CP936 bytes; -1 when it is not UTF-8.
-EMSCRIPTEN_KEEPALIVE int quorvane_cp936_length(const char* text, std::size_t length)
-{
-    return quorvane::cp936Length(bytesAt(text, length)).value_or(-1);
 }
 
 }  // extern "C"

@@ -20,6 +20,7 @@ const view = {
 
 let module;            // the library, once loaded
 const fonts = {};      // size -> promise of the font file's bytes, opened in the module and the page
+const openFonts = new Set();  // the sizes whose font the module has open
 let maxByteLength;     // the library's limits, from the module
 let minWrapBytes;
 let defaultSymbol;     // the first of the window's preset symbols, from the module
@@ -49,6 +50,7 @@ function loadFont(size) {
         if (module._quorvane_open_font(size, pointer, length) !== 0)
           throw new Error(module.UTF8ToString(module._quorvane_status()));
       });
+      openFonts.add(size);
     })
     .catch((error) => {
       delete fonts[size];  // asked again at the next change (offline a moment, say)
@@ -89,25 +91,45 @@ function utf8Of(text) {
   return Uint8Array.from(bytes);
 }
 
-function withText(text, use) {
-  return withBytes(utf8Of(text), use);
+// The texts of a drawing go into one buffer in the module's memory, kept
+// from call to call and grown when a text needs more.
+let scratch = 0;
+let scratchSize = 0;
+
+function scratchOf(size) {
+  if (size > scratchSize) {
+    module._free(scratch);
+    scratchSize = Math.max(size, 2 * scratchSize, 256);
+    scratch = module._malloc(scratchSize);
+  }
+  return scratch;
+}
+
+// Writes the texts one after another into the module's memory; their
+// pointers and lengths, in pairs, as the module's functions take them.
+function placeTexts(texts) {
+  const encoded = texts.map(utf8Of);
+  let pointer = scratchOf(encoded.reduce((sum, bytes) => sum + bytes.length, 0));
+  return encoded.flatMap((bytes) => {
+    module.HEAPU8.set(bytes, pointer);
+    pointer += bytes.length;
+    return [pointer - bytes.length, bytes.length];
+  });
 }
 
 // The art of the text in a format, as quorvane-cli draws it with the same
-// options: { result, bytes, status, length }, length the text's CP936 bytes
-// (-1 when it is not UTF-8).
+// options, and the text's length, in one call to the module: { result,
+// bytes, status, length }, length the text's CP936 bytes (-1 when it is not
+// UTF-8) and bytes a view of the module's memory, good until its next call.
 function render(options, format) {
-  return withText(options.text, (text, textLength) =>
-    withText(options.symbol, (symbolPointer, symbolLength) =>
-      withText(options.blank, (blankPointer, blankLength) => {
-        const result = module._quorvane_render(text, textLength, symbolPointer, symbolLength, blankPointer,
-          blankLength, options.size, Arrangement[options.arrangement], options.wrapBytes,
-          options.invert ? 1 : 0, options.crop ? 1 : 0, format);
-        const pointer = module._quorvane_art();
-        const bytes = module.HEAPU8.slice(pointer, pointer + module._quorvane_art_length());
-        return { result, bytes, status: module.UTF8ToString(module._quorvane_status()),
-          length: module._quorvane_cp936_length(text, textLength) };
-      })));
+  const word = module._quorvane_render(...placeTexts([options.text, options.symbol, options.blank]),
+    options.size, Arrangement[options.arrangement], options.wrapBytes, options.invert ? 1 : 0,
+    options.crop ? 1 : 0, format) >>> 2;
+  // Read after the call: the module's memory may have grown, and its views with it.
+  const words = module.HEAPU32;
+  const bytesAt = (at) => module.HEAPU8.subarray(words[at], words[at] + words[at + 1]);
+  return { result: module.HEAP32[word], length: module.HEAP32[word + 1], bytes: bytesAt(word + 2),
+    status: decoder.decode(bytesAt(word + 4)) };
 }
 
 // ---- The options on the page, and in the address
@@ -177,38 +199,59 @@ function restoreFromAddress() {
 
 // ---- Drawing
 
+// Writes a text only when it changed: an unchanged one would be laid out again.
+function showText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
+}
+
 function showCount(options, bytes) {
   const limited = options.arrangement === 'line';
-  view.count.textContent = bytes < 0 ? '' : limited ? `${bytes} / ${maxByteLength} 字节` : `${bytes} 字节`;
+  showText(view.count, bytes < 0 ? '' : limited ? `${bytes} / ${maxByteLength} 字节` : `${bytes} 字节`);
   view.count.classList.toggle('over', limited && bytes > maxByteLength);
 }
 
 function setStatus(text) {
-  if (view.status.textContent !== text) view.status.textContent = text;
+  showText(view.status, text);
 }
 
-// Draws the art of what the page holds now. The 16-pixel font is fetched
-// the first time it is chosen, and the art drawn when it is there.
+// The art is the one text node of its box, changed in place.
+const artText = view.art.appendChild(document.createTextNode(''));
+let firstArtShown = false;
+
+function showArt(text, size) {
+  shownArt = text;
+  if (artText.data !== text) artText.data = text;
+  view.art.classList.toggle('size16', size === 16);
+  if (!firstArtShown && text !== '') {
+    firstArtShown = true;
+    performance.mark('first-art');
+  }
+}
+
+function draw(options) {
+  const drawn = render(options, Format.text);
+  showCount(options, drawn.length);
+  showArt(drawn.result === Generated ? decoder.decode(drawn.bytes) : '', options.size);
+  setStatus(drawn.status);
+}
+
+// Draws the art of what the page holds now. With its font open that is done
+// at once, so that the art changes in the frame that shows the keystroke;
+// the 16-pixel font is fetched the first time it is chosen, and the art
+// drawn when it is there. The promise is kept when the art is drawn.
 let drawing = 0;
-async function redraw() {
+function redraw() {
   const options = currentOptions();
   const turn = ++drawing;
   updateAddressSoon();
-  if (!module) return;
-  try {
-    await loadFont(options.size);
-  } catch (error) {
-    setStatus(`字体无法载入：${error.message}`);
-    return;
+  if (!module) return Promise.resolve();
+  if (openFonts.has(options.size)) {
+    draw(options);
+    return Promise.resolve();
   }
-  if (turn !== drawing) return;  // a later change draws instead
-  const drawn = render(options, Format.text);
-  showCount(options, drawn.length);
-  shownArt = drawn.result === Generated ? decoder.decode(drawn.bytes) : '';
-  view.art.classList.toggle('size16', options.size === 16);
-  view.art.textContent = shownArt;
-  setStatus(drawn.status);
-  if (!performance.getEntriesByName('first-art').length && shownArt !== '') performance.mark('first-art');
+  return loadFont(options.size).then(() => {
+    if (turn === drawing) draw(options);  // a later change draws instead
+  }, (error) => setStatus(`字体无法载入：${error.message}`));
 }
 
 // ---- Copying, saving, sharing
