@@ -57,10 +57,11 @@ struct Chunk {
     }
 };
 
-// Maps every page of the string's room at once. A chunk's art fills
-// memory the process has never touched, and on a virtual machine the fault
-// that each page's first touch takes costs more than drawing several
-// lines; one call for all of them costs far less. Only a hint: a kernel
+// Maps every page of the string's room at once. The room a chunk's art
+// grows into is freshly allocated, often pages the process has never
+// touched (a chunk filled again keeps its room, and seldom grows), and on a
+// virtual machine the fault that each page's first touch takes costs more
+// than drawing several lines; one call for all of them costs far less. Only a hint: a kernel
 // without it (before Linux 5.14) leaves the pages to be faulted in.
 void mapRoomOf(std::string& bytes)
 {
