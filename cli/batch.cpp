@@ -237,20 +237,22 @@ private:
     }
 
     // Opens the thread's own font while the calling thread draws the first
-    // chunks. A thread whose font fails to open draws nothing: the others
-    // draw every chunk.
+    // chunks. A thread that cannot open its font, or make its drawer, draws
+    // nothing: the others, the calling thread among them, draw every chunk,
+    // and the art is the same.
     void openAndDrawChunks(const Font& font)
     {
         std::optional<Font> sibling;
+        std::optional<ChunkDrawer> drawer;
         try {
             sibling.emplace(font.sibling());
+            drawer.emplace(*sibling, options_, format_);
         } catch (const FontError&) {
             return;
         } catch (const std::bad_alloc&) {
             return;
         }
-        ChunkDrawer drawer(*sibling, options_, format_);
-        drawChunks(drawer);
+        drawChunks(*drawer);
     }
 
     void drawChunks(ChunkDrawer& drawer)
