@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -182,8 +183,12 @@ public:
         try {
             for (unsigned i = 0; i < count; ++i)
                 threads_.emplace_back([this, &font] { openAndDrawChunks(font); });
+        } catch (const std::system_error&) {
+            // No more threads to be had (a limit on a user's or a
+            // container's tasks): the ones started and the calling thread
+            // draw every chunk.
         } catch (...) {
-            // Out of memory or of threads: the ones started end first.
+            // Out of memory: the ones started end first.
             stop();
             throw;
         }

@@ -1302,22 +1302,34 @@ TEST_F(CliOutputFile, FailedWriteKeepsTheEarlierFile)
     }
 }
 
-// A thread that draws beside the command's own cannot open its font (out of
-// memory, say): the others, the command's own among them, draw its share,
-// and the -o file gets the whole batch, as it would from one thread.
-TEST_F(CliOutputFile, ABatchIsWholeWhenADrawingThreadHasNoFont)
+// A thread that would draw beside the command's own cannot start, or cannot
+// open its font (no more tasks allowed, out of memory): the others, the
+// command's own among them, draw its share, and the -o file gets the whole
+// batch, as it would from one thread.
+TEST_F(CliOutputFile, ABatchIsWholeWhenADrawingThreadCannotGetGoing)
 {
     const Batch batch = batchOf(1000);
     const std::string file = folder / "art.txt";
-    std::ofstream(file) << "earlier";
-    ::setenv("QUORVANE_FACES_FAILING_FROM", "2", 1);  // every font but the command's own
-    const CliRun run = runCli({"-o", file}, batch.input, {.preload = QUORVANE_FACES_FAILING, .secondsAllowed = 60});
-    ::unsetenv("QUORVANE_FACES_FAILING_FROM");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, batch.err);
-    const std::string written = readFile(file);
-    EXPECT_EQ(written.size(), batch.out.size());
-    EXPECT_TRUE(written == batch.out);  // too large to be shown
+    const struct {
+        const char* variable;
+        const char* failingFrom;
+    } cases[] = {
+        {"QUORVANE_FACES_FAILING_FROM", "2"},    // every font but the command's own
+        {"QUORVANE_THREADS_FAILING_FROM", "1"},  // every thread
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        std::ofstream(file) << "earlier";
+        ::setenv(c.variable, c.failingFrom, 1);
+        const CliRun run =
+            runCli({"-o", file}, batch.input, {.preload = QUORVANE_DRAWING_RESOURCES_FAILING, .secondsAllowed = 60});
+        ::unsetenv(c.variable);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, batch.err);
+        const std::string written = readFile(file);
+        EXPECT_EQ(written.size(), batch.out.size());
+        EXPECT_TRUE(written == batch.out);  // too large to be shown
+    }
 }
 
 // Signals that end a command unless it handles them, as a user, a shell or
