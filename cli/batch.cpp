@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -37,8 +38,7 @@ struct Chunk {
     // What drawing it gave.
     std::string art;
     std::vector<std::string> messages;
-    bool allGenerated = true;
-    bool anyGenerated = false;
+    Verdicts verdicts;
     std::exception_ptr failure;
     bool drawn = false;
 
@@ -51,8 +51,7 @@ struct Chunk {
         lines.clear();
         art.clear();
         messages.clear();
-        allGenerated = true;
-        anyGenerated = false;
+        verdicts = {};
         failure = nullptr;
         drawn = false;
     }
@@ -90,26 +89,24 @@ bool readChunk(LineReader& lines, Chunk& chunk, OneLineText& oneLine)
 // renderer, which keeps the memory its buffers have grown to.
 class ChunkDrawer {
 public:
-    ChunkDrawer(Font& font, const Options& options, Format format)
-        : renderer_(font, options.layout, format, options.style, sink_)
-    {
-    }
+    ChunkDrawer(Font& font, const Options& options, Format format) : document_(font, options, format, sink_) {}
 
     void draw(Chunk& chunk)
     {
         try {
             sink_.writeInto(chunk.art);
             std::size_t start = 0;
-            for (const Chunk::Line& line : chunk.lines) {
-                renderer_.feed(std::string_view(chunk.text).substr(start, line.end - start));
-                start = line.end;
-                const bool generated = report(renderer_.endText(), renderer_, line.number, [&](std::string message) {
-                    chunk.messages.push_back(std::move(message));
-                });
-                chunk.allGenerated = chunk.allGenerated && generated;
-                chunk.anyGenerated = chunk.anyGenerated || generated;
-            }
-            renderer_.finish();
+            auto line = chunk.lines.begin();
+            document_.drawTexts(
+                [&]() -> std::optional<std::uintmax_t> {
+                    if (line == chunk.lines.end())
+                        return std::nullopt;
+                    document_.feed(std::string_view(chunk.text).substr(start, line->end - start));
+                    start = line->end;
+                    return (line++)->number;
+                },
+                [&](std::string message) { chunk.messages.push_back(std::move(message)); });
+            chunk.verdicts = document_.finish();
         } catch (...) {
             chunk.failure = std::current_exception();
         }
@@ -117,7 +114,7 @@ public:
 
 private:
     ChunkSink sink_;
-    Renderer renderer_;
+    Document document_;
 };
 
 // The cores this process may run on.
@@ -138,8 +135,12 @@ public:
         try {
             for (unsigned i = 0; i < count; ++i)
                 threads_.emplace_back([this, &font] { openAndDrawChunks(font); });
+        } catch (const std::system_error&) {
+            // No more threads to be had (a limit on a user's or a
+            // container's tasks): the ones started and the calling thread
+            // draw every chunk.
         } catch (...) {
-            // Out of memory or of threads: the ones started end first.
+            // Out of memory: the ones started end first.
             stop();
             throw;
         }
@@ -193,20 +194,22 @@ private:
     }
 
     // Opens the thread's own font while the calling thread draws the first
-    // chunks. A thread whose font fails to open draws nothing: the others
-    // draw every chunk.
+    // chunks. A thread that cannot open its font, or make its drawer, draws
+    // nothing: the others, the calling thread among them, draw every chunk,
+    // and the art is the same.
     void openAndDrawChunks(const Font& font)
     {
         std::optional<Font> sibling;
+        std::optional<ChunkDrawer> drawer;
         try {
             sibling.emplace(font.sibling());
+            drawer.emplace(*sibling, options_, format_);
         } catch (const FontError&) {
             return;
         } catch (const std::bad_alloc&) {
             return;
         }
-        ChunkDrawer drawer(*sibling, options_, format_);
-        drawChunks(drawer);
+        drawChunks(*drawer);
     }
 
     void drawChunks(ChunkDrawer& drawer)
@@ -256,21 +259,19 @@ public:
             fail(message);
         if (!chunk.art.empty()) {
             if (wroteArt_)
-                out_.write("\n");
+                out_.write(GapBetweenTexts);
             out_.write(chunk.art);
             wroteArt_ = true;
         }
-        allGenerated_ = allGenerated_ && chunk.allGenerated;
-        anyGenerated_ = anyGenerated_ || chunk.anyGenerated;
+        verdicts_.add(chunk.verdicts);
     }
 
-    Rendered rendered() const { return {allGenerated_ ? ExitGenerated : ExitRejected, anyGenerated_}; }
+    Rendered rendered() const { return renderedOf(verdicts_); }
 
 private:
     Output& out_;
     bool wroteArt_ = false;
-    bool allGenerated_ = true;
-    bool anyGenerated_ = false;
+    Verdicts verdicts_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <limits>
 
@@ -153,14 +154,16 @@ bool takeCellText(std::string_view option, std::string_view value, std::string& 
     return problem.empty();
 }
 
-enum {
-    BlankOption = 1000,
+// What getopt_long gives for the options that have no short letter: values
+// past every character, so that none can be taken for a short option (which
+// getopt_long gives as its letter).
+enum LongOnlyOption {
+    BlankOption = UCHAR_MAX + 1,
     FontOption,
     SizeOption,
     VersionOption,
     VerticalOption,
     WrapOption,
-    WidthOption = 'w',
     InvertOption,
     CropOption,
     ListSymbolsOption,
@@ -232,7 +235,7 @@ bool takeValue(int option, std::string_view value, Options& options, std::string
             return true;
         }
         return refuse("--wrap 的值须是 2 到 12 之间的整数", value, problem);
-    case WidthOption:
+    case 'w':
         return takeWidth(value, options, problem);
     case SizeOption:
         if (const std::optional<ArtSize> size = parseArtSize(value)) {
@@ -299,7 +302,7 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         {"size", required_argument, nullptr, SizeOption},
         {"vertical", no_argument, nullptr, VerticalOption},
         {"wrap", required_argument, nullptr, WrapOption},
-        {"width", required_argument, nullptr, WidthOption},
+        {"width", required_argument, nullptr, 'w'},
         {"invert", no_argument, nullptr, InvertOption},
         {"crop", no_argument, nullptr, CropOption},
         {"format", required_argument, nullptr, FormatOption},

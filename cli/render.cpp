@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <utility>
 
 #include "cli/batch.h"
 #include "cli/line_reader.h"
@@ -40,10 +41,10 @@ std::string where(std::uintmax_t lineNumber)
     return lineNumber == 0 ? std::string() : "第 " + std::to_string(lineNumber) + " 行：";
 }
 
-}  // namespace
-
-bool report(Result result, const Renderer& renderer, std::uintmax_t lineNumber,
-            const std::function<void(std::string)>& tell)
+// Tells why a text was not drawn, or which of its characters the font
+// lacks (drawn as boxes, and so still generated); says whether it was
+// drawn.
+bool report(Result result, const Renderer& renderer, std::uintmax_t lineNumber, const Tell& tell)
 {
     if (result != Result::Generated) {
         tell(where(lineNumber) + std::string(message(result)));
@@ -54,51 +55,89 @@ bool report(Result result, const Renderer& renderer, std::uintmax_t lineNumber,
     return true;
 }
 
+}  // namespace
+
+Document::Document(Font& font, const Options& options, Format format, ByteSink& sink, ByteSink* copy)
+    : renderer_(font, options.layout, format, options.style, sink)
+{
+    if (copy)
+        copy_.emplace(font, options.layout, Format::Text, options.style, *copy);
+}
+
+void Document::feed(std::string_view piece)
+{
+    renderer_.feed(piece);
+    if (copy_)
+        copy_->feed(piece);
+}
+
+void Document::endText(std::uintmax_t lineNumber, const Tell& tell)
+{
+    const bool generated = report(renderer_.endText(), renderer_, lineNumber, tell);
+    if (copy_)
+        copy_->endText();
+    verdicts_.add({.allGenerated = generated, .anyGenerated = generated});
+}
+
+void Document::flush()
+{
+    renderer_.flush();
+}
+
+Verdicts Document::finish()
+{
+    const Verdicts verdicts = std::exchange(verdicts_, Verdicts{});
+    renderer_.finish();
+    if (copy_)
+        copy_->finish();
+    return verdicts;
+}
+
 namespace {
 
-// Draws the texts one after another with one renderer: the arguments as
-// one text, or else each line of standard input. With `copied`, the text
-// art of the same texts is drawn into it as well.
+// Draws the texts one after another as one document: the arguments as one
+// text, or else each line of standard input, whose art is shown before
+// waiting for more input. With `copied`, the text art of the same texts is
+// drawn into it as well.
 Rendered renderInTurn(const Options& options, Format format, Font& font, Output& out, LineReader* lines,
                       std::string* copied)
 {
     OutputSink sink(out);
-    Renderer renderer(font, options.layout, format, options.style, sink);
     StringSink copySink;
-    std::optional<Renderer> copy;
-    if (copied)
-        copy.emplace(font, options.layout, Format::Text, options.style, copySink);
-    const auto feed = [&](std::string_view piece) {
-        renderer.feed(piece);
-        if (copy)
-            copy->feed(piece);
-    };
-    bool allGenerated = true;
-    const auto tell = [&](std::uintmax_t lineNumber) {
-        allGenerated = report(renderer.endText(), renderer, lineNumber, [](std::string note) { fail(note); }) &&
-                       allGenerated;
-        if (copy)
-            copy->endText();
-    };
+    Document document(font, options, format, sink, copied ? &copySink : nullptr);
+    const Tell toStandardError = [](std::string message) { fail(message); };
     if (!lines) {
-        feed(joined(options.texts));
-        tell(0);
+        bool fed = false;
+        document.drawTexts(
+            [&]() -> std::optional<std::uintmax_t> {
+                if (std::exchange(fed, true))
+                    return std::nullopt;
+                document.feed(joined(options.texts));
+                return 0;
+            },
+            toStandardError);
     } else {
         OneLineText oneLine;
-        while (lines->nextLine()) {
-            takeLine(*lines, options.layout, oneLine, feed);
-            tell(lines->lineNumber());
-            if (!lines->inputWaiting()) {
-                renderer.flush();
-                out.flush();
-            }
-        }
+        document.drawTexts(
+            [&]() -> std::optional<std::uintmax_t> {
+                // What the lines so far drew is shown before the next is
+                // waited for.
+                if (lines->lineNumber() > 0 && !lines->inputWaiting()) {
+                    document.flush();
+                    out.flush();
+                }
+                if (!lines->nextLine())
+                    return std::nullopt;
+                takeLine(*lines, options.layout, oneLine, [&](std::string_view piece) { document.feed(piece); });
+                return lines->lineNumber();
+            },
+            toStandardError);
     }
     try {
-        const bool wroteArt = renderer.finish();
-        if (copy && copy->finish())
+        const Verdicts verdicts = document.finish();
+        if (copied && verdicts.anyGenerated)
             *copied = copySink.bytes();
-        return {allGenerated ? ExitGenerated : ExitRejected, wroteArt};
+        return renderedOf(verdicts);
     } catch (const PictureEncodingError& error) {
         fail(error.what());
         return {ExitIoFailure, false};

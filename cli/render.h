@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/line_reader.h"
 #include "cli/options.h"
@@ -40,12 +42,63 @@ struct Rendered {
     bool wroteArt;  // false when no text was generated: then the art holds nothing
 };
 
-// Tells why a text was not drawn, or which of its characters the font
-// lacks (drawn as boxes, and so still generated), naming its line of
-// standard input (none for line 0, the arguments); says whether it was
-// drawn.
-bool report(Result result, const Renderer& renderer, std::uintmax_t lineNumber,
-            const std::function<void(std::string)>& tell);
+// Where the messages about texts go: standard error, or a batch's chunk
+// that keeps them until its art is written.
+using Tell = std::function<void(std::string)>;
+
+// What became of the texts of a document.
+struct Verdicts {
+    bool allGenerated = true;   // none was rejected
+    bool anyGenerated = false;  // the document holds art
+
+    // Adds the verdicts of more texts.
+    void add(const Verdicts& more)
+    {
+        allGenerated = allGenerated && more.allGenerated;
+        anyGenerated = anyGenerated || more.anyGenerated;
+    }
+};
+
+// How a run whose texts came to these verdicts ends.
+inline Rendered renderedOf(const Verdicts& verdicts)
+{
+    return {verdicts.allGenerated ? ExitGenerated : ExitRejected, verdicts.anyGenerated};
+}
+
+// A document drawn text after text with a renderer of its own: the art in
+// the format to the sink and, given `copy`, the text art of the same texts
+// (what a pipe gets) there as well. Both ways of drawing texts, one after
+// another and in chunks on every core, go through its drawTexts.
+class Document {
+public:
+    Document(Font& font, const Options& options, Format format, ByteSink& sink, ByteSink* copy = nullptr);
+
+    // Draws texts until none is left: `feedText` feeds the next text whole
+    // through feed() and gives its line of standard input (0 for the
+    // arguments), or nothing. Each text is ended as it is fed, and why it
+    // was not drawn, or which characters the font lacks, is told then.
+    template <typename FeedText>
+    void drawTexts(FeedText feedText, const Tell& tell)
+    {
+        while (const std::optional<std::uintmax_t> lineNumber = feedText())
+            endText(*lineNumber, tell);
+    }
+    // Adds the next piece of the current text.
+    void feed(std::string_view piece);
+    // Hands the sink the art drawn so far (see Renderer::flush).
+    void flush();
+    // Ends the document, and the copy's (see Renderer::finish, whose
+    // exceptions pass on), and gives the verdicts of its texts, which are
+    // the copy's as well; the next text starts another document.
+    Verdicts finish();
+
+private:
+    void endText(std::uintmax_t lineNumber, const Tell& tell);
+
+    Renderer renderer_;
+    std::optional<Renderer> copy_;
+    Verdicts verdicts_;
+};
 
 // Writes the art of the texts, from the arguments or else from the lines of
 // standard input, in the options' layout and format; tells each rejected

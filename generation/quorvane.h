@@ -289,6 +289,11 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// What a Renderer writes between the art of two texts in text and terminal
+// art: the empty row. Two documents holding art, drawn apart and joined
+// with it, are what one renderer drawing their texts in turn writes.
+inline constexpr std::string_view GapBetweenTexts = "\n";
+
 // The art of one whole text: for callers that hold the text and want the
 // result at once.
 struct Art {

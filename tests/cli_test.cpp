@@ -71,6 +71,7 @@ struct Streams {
     bool refuseUnnamedFiles = false;      // as file systems without O_TMPFILE do
     std::string program = QUORVANE_CLI;   // the copy of quorvane-cli to run
     const char* preload = nullptr;        // a library for LD_PRELOAD; none when null
+    unsigned secondsAllowed = 0;          // then it is ended by SIGALRM, as if hung; 0: no end
 };
 
 // Makes every open of an unnamed file (O_TMPFILE) fail as on a file system
@@ -200,6 +201,7 @@ CliRun runCli(const std::vector<std::string>& arguments, const std::string& inpu
         if (::setrlimit(RLIMIT_AS, &limit) != 0 || ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0 ||
             (streams.refuseUnnamedFiles && !refuseUnnamedFiles()))
             ::_exit(127);
+        ::alarm(streams.secondsAllowed);  // kept through exec
         execCli(arguments, streams.program);
     }
     std::string shown;
@@ -321,34 +323,48 @@ TEST(Cli, OneVerdictWhereverTheTextComesFrom)
     }
 }
 
+// A batch of lines of every kind, and what one renderer drawing them in
+// turn writes and tells.
+struct Batch {
+    std::string input;
+    std::string out;
+    std::string err;
+};
+
+Batch batchOf(int lineCount)
+{
+    const std::string_view kinds[] = {"中A", "", "ABCDEFGHIJKLM", "\xD6\xD0", "한글", " ", "点阵文字生成"};
+    Batch batch;
+    StringSink out;
+    Renderer renderer(builtInFont(), {}, Format::Text, {}, out);
+    for (int line = 1; line <= lineCount; ++line) {
+        const std::string_view text = kinds[(line * 7 + line / 5) % std::size(kinds)];
+        batch.input.append(text).append("\n");
+        renderer.feed(text);
+        const Result result = renderer.endText();
+        const std::string where = "quorvane-cli: 第 " + std::to_string(line) + " 行：";
+        if (result != Result::Generated)
+            batch.err += where + std::string(message(result)) + "\n";
+        else if (!renderer.missingCharacters().empty())
+            batch.err += where + missingCharactersNote(renderer.missingCharacters()) + "\n";
+    }
+    renderer.finish();
+    batch.out = out.bytes();
+    return batch;
+}
+
 // A batch is drawn in chunks of lines on every core; what comes out is what
 // one renderer drawing the lines in turn writes, and the messages keep the
 // order of the lines: for batches ending inside, at and just past a chunk.
 TEST(Cli, BatchesComeOutAsOneRendererDrawsThem)
 {
-    const std::string_view kinds[] = {"中A", "", "ABCDEFGHIJKLM", "\xD6\xD0", "한글", " ", "点阵文字生成"};
-    Font font = Font::builtIn();
     for (const int lineCount : {1, 63, 64, 65, 130, 1000}) {
         SCOPED_TRACE(lineCount);
-        std::string input, expectedErr;
-        StringSink expectedOut;
-        Renderer renderer(font, {}, Format::Text, {}, expectedOut);
-        for (int line = 1; line <= lineCount; ++line) {
-            const std::string_view text = kinds[(line * 7 + line / 5) % std::size(kinds)];
-            input.append(text).append("\n");
-            renderer.feed(text);
-            const Result result = renderer.endText();
-            const std::string where = "quorvane-cli: 第 " + std::to_string(line) + " 行：";
-            if (result != Result::Generated)
-                expectedErr += where + std::string(message(result)) + "\n";
-            else if (!renderer.missingCharacters().empty())
-                expectedErr += where + missingCharactersNote(renderer.missingCharacters()) + "\n";
-        }
-        renderer.finish();
-        const CliRun run = runCli({"--format=text"}, input);
+        const Batch batch = batchOf(lineCount);
+        const CliRun run = runCli({"--format=text"}, batch.input);
         EXPECT_EQ(run.status, lineCount == 1 ? 0 : 1);
-        EXPECT_EQ(run.out, expectedOut.bytes());
-        EXPECT_EQ(run.err, expectedErr);
+        EXPECT_EQ(run.out, batch.out);
+        EXPECT_EQ(run.err, batch.err);
     }
 }
 
@@ -1283,6 +1299,36 @@ TEST_F(CliOutputFile, FailedWriteKeepsTheEarlierFile)
         EXPECT_EQ(run.err, "quorvane-cli: " + c.message + "\n");
         EXPECT_EQ(readFile(c.file), "earlier");
         EXPECT_EQ(filesInFolder(), std::vector<std::string>{std::filesystem::path(c.file).filename()});
+    }
+}
+
+// A thread that would draw beside the command's own cannot start, or cannot
+// open its font (no more tasks allowed, out of memory): the others, the
+// command's own among them, draw its share, and the -o file gets the whole
+// batch, as it would from one thread.
+TEST_F(CliOutputFile, ABatchIsWholeWhenADrawingThreadCannotGetGoing)
+{
+    const Batch batch = batchOf(1000);
+    const std::string file = folder / "art.txt";
+    const struct {
+        const char* variable;
+        const char* failingFrom;
+    } cases[] = {
+        {"QUORVANE_FACES_FAILING_FROM", "2"},    // every font but the command's own
+        {"QUORVANE_THREADS_FAILING_FROM", "1"},  // every thread
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        std::ofstream(file) << "earlier";
+        ::setenv(c.variable, c.failingFrom, 1);
+        const CliRun run =
+            runCli({"-o", file}, batch.input, {.preload = QUORVANE_DRAWING_RESOURCES_FAILING, .secondsAllowed = 60});
+        ::unsetenv(c.variable);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, batch.err);
+        const std::string written = readFile(file);
+        EXPECT_EQ(written.size(), batch.out.size());
+        EXPECT_TRUE(written == batch.out);  // too large to be shown
     }
 }
 
