@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/messages.h"
+#include "generation/appending_sink.h"
 
 namespace quorvane::cli {
 
@@ -78,22 +79,17 @@ void mapRoomOf(std::string& bytes)
 // are composed directly. It keeps room ahead of the art, made in large
 // steps with its pages mapped (a chunk keeps its room when it is filled
 // again), so that the writers seldom grow the string themselves.
-class ChunkSink final : public ByteSink {
+class ChunkSink final : public AppendingSink {
 public:
     void writeInto(std::string& art)
     {
         art_ = &art;
         keepRoom();
     }
-    void write(std::string_view bytes) override
+    std::string& appendTarget() override
     {
         keepRoom();
-        art_->append(bytes);
-    }
-    std::string* appendTarget() override
-    {
-        keepRoom();
-        return art_;
+        return *art_;
     }
 
 private:

@@ -181,7 +181,7 @@ inline constexpr std::size_t MaxCellTextBytes = 64;
 struct ArtStyle {
     std::string symbol = "\u2587";
     std::string blank{BlankCell};
-    PictureStyle picture;
+    PictureStyle picture{};
 };
 
 // The symbols the window offers, in the order of its list: the first is
@@ -230,10 +230,6 @@ public:
 class ByteSink {
 public:
     virtual void write(std::string_view bytes) = 0;
-    // A sink that keeps the bytes in a string may give it: text and
-    // terminal art are then appended to it directly, where they would
-    // otherwise be gathered in a buffer of their own and written over.
-    virtual std::string* appendTarget() { return nullptr; }
 
 protected:
     ~ByteSink() = default;
@@ -243,7 +239,6 @@ protected:
 class StringSink final : public ByteSink {
 public:
     void write(std::string_view bytes) override { bytes_ += bytes; }
-    std::string* appendTarget() override { return &bytes_; }
     const std::string& bytes() const { return bytes_; }
 
 private:
@@ -331,6 +326,13 @@ private:
 };
 
 // ---- UTF-8, for callers that cut their input into pieces
+
+// Whether the character is a control character: C0, DEL or C1 (U+0080 to
+// U+009F, which some terminals take as escape sequences). It has no face of
+// its own to show, and a terminal may act on it.
+bool isControlCharacter(char32_t character);
+// How messages name a character: "U+4E2D", at least four hex digits.
+std::string codePointName(char32_t character);
 
 // The terminal columns a text takes at most: one for each ASCII character,
 // two for any other, as in the terminals where full-width art lines up

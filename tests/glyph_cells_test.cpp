@@ -2,6 +2,8 @@
 // Sampling from kept glyph cells must give exactly what drawing gives.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <random>
 
@@ -17,7 +19,7 @@ DotGrid drawnGrid(Raster& raster, const FontFace& font, std::u32string_view text
 {
     DotGrid grid;
     Draw(raster, font, text);
-    Sample(raster, grid);
+    ReadFontPixels(raster, grid);
     return grid;
 }
 
@@ -53,7 +55,7 @@ protected:
         DotGrid kept;
         for (DotGrid::Row& row : kept.rows)
             row.fill(~DotGrid::Word{0});
-        ASSERT_TRUE(SampleFromCells(cache, text, kept)) << encodeUtf8(text);
+        ASSERT_TRUE(FillFromGlyphCells(cache, text, kept)) << encodeUtf8(text);
         const DotGrid drawn = drawnGrid(raster, font, text);
         for (int row = 0; row < font.size(); ++row)
             for (int column = 0; column < gridColumns(font.size()); ++column)
@@ -97,18 +99,21 @@ TEST_P(GlyphCellsTest, RandomTextsGiveTheDrawnGrid)
     }
 }
 
-// Cells are kept per glyph, not per character: every character the font
-// lacks is its .notdef glyph, so asking for all of them keeps one entry,
-// and no page of characters' glyphs.
-TEST_P(GlyphCellsTest, KeepsOneEntryPerGlyph)
+// Cells are cached per glyph, not per character: every character the font
+// lacks is its .notdef glyph, so asking for every one of Unicode's costs no
+// more memory than one entry, where an entry or a page of glyph numbers a
+// character would take megabytes.
+TEST_P(GlyphCellsTest, AsksForEveryLackingCharacterInLittleMemory)
 {
-    const GlyphCells notdef = cache.cellsOf(U'ñ');
-    for (char32_t lacking : {U'\U0001F600', U'\uD55C', U'\U0010FFFD'})
-        EXPECT_EQ(cache.cellsOf(lacking).inked, notdef.inked);
-    EXPECT_EQ(cache.measuredGlyphs(), 1u);
-    EXPECT_EQ(cache.characterPages(), 0u);
+    const GlyphCells notdef = cache.cellsOf(U'\U0010FFFD');
+    const std::size_t before = mallinfo2().uordblks;
+    for (char32_t character = 0x80; character <= 0x10FFFF; ++character) {
+        if (FT_Get_Char_Index(font.face(), character) == 0) {
+            ASSERT_EQ(cache.cellsOf(character).inked, notdef.inked);
+        }
+    }
+    EXPECT_LT(mallinfo2().uordblks - before, 64u * 1024);
     EXPECT_NE(cache.cellsOf(U'A').inked, cache.cellsOf(U'B').inked);
-    EXPECT_EQ(cache.characterPages(), 1u);
 }
 
 // Cells read from the corners of rectangles: a hole left blank, an overlap
@@ -138,7 +143,7 @@ TEST_P(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
     const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, GetParam().size);
     GlyphCellCache otherCache(other);
     DotGrid grid;
-    EXPECT_FALSE(SampleFromCells(otherCache, U"A", grid));
+    EXPECT_FALSE(FillFromGlyphCells(otherCache, U"A", grid));
     EXPECT_FALSE(otherCache.cellsOf(U'A').onGrid);
 }
 
