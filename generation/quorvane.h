@@ -15,6 +15,40 @@
 // Many texts, or texts of any length, go through a Renderer, which writes
 // to a ByteSink as the texts arrive, in pieces of any size.
 //
+// The words used here and in the library's code:
+//   font pixel   one pixel of a pixel font's design; a font is drawn at
+//                RasterPixelsPerFontPixel raster pixels across one.
+//   cell         one font pixel of the art: the symbol where the font has
+//                ink, the blank where it has none.
+//   grid         the cells a banner is sampled into (DotGrid), as wide as
+//                the longest banner.
+//   block        a rectangle of a grid that a writer writes: a banner, a
+//                character of a vertical text, or what cropping leaves.
+//   banner       a piece of a text drawn as one line of art: the whole
+//                one-line text, or what wrapping or the width cuts off.
+//   CP936 byte   the unit of a text's length: 2 for a full-width
+//                character, 1 for ASCII (MaxByteLength, wrapBytes, cp936Length).
+//   UTF-8 byte   the unit texts arrive and art leaves in (feed, ByteSink).
+//   sampling     reading each font pixel of a drawn banner into the grid;
+//                a banner of glyphs on the font-pixel grid is filled from
+//                glyph cells instead, without drawing.
+//   glyph cells  a glyph's cells drawn alone: measured at build time for the
+//                built-in fonts (the cell table), at run time for any
+//                other (the cache).
+//   generated    a text whose art was written (Result::Generated).
+//
+// Errors, one convention:
+//   - What a text is (empty, too long, not UTF-8) is a Result: the art of
+//     other texts goes on.
+//   - What the caller gave and the library cannot use throws: FontError for
+//     a font (also while drawing, when a glyph does not load), PictureError
+//     for a picture too large to make, PictureEncodingError when its encoder
+//     gives up part-way. The message is meant for the user.
+//   - Whatever a ByteSink's write throws passes through unchanged: the sink's
+//     owner knows what the failure means.
+//   - A parse of the user's words (parseFormat, parseColour, …) gives
+//     nothing when they mean nothing.
+//
 // This is the library's public header, with font/font_error.h, which it
 // includes for FontError; the other headers of generation/ and font/ are
 // its internals. Nothing here shows FreeType.
@@ -250,7 +284,8 @@ private:
 // (a piece may end inside a character). Text and terminal art are written
 // as they arrive, wrapped and vertical texts banner by banner, so a text of
 // any length takes the same memory; a one-line text is written when it
-// ends, and only if it fits. Pictures are written by finish().
+// ends, and only if it fits. Pictures are written by finish(). A glyph of
+// the font that does not load throws FontError from whichever call draws it.
 class Renderer {
 public:
     // The font, the sink and the renderer are used together: both outlive it.
