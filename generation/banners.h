@@ -37,13 +37,14 @@ public:
     template <typename Take>
     void takeBanners(Taking taking, Take take)
     {
+        const std::u32string_view held = held_;
         std::size_t start = 0;
         for (const Cut& cut : cuts_) {
-            take(Banner{std::u32string_view(held_).substr(start, cut.end - start), cut.bytes});
+            take(Banner{.characters = held.substr(start, cut.end - start), .cp936Bytes = cut.bytes});
             start = cut.end;
         }
-        if (taking == Taking::LastToo && start < held_.size())
-            take(Banner{std::u32string_view(held_).substr(start), lastBytes_});
+        if (taking == Taking::LastToo && start < held.size())
+            take(Banner{.characters = held.substr(start), .cp936Bytes = lastBytes_});
         forgetTaken(taking);
     }
 

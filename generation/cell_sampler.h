@@ -79,7 +79,7 @@ void CellSampler::sampleEachCharacter(const Banner& banner, std::u32string& miss
     }
     for (std::size_t i = 0; i < banner.characters.size(); ++i) {
         const std::u32string_view character = banner.characters.substr(i, 1);
-        take(sample(Banner{character, cp936Bytes(character.front())}, missing));
+        take(sample(Banner{.characters = character, .cp936Bytes = cp936Bytes(character.front())}, missing));
     }
 }
 

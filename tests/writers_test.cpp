@@ -43,7 +43,7 @@ CellMap expectedCells(std::u32string_view text, const Layout& layout)
     for (const std::u32string& block : blocks) {
         if (!map.empty() && layout.arrangement != Arrangement::Vertical)
             map.emplace_back();
-        const CellBlock cells = sampler.sample({block, cp936Bytes(block)}, missing);
+        const CellBlock cells = sampler.sample({.characters = block, .cp936Bytes = cp936Bytes(block)}, missing);
         for (int row = 0; row < cells.rows; ++row) {
             std::vector<bool>& line = map.emplace_back();
             for (int column = 0; column < cells.columns; ++column)
