@@ -16,8 +16,8 @@
 // to a ByteSink as the texts arrive, in pieces of any size.
 //
 // The words used here and in the library's code:
-//   font pixel   one pixel of a pixel font's design; a font is drawn at
-//                RasterPixelsPerFontPixel raster pixels across one.
+//   font pixel   one pixel of a pixel font's design; a font is drawn ten
+//                raster pixels across one.
 //   cell         one font pixel of the art: the symbol where the font has
 //                ink, the blank where it has none.
 //   grid         the cells a banner is sampled into (DotGrid), as wide as

@@ -2,7 +2,6 @@
 // One text through the library's door: limits, messages and what is named.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sstream>
 
 #include "generation/quorvane.h"
