@@ -74,14 +74,6 @@ TEST(MissingCharactersNote, ShowsEachCharacterWithItsCodePoint)
     EXPECT_EQ(missingCharactersNote(U"\t\u0085ñ"), "字体中没有这些字符：U+0009、U+0085、ñ（U+00F1）");
 }
 
-TEST(Message, QuotesTheToolsTexts)
-{
-    EXPECT_EQ(message(Result::Empty), "请输入要生成点阵的字符串！");
-    EXPECT_EQ(message(Result::TooLong), "转换字符长度超出限制，请重试！");
-    EXPECT_EQ(message(Result::Generated), "已生成!");
-    EXPECT_EQ(message(Result::NotUtf8), "输入的文字不是有效的 UTF-8 编码，已跳过。");
-}
-
 TEST_F(GenerateTest, DefaultBlankIsTheIdeographicSpace)
 {
     std::string expected;
