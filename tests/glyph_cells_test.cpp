@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Sampling from kept glyph cells must give exactly what drawing gives.
+// Filling a grid from glyph cells must give exactly what drawing gives.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -35,31 +35,34 @@ std::vector<char32_t> mappedCharacters(const FontFace& font)
 
 // The built-in font of each size, its cells measured as they are asked
 // for, or taken from the table the build measured.
-struct KeptCells {
+struct CellSource {
     int size;
     bool fromTable;
 };
 
-std::string PrintToString(const KeptCells& kept) { return std::to_string(kept.size) + (kept.fromTable ? "Table" : "Measured"); }
+std::string PrintToString(const CellSource& source)
+{
+    return std::to_string(source.size) + (source.fromTable ? "Table" : "Measured");
+}
 
-class GlyphCellsTest : public testing::TestWithParam<KeptCells> {
+class GlyphCellsTest : public testing::TestWithParam<CellSource> {
 protected:
     GlyphCellsTest() : GlyphCellsTest(FontFace::builtIn(GetParam().size)) {}
     explicit GlyphCellsTest(FontFace face) : font(std::move(face)) {}
 
-    // Every cell of the art's rows and columns, which sampling from kept
+    // Every cell of the art's rows and columns, which filling from glyph
     // cells must all write (the grid starts with every cell inked), the same
     // as drawing.
     void expectBothWaysEqual(std::u32string_view text)
     {
-        DotGrid kept;
-        for (DotGrid::Row& row : kept.rows)
+        DotGrid filled;
+        for (DotGrid::Row& row : filled.rows)
             row.fill(~DotGrid::Word{0});
-        ASSERT_TRUE(FillFromGlyphCells(cache, text, kept)) << encodeUtf8(text);
+        ASSERT_TRUE(FillFromGlyphCells(cache, text, filled)) << encodeUtf8(text);
         const DotGrid drawn = drawnGrid(raster, font, text);
         for (int row = 0; row < font.size(); ++row)
             for (int column = 0; column < gridColumns(font.size()); ++column)
-                ASSERT_EQ(kept.at(row, column), drawn.at(row, column))
+                ASSERT_EQ(filled.at(row, column), drawn.at(row, column))
                     << encodeUtf8(text) << " row " << row << ", column " << column;
     }
 
@@ -70,11 +73,13 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GlyphCellsTest,
-                         testing::Values(KeptCells{12, false}, KeptCells{12, true}, KeptCells{16, false},
-                                         KeptCells{16, true}),
+                         testing::Values(CellSource{.size = 12, .fromTable = false},
+                                         CellSource{.size = 12, .fromTable = true},
+                                         CellSource{.size = 16, .fromTable = false},
+                                         CellSource{.size = 16, .fromTable = true}),
                          [](const auto& info) { return PrintToString(info.param); });
 
-TEST_P(GlyphCellsTest, EveryGlyphOfThePixelFontIsOnTheGridAndKeptExactly)
+TEST_P(GlyphCellsTest, EveryGlyphOfThePixelFontIsOnTheGridAndFilledExactly)
 {
     for (char32_t c : mappedCharacters(font))
         expectBothWaysEqual(std::u32string(1, c));
@@ -124,7 +129,7 @@ protected:
     RectangleCellsTest() : GlyphCellsTest(FontFace::fromFile(QUORVANE_TEST_FONTS "/rectangles.ttf")) {}
 };
 
-INSTANTIATE_TEST_SUITE_P(Twelve, RectangleCellsTest, testing::Values(KeptCells{12, false}));
+INSTANTIATE_TEST_SUITE_P(Twelve, RectangleCellsTest, testing::Values(CellSource{.size = 12, .fromTable = false}));
 
 TEST_P(RectangleCellsTest, GiveTheDrawnGrid)
 {
