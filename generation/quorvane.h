@@ -147,8 +147,8 @@ std::optional<int> cp936Length(std::string_view utf8);
 inline constexpr int MinWrapBytes = 2;
 
 enum class Arrangement {
-    Line,      // the whole text in one banner of at most MaxByteLength bytes
-    Wrapped,   // banners of at most wrapBytes bytes, an empty row between them
+    Line,      // the whole text in one banner of at most MaxByteLength CP936 bytes
+    Wrapped,   // banners of at most wrapBytes CP936 bytes, an empty row between them
     Vertical,  // one block a character, stacked without a gap
 };
 
@@ -159,9 +159,9 @@ struct Layout {
     // The widest line allowed, in terminal columns; 0 for no limit. Line and
     // wrapped texts are then cut, between characters, into banners whose
     // lines fit (a character wider than that makes a banner of its own); a
-    // one-line text still takes at most MaxByteLength bytes. A cell counts
-    // as wide as its widest text in text art (see displayColumns), two
-    // columns in terminal art, and two in pictures as well, so that a
+    // one-line text still takes at most MaxByteLength CP936 bytes. A cell
+    // counts as wide as its widest text in text art (see displayColumns),
+    // two columns in terminal art, and two in pictures as well, so that a
     // picture is cut as the default text art is.
     int maxColumns = 0;
     // Each block without the rows above and below its ink and the columns
@@ -232,7 +232,7 @@ inline constexpr std::array<std::string_view, 26> PresetSymbols = {
 enum class Result {
     Generated,  // the art was written
     Empty,      // nothing to draw
-    TooLong,    // a one-line text of more than MaxByteLength bytes
+    TooLong,    // a one-line text of more than MaxByteLength CP936 bytes
     NotUtf8,    // the bytes are not UTF-8
 };
 
@@ -334,7 +334,7 @@ Art renderText(Font& font, std::string_view utf8, const Layout& layout = {}, For
 // ---- A one-line text from a line of any length
 
 // A line meant as a one-line text (Arrangement::Line), given in pieces of
-// any size and kept in bounded memory: its first bytes, as far as they
+// any size and kept in bounded memory: its first UTF-8 bytes, as far as they
 // decide its art, and whether all of it is UTF-8. A Renderer gives text()
 // the result it gives the whole line, and the same art: a line longer than
 // any one-line text is too long, unless some byte of it is not UTF-8.
