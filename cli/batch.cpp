@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/messages.h"
+#include "generation/appending_sink.h"
 
 namespace quorvane::cli {
 
@@ -59,11 +60,10 @@ struct Chunk {
 
 // Appends to the art of the chunk being drawn, where text and terminal art
 // are composed directly.
-class ChunkSink final : public ByteSink {
+class ChunkSink final : public AppendingSink {
 public:
     void writeInto(std::string& art) { art_ = &art; }
-    void write(std::string_view bytes) override { art_->append(bytes); }
-    std::string* appendTarget() override { return art_; }
+    std::string& appendTarget() override { return *art_; }
 
 private:
     std::string* art_ = nullptr;

@@ -65,11 +65,8 @@ std::string presetSymbolLines()
         listed.push_back(symbol);
         lines += symbol;
         const std::u32string characters = quorvane::decodeUtf8(symbol).value_or(U"");
-        for (const char32_t character : characters) {
-            char codePoint[16];
-            std::snprintf(codePoint, sizeof codePoint, " U+%04X", static_cast<unsigned>(character));
-            lines += codePoint;
-        }
+        for (const char32_t character : characters)
+            lines += ' ' + quorvane::codePointName(character);
         lines += '\n';
     }
     return lines;

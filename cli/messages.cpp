@@ -21,11 +21,6 @@ void appendEscaped(std::string& out, std::string_view bytes)
     }
 }
 
-bool isControl(char32_t character)
-{
-    return character < 0x20 || (character >= 0x7F && character <= 0x9F);
-}
-
 }  // namespace
 
 void printLine(std::FILE* stream, std::string_view text)
@@ -50,7 +45,7 @@ std::string terminalSafe(std::string_view text)
         // A byte that starts no whole character is escaped alone; what
         // follows it is looked at afresh.
         const std::string_view taken = character ? sequence : sequence.substr(0, 1);
-        if (!character || isControl(character->front()))
+        if (!character || isControlCharacter(character->front()))
             appendEscaped(safe, taken);
         else
             safe += taken;

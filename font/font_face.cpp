@@ -329,7 +329,7 @@ VerticalMetrics verticalMetrics(FT_Face face)
 FT_Pos FontFace::baselineFromTop() const
 {
     if (drawsBitmaps())
-        return FT_Pos{64} * FontPixel * strikeAscent_;
+        return FT_Pos{64} * RasterPixelsPerFontPixel * strikeAscent_;
     // A line taller than the em is scaled into the cell's rows, the
     // baseline dividing them as it divides the line.
     const auto [ascent, descent] = verticalMetrics(face());

@@ -12,19 +12,16 @@
 
 #include "font/font_error.h"
 #include "font/font_file.h"
-
-// Internal to the library: programs include generation/quorvane.h.
-#ifndef QUORVANE_INTERNALS
-#error "an internal header of the Quorvane library: include generation/quorvane.h instead"
-#endif
+#include "generation/internal.h"
 
 namespace quorvane {
 
-// Raster pixels a font pixel spans. A font is drawn for art of a size, 12 or
-// 16 font pixels an em, at an em of 10 raster pixels a font pixel (120
-// pixels, 90 points at 96 pixels per inch, for 12), so that one 100-unit font
-// pixel of a 1200- or 1600-unit em covers 10 × 10 raster pixels.
-inline constexpr int FontPixel = 10;
+// The raster pixels across (and down) a font pixel: a ratio. A font is drawn
+// for art of a size, 12 or 16 font pixels an em, at an em of 10 raster
+// pixels a font pixel (120 pixels, 90 points at 96 pixels per inch, for 12),
+// so that one 100-unit font pixel of a 1200- or 1600-unit em covers 10 × 10
+// raster pixels.
+inline constexpr int RasterPixelsPerFontPixel = 10;
 // The art's size unless another is asked for.
 inline constexpr int DefaultSize = 12;
 
@@ -72,7 +69,7 @@ public:
     // The art's size: its rows, and the font pixels of a full-width character.
     int size() const { return size_; }
     // The em in raster pixels.
-    int emPixels() const { return FontPixel * size_; }
+    int emPixels() const { return RasterPixelsPerFontPixel * size_; }
     // Whether glyphs are drawn from a bitmap strike rather than outlines.
     bool drawsBitmaps() const { return strikeAscent_ >= 0; }
     // Loads the glyph into the face's glyph slot, as the font is drawn: its

@@ -7,11 +7,7 @@
 #include <string>
 
 #include "font/font_error.h"
-
-// Internal to the library: programs include generation/quorvane.h.
-#ifndef QUORVANE_INTERNALS
-#error "an internal header of the Quorvane library: include generation/quorvane.h instead"
-#endif
+#include "generation/internal.h"
 
 namespace quorvane {
 

@@ -4,11 +4,7 @@
 #include <filesystem>
 
 #include "font/font_file.h"
-
-// Internal to the library: programs include generation/quorvane.h.
-#ifndef QUORVANE_INTERNALS
-#error "an internal header of the Quorvane library: include generation/quorvane.h instead"
-#endif
+#include "generation/internal.h"
 
 namespace quorvane {
 

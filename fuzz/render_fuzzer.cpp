@@ -181,7 +181,7 @@ Document render(quorvane::Font& font, const Options& options, std::span<const st
 // A banner on its own: no wrap, no width, no other text around it.
 Layout oneBanner(const Layout& layout)
 {
-    return {Arrangement::Line, quorvane::MaxByteLength, layout.invert, 0, layout.crop};
+    return {.invert = layout.invert, .crop = layout.crop};
 }
 
 struct CharacterArt {

@@ -9,33 +9,30 @@ namespace quorvane {
 
 namespace {
 
-// The bytes of a banner whose lines fit the layout's width: every byte is
-// half as many cells as the art has rows. A width narrower than one byte
-// gives 0, and the banners then hold one character each, however wide.
-int fittingBytes(const Layout& layout, const ArtWriter& writer, int columnsPerByte)
+// The most CP936 bytes of a banner: the wrap, and as many as keep its lines
+// within the layout's width, where every byte is half as many cells as the
+// art has rows. A width narrower than one byte gives 0, and the banners
+// then hold one character each, however wide. Vertical texts are cut into
+// characters by the cell stage; their banners only bound what is sampled at
+// once.
+int bannerBytes(const Layout& layout, const ArtWriter& writer, int columnsPerByte)
 {
+    if (layout.arrangement == Arrangement::Vertical)
+        return MaxByteLength;
+    const int wrap = layout.arrangement == Arrangement::Wrapped ? layout.wrapBytes : MaxByteLength;
     const int cellColumns = writer.columnsPerCell();
     if (layout.maxColumns <= 0 || cellColumns == 0)
-        return MaxByteLength;
-    return std::min(MaxByteLength, layout.maxColumns / (columnsPerByte * cellColumns));
-}
-
-// A vertical text is drawn a full line at a time and cut into characters
-// when its glyphs' cells do not depend on their neighbours. A one-line text
-// is judged whole and cut to the width only when drawn.
-int bannerBytes(const Layout& layout, int fittingBytes)
-{
-    return layout.arrangement == Arrangement::Wrapped ? std::min(layout.wrapBytes, fittingBytes) : MaxByteLength;
+        return wrap;
+    return std::min(wrap, layout.maxColumns / (columnsPerByte * cellColumns));
 }
 
 }  // namespace
 
-ArtStream::ArtStream(Generator& generator, const Layout& layout, ArtWriter& writer)
-    : generator_(generator),
+ArtStream::ArtStream(CellSampler& sampler, const Layout& layout, ArtWriter& writer)
+    : sampler_(sampler),
       layout_(layout),
       writer_(writer),
-      fittingBytes_(fittingBytes(layout, writer, generator.columnsPerByte())),
-      cutter_(bannerBytes(layout, fittingBytes_))
+      cutter_(bannerBytes(layout, writer, sampler.columnsPerByte()))
 {
 }
 
@@ -52,18 +49,17 @@ void ArtStream::feed(std::string_view utf8)
         add(character);
 }
 
+// A one-line text is judged whole, so its banners wait for its end; the
+// banners of any other are drawn as soon as they are complete.
 void ArtStream::add(char32_t character)
 {
     if (tooLong_)
         return;
-    if (!cutter_.fits(character)) {
-        if (layout_.arrangement == Arrangement::Line) {
-            tooLong_ = true;
-            return;
-        }
-        drawBanner();
-    }
     cutter_.add(character);
+    if (layout_.arrangement != Arrangement::Line)
+        drawBanners(BannerCutter::Taking::CompleteOnes);
+    else if (cutter_.textBytes() > MaxByteLength)
+        tooLong_ = true;
 }
 
 Result ArtStream::endText()
@@ -76,7 +72,7 @@ Result ArtStream::endText()
     else if (cutter_.empty() && !textStarted_)
         result = Result::Empty;
     else
-        drawBanner();
+        drawBanners(BannerCutter::Taking::LastToo);
     cutter_.clear();
     decoder_.reset();
     endedMissing_.clear();
@@ -85,65 +81,20 @@ Result ArtStream::endText()
     return result;
 }
 
-void ArtStream::drawBanner()
+void ArtStream::drawBanners(BannerCutter::Taking taking)
 {
-    if (layout_.arrangement == Arrangement::Vertical) {
-        drawVertically(cutter_.banner());
-    } else {
-        // Cut again, without copies, where the banner is wider than the width.
-        std::u32string_view rest = cutter_.banner();
-        for (std::size_t length; !rest.empty(); rest.remove_prefix(length)) {
-            length = firstBannerLength(rest, fittingBytes_);
-            sample(rest.substr(0, length));
-            put(generator_.cells(), true);
-        }
-    }
-    cutter_.clear();
+    cutter_.takeBanners(taking, [this](const Banner& banner) { draw(banner); });
 }
 
-void ArtStream::drawVertically(std::u32string_view banner)
+// The stages every banner goes through: sampled into cells, one block a
+// banner or, for a vertical text, a character; each block transformed, then
+// written.
+void ArtStream::draw(const Banner& banner)
 {
-    sample(banner);
-    if (generator_.sampledFromCells() && generator_.advancesMatchBytes(banner)) {
-        const CellBlock line = generator_.cells();
-        int first = 0;
-        for (char32_t character : banner) {
-            const int columns = generator_.columnsPerByte() * characterBytes(character);
-            put({line.grid, first, columns, 0, line.rows}, false);
-            first += columns;
-        }
-    } else {
-        drawEachCharacter(banner);
-    }
-}
-
-// Glyphs off the font-pixel grid may reach into their neighbours' cells,
-// and glyphs whose advances are not their byte widths stand elsewhere in
-// the line than their own art: each character is drawn alone.
-void ArtStream::drawEachCharacter(std::u32string_view characters)
-{
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        sample(characters.substr(i, 1));
-        put(generator_.cells(), false);
-    }
-}
-
-// Draws the characters into the generator's cells and notes the ones the
-// font lacks.
-void ArtStream::sample(std::u32string_view characters)
-{
-    generator_.sample(characters);
-    for (char32_t character : generator_.missingCharacters(characters))
-        if (missing_.find(character) == std::u32string::npos)
-            missing_ += character;
-}
-
-void ArtStream::put(const CellBlock& block, bool afterGap)
-{
-    if (wroteAny_ && (afterGap || !textStarted_))
-        writer_.writeGap();
-    writer_.writeBlock(transformed(block));
-    textStarted_ = wroteAny_ = true;
+    if (layout_.arrangement == Arrangement::Vertical)
+        sampler_.sampleEachCharacter(banner, missing_, [this](const CellBlock& block) { write(transformed(block)); });
+    else
+        write(transformed(sampler_.sample(banner, missing_)));
 }
 
 // Cropping comes first, so that an inverted block is cropped to its letters'
@@ -152,6 +103,16 @@ CellBlock ArtStream::transformed(const CellBlock& block)
 {
     const CellBlock cropped = layout_.crop ? Crop(block) : block;
     return layout_.invert ? Invert(cropped, inverted_) : cropped;
+}
+
+// An empty row stands between texts and between the banners of a text;
+// the characters of a vertical text are stacked without one.
+void ArtStream::write(const CellBlock& block)
+{
+    if (wroteAny_ && (!textStarted_ || layout_.arrangement != Arrangement::Vertical))
+        writer_.writeGap();
+    writer_.writeBlock(block);
+    textStarted_ = wroteAny_ = true;
 }
 
 }  // namespace quorvane

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "generation/banners.h"
-#include "generation/generate.h"
+#include "generation/cell_sampler.h"
+#include "generation/dot_grid.h"
 #include "generation/internal.h"
+#include "generation/quorvane.h"
 #include "generation/utf8.h"
 #include "generation/writers.h"
 
@@ -18,7 +21,7 @@ namespace quorvane {
 // it ends, and only if it fits.
 class ArtStream {
 public:
-    ArtStream(Generator& generator, const Layout& layout, ArtWriter& writer);
+    ArtStream(CellSampler& sampler, const Layout& layout, ArtWriter& writer);
     ArtStream(const ArtStream&) = delete;
     ArtStream& operator=(const ArtStream&) = delete;
 
@@ -33,17 +36,14 @@ public:
 
 private:
     void add(char32_t character);
-    void drawBanner();
-    void drawVertically(std::u32string_view banner);
-    void drawEachCharacter(std::u32string_view characters);
-    void sample(std::u32string_view characters);
-    void put(const CellBlock& block, bool afterGap);
+    void drawBanners(BannerCutter::Taking taking);
+    void draw(const Banner& banner);
+    void write(const CellBlock& block);
     CellBlock transformed(const CellBlock& block);
 
-    Generator& generator_;
+    CellSampler& sampler_;
     Layout layout_;
     ArtWriter& writer_;
-    int fittingBytes_;  // the most bytes of a banner whose lines fit the width
     BannerCutter cutter_;
     Utf8PieceDecoder decoder_;
     DotGrid inverted_;

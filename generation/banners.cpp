@@ -5,42 +5,34 @@
 
 namespace quorvane {
 
-bool BannerCutter::fits(char32_t character) const
-{
-    return banner_.empty() || bytes_ + characterBytes(character) <= maxBytes_;
-}
-
 void BannerCutter::add(char32_t character)
 {
-    bytes_ += characterBytes(character);
-    banner_ += character;
+    const int bytes = cp936Bytes(character);
+    if (lastBytes_ > 0 && lastBytes_ + bytes > maxBytes_) {
+        cuts_.push_back({held_.size(), lastBytes_});
+        lastBytes_ = 0;
+    }
+    held_ += character;
+    lastBytes_ += bytes;
+    textBytes_ += bytes;
+}
+
+void BannerCutter::forgetTaken(Taking taking)
+{
+    if (taking == Taking::LastToo) {
+        held_.clear();
+        lastBytes_ = 0;
+    } else if (!cuts_.empty()) {
+        held_.erase(0, cuts_.back().end);
+    }
+    cuts_.clear();
 }
 
 void BannerCutter::clear()
 {
-    bytes_ = 0;
-    banner_.clear();
-}
-
-std::size_t firstBannerLength(std::u32string_view text, int maxBytes)
-{
-    std::size_t length = 0;
-    for (int bytes = 0; length < text.size(); ++length) {
-        bytes += characterBytes(text[length]);
-        if (length > 0 && bytes > maxBytes)
-            break;
-    }
-    return length;
-}
-
-std::vector<std::u32string> splitBanners(std::u32string_view text, int maxBytes)
-{
-    std::vector<std::u32string> banners;
-    for (std::size_t length; !text.empty(); text.remove_prefix(length)) {
-        length = firstBannerLength(text, maxBytes);
-        banners.emplace_back(text.substr(0, length));
-    }
-    return banners;
+    held_.clear();
+    cuts_.clear();
+    lastBytes_ = textBytes_ = 0;
 }
 
 }  // namespace quorvane

@@ -25,7 +25,7 @@ static_assert(std::any_of(std::begin(DoubleByteRanges), std::end(DoubleByteRange
                           [](const CodePointRange& range) {
                               return range.first <= FirstGbkIdeograph && LastGbkIdeograph <= range.last;
                           }),
-              "characterBytes counts the GBK ideographs as CP936 does");
+              "cp936Bytes counts the GBK ideographs as CP936 does");
 
 }  // namespace
 
@@ -42,11 +42,11 @@ bool isFullWidth(char32_t character)
            std::find(std::begin(FullWidthAdditions), std::end(FullWidthAdditions), character) != std::end(FullWidthAdditions);
 }
 
-int byteLength(std::u32string_view text, int limit)
+int cp936Bytes(std::u32string_view text)
 {
     int bytes = 0;
-    for (auto character = text.begin(); character != text.end() && bytes <= limit; ++character)
-        bytes += characterBytes(*character);
+    for (const char32_t character : text)
+        bytes += cp936Bytes(character);
     return bytes;
 }
 
@@ -55,7 +55,7 @@ std::optional<int> cp936Length(std::string_view utf8)
     const std::optional<std::u32string> text = decodeUtf8(utf8);
     if (!text)
         return std::nullopt;
-    return byteLength(*text);
+    return cp936Bytes(*text);
 }
 
 }  // namespace quorvane

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include <limits>
 #include <string_view>
 
 #include "generation/internal.h"
@@ -29,7 +28,7 @@ inline constexpr char32_t FirstGbkIdeograph = U'\u4E00', LastGbkIdeograph = U'\u
 // The bytes one character takes: ASCII and the ideographs without a
 // look-up, since counting bytes character by character is in every text's
 // path.
-inline int characterBytes(char32_t character)
+inline int cp936Bytes(char32_t character)
 {
     if (character < 0x80)
         return 1;
@@ -38,15 +37,11 @@ inline int characterBytes(char32_t character)
     return isFullWidth(character) ? 2 : 1;
 }
 
-inline constexpr int NoByteLimit = std::numeric_limits<int>::max() - 1;
-
 // The length of a text as CP936 stores it: 2 bytes for a Chinese or other
 // full-width character, 1 for ASCII. A character that CP936 cannot encode
 // counts 1, as it would be stored as "?" (but see FullWidthAdditions).
-// Since the font advances 6 font pixels a byte, 6 × the byte length is the
-// width of the drawn text.
-// Counting stops as soon as the length is past `limit`: a longer text, of
-// any length, gives limit + 1 or limit + 2.
-int byteLength(std::u32string_view text, int limit = NoByteLimit);
+// Since the font advances half its size in font pixels a byte, that times
+// the byte length is the width of the drawn text.
+int cp936Bytes(std::u32string_view text);
 
 }  // namespace quorvane

@@ -15,33 +15,33 @@ CellComposer::CellComposer(std::string_view symbol, std::string_view blank)
     ink_.size = symbol.size();
     std::memcpy(empty_.bytes.data(), blank.data(), blank.size());
     empty_.size = blank.size();
-    narrowChunks_ = ChunkCells * widestCell_ <= NarrowChunkBytes;
-    chunks_.resize(1 << ChunkCells);
-    for (std::size_t pattern = 0; pattern < chunks_.size(); ++pattern) {
-        Padded<ChunkRoom>& chunk = chunks_[pattern];
-        for (int cell = 0; cell < ChunkCells; ++cell) {
+    narrowGroups_ = GroupCells * widestCell_ <= NarrowGroupBytes;
+    groups_.resize(1 << GroupCells);
+    for (std::size_t pattern = 0; pattern < groups_.size(); ++pattern) {
+        Padded<GroupRoom>& group = groups_[pattern];
+        for (int cell = 0; cell < GroupCells; ++cell) {
             const std::string_view text = (pattern >> cell) & 1 ? symbol : blank;
-            std::memcpy(chunk.bytes.data() + chunk.size, text.data(), text.size());
-            chunk.size += text.size();
+            std::memcpy(group.bytes.data() + group.size, text.data(), text.size());
+            group.size += text.size();
         }
     }
 }
 
 // Stores the block's row r from `out` on, which needs room for the widest
-// cell text times the columns plus ChunkRoom; gives the end of the row.
+// cell text times the columns plus GroupRoom; gives the end of the row.
 template <std::size_t CopyBytes>
 char* CellComposer::storeRow(const CellBlock& block, int r, char* out) const
 {
     // Held in locals: the stores through `out` could otherwise change them,
     // for all the compiler knows, and they would be read again every time.
     const int columns = block.columns;
-    const Padded<ChunkRoom>* chunks = chunks_.data();
+    const Padded<GroupRoom>* groups = groups_.data();
     CellRowReader cells(block, r);
     int column = 0;
-    for (; column + ChunkCells <= columns; column += ChunkCells) {
-        const Padded<ChunkRoom>& chunk = chunks[cells.take(ChunkCells)];
-        std::memcpy(out, chunk.bytes.data(), CopyBytes);
-        out += chunk.size;
+    for (; column + GroupCells <= columns; column += GroupCells) {
+        const Padded<GroupRoom>& group = groups[cells.take(GroupCells)];
+        std::memcpy(out, group.bytes.data(), CopyBytes);
+        out += group.size;
     }
     for (; column < columns; ++column) {
         const Padded<MaxCellBytes>& cell = cells.take(1) ? ink_ : empty_;
@@ -61,7 +61,7 @@ void CellComposer::appendRowCellByCell(const CellBlock& block, int r, std::strin
 // The room for all of a block's rows is made at once.
 void CellComposer::append(const CellBlock& block, std::string& out) const
 {
-    if (chunks_.empty()) {
+    if (groups_.empty()) {
         for (int row = 0; row < block.rows; ++row) {
             appendRowCellByCell(block, row, out);
             out += '\n';
@@ -69,18 +69,13 @@ void CellComposer::append(const CellBlock& block, std::string& out) const
         return;
     }
     const std::size_t start = out.size();
-    out.resize(start + block.rows * (block.columns * widestCell_ + 1) + ChunkRoom);
+    out.resize(start + block.rows * (block.columns * widestCell_ + 1) + GroupRoom);
     char* end = out.data() + start;
     for (int row = 0; row < block.rows; ++row) {
-        end = narrowChunks_ ? storeRow<NarrowChunkBytes>(block, row, end) : storeRow<ChunkRoom>(block, row, end);
+        end = narrowGroups_ ? storeRow<NarrowGroupBytes>(block, row, end) : storeRow<GroupRoom>(block, row, end);
         *end++ = '\n';
     }
     out.resize(end - out.data());
-}
-
-void AppendComposedLines(const CellBlock& block, std::string_view symbol, std::string_view blank, std::string& out)
-{
-    CellComposer(symbol, blank).append(block, out);
 }
 
 }  // namespace quorvane

@@ -18,8 +18,8 @@ namespace quorvane {
 // empty or several characters long.
 //
 // Composing is the inner loop of every batch, so the text of every pattern
-// of six neighbouring cells is made once, when the symbol and blank are
-// chosen, and a row is copied six cells at a time.
+// of a group of six neighbouring cells is made once, when the symbol and
+// blank are chosen, and a row is copied a group at a time.
 class CellComposer {
 public:
     CellComposer(std::string_view symbol, std::string_view blank);
@@ -28,11 +28,11 @@ public:
     void append(const CellBlock& block, std::string& out) const;
 
 private:
-    static constexpr int ChunkCells = 6;
+    static constexpr int GroupCells = 6;
     // Cell texts of up to this many bytes (any single character, most short
     // symbols) go into the patterns; longer ones are appended cell by cell.
     static constexpr std::size_t MaxCellBytes = 8;
-    static constexpr std::size_t ChunkRoom = ChunkCells * MaxCellBytes;
+    static constexpr std::size_t GroupRoom = GroupCells * MaxCellBytes;
 
     // A text padded to a fixed size, copied whole and then cut back to its
     // length, so that every copy is the same few stores.
@@ -44,7 +44,7 @@ private:
 
     // Six cells of up to 5 bytes each (most symbols and blanks are single
     // characters of 3) are copied with one 32-byte store.
-    static constexpr std::size_t NarrowChunkBytes = 32;
+    static constexpr std::size_t NarrowGroupBytes = 32;
 
     template <std::size_t CopyBytes>
     char* storeRow(const CellBlock& block, int r, char* out) const;
@@ -52,13 +52,9 @@ private:
 
     std::string symbol_, blank_;
     std::size_t widestCell_;
-    bool narrowChunks_ = false;  // six cells fit NarrowChunkBytes
+    bool narrowGroups_ = false;  // six cells fit NarrowGroupBytes
     Padded<MaxCellBytes> ink_, empty_;
-    std::vector<Padded<ChunkRoom>> chunks_;  // by pattern: bit c for cell c; none for long texts
+    std::vector<Padded<GroupRoom>> groups_;  // by pattern: bit c for cell c; none for long texts
 };
-
-// Appends the block's rows to `out` as text, each followed by a line feed,
-// as a CellComposer of the symbol and blank does.
-void AppendComposedLines(const CellBlock& block, std::string_view symbol, std::string_view blank, std::string& out);
 
 }  // namespace quorvane

@@ -24,7 +24,7 @@ static_assert(MaxGlyphColumns <= DotGrid::MaxRunColumns, "a glyph's row goes int
 // number of them (or more than fit in a row of bits).
 int advanceColumns(const FontFace& font, FT_Long advanceUnits)
 {
-    const FT_Long blockUnits = font.unitsPerEm() * FontPixel;
+    const FT_Long blockUnits = font.unitsPerEm() * RasterPixelsPerFontPixel;
     const FT_Long scaled = advanceUnits * font.emPixels();
     if (advanceUnits <= 0 || scaled % blockUnits != 0 || scaled / blockUnits > MaxGlyphColumns)
         return 0;
@@ -51,22 +51,23 @@ struct SampledRows {
     int size;
 };
 
-// Takes from a glyph's coverage spans the pixels that Sample reads, the
+// Takes from a glyph's coverage spans the pixels that ReadFontPixels reads, the
 // second of each 10-pixel block in both directions, and marks those fully
 // covered: the cells of the glyph without drawing it into a raster.
 void markFullySampledPixels(int y, int count, const FT_Span* spans, void* user)
 {
     const SampledRows& rows = *static_cast<const SampledRows*>(user);
     const int fromTop = rasterHeight(rows.size) - 1 - y;
-    if (fromTop % FontPixel != 1 || fromTop / FontPixel >= rows.size)
+    if (fromTop % RasterPixelsPerFontPixel != 1 || fromTop / RasterPixelsPerFontPixel >= rows.size)
         return;
-    GlyphCells::Row& inked = rows.inked[fromTop / FontPixel];
+    GlyphCells::Row& inked = rows.inked[fromTop / RasterPixelsPerFontPixel];
     for (const FT_Span& span : std::span(spans, count)) {
         if (span.coverage != PureBlack)
             continue;
         const int end = std::min(span.x + span.len, rasterWidth(rows.size));
-        for (int column = (span.x + FontPixel - 2) / FontPixel; column < MaxGlyphColumns; ++column) {
-            if (1 + FontPixel * column >= end)
+        constexpr int Ratio = RasterPixelsPerFontPixel;
+        for (int column = (span.x + Ratio - 2) / Ratio; column < MaxGlyphColumns; ++column) {
+            if (1 + Ratio * column >= end)
                 break;
             inked |= GlyphCells::Row{1} << column;
         }
@@ -132,7 +133,8 @@ void renderSampleRows(FT_Library library, const FT_Outline& outline, SampledRows
 
     ContourSubset subset;
     for (int row = 0; row < rows.size; ++row) {
-        const FT_Pos y = rasterHeight(rows.size) - 1 - (1 + FontPixel * row);  // the row's pixels, y up
+        // The row's pixels, y up.
+        const FT_Pos y = rasterHeight(rows.size) - 1 - (1 + RasterPixelsPerFontPixel * row);
         subset.clear();
         for (int contour = 0, first = 0; contour < outline.n_contours; first = outline.contours[contour++] + 1)
             if (contours[contour].yMax >= y * 64 && contours[contour].yMin <= (y + 1) * 64)
@@ -144,8 +146,8 @@ void renderSampleRows(FT_Library library, const FT_Outline& outline, SampledRows
 }
 
 // A sample pixel k, across or down, spans [64 (1 + 10k), 64 (2 + 10k)] in
-// 26.6 pixels: the pixel Sample reads of font pixel k.
-constexpr FT_Pos sampleStart(int k) { return 64 * (1 + FontPixel * FT_Pos{k}); }
+// 26.6 pixels: the pixel ReadFontPixels reads of font pixel k.
+constexpr FT_Pos sampleStart(int k) { return 64 * (1 + RasterPixelsPerFontPixel * FT_Pos{k}); }
 constexpr FT_Pos sampleEnd(int k) { return sampleStart(k) + 64; }
 
 FT_Pos floorDivide(FT_Pos a, FT_Pos b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
@@ -154,8 +156,9 @@ FT_Pos floorDivide(FT_Pos a, FT_Pos b) { return a / b - (a % b != 0 && (a < 0) !
 // span (low, high): empty when first > last.
 std::pair<int, int> samplesMeeting(FT_Pos low, FT_Pos high, int count)
 {
-    const FT_Pos first = floorDivide(low - sampleEnd(0), 64 * FontPixel) + 1;  // sampleEnd(k) > low
-    const FT_Pos last = -floorDivide(sampleStart(0) - high, 64 * FontPixel) - 1;  // sampleStart(k) < high
+    constexpr FT_Pos Step = 64 * RasterPixelsPerFontPixel;
+    const FT_Pos first = floorDivide(low - sampleEnd(0), Step) + 1;     // sampleEnd(k) > low
+    const FT_Pos last = -floorDivide(sampleStart(0) - high, Step) - 1;  // sampleStart(k) < high
     return {static_cast<int>(std::max<FT_Pos>(first, 0)), static_cast<int>(std::min<FT_Pos>(last, count - 1))};
 }
 
@@ -244,7 +247,7 @@ GlyphCells bitmapCells(const FontFace& font, int columns)
 
 }  // namespace
 
-GlyphCellCache::GlyphCellCache(const FontFace& font, const CellTable* kept) : font_(font), kept_(kept) {}
+GlyphCellCache::GlyphCellCache(const FontFace& font, const CellTable* table) : font_(font), table_(table) {}
 
 FT_UInt GlyphCellCache::glyphOf(char32_t character)
 {
@@ -271,8 +274,8 @@ GlyphCells GlyphCellCache::cellsOf(char32_t character)
 
 GlyphCells GlyphCellCache::cellsOfGlyph(FT_UInt glyph)
 {
-    if (kept_ && kept_->holds(glyph))
-        return kept_->cells(glyph);
+    if (table_ && table_->holds(glyph))
+        return table_->cells(glyph);
     const GlyphCells*& entry = cellsByGlyph_.slot(glyph);
     if (!entry)
         entry = &cells_.emplace_back(measure(glyph));
@@ -281,8 +284,8 @@ GlyphCells GlyphCellCache::cellsOfGlyph(FT_UInt glyph)
 
 void GlyphCellCache::prefetch(FT_UInt glyph) const
 {
-    if (kept_)
-        kept_->prefetch(glyph);
+    if (table_)
+        table_->prefetch(glyph);
 }
 
 GlyphCells GlyphCellCache::measure(FT_UInt glyph)
@@ -306,7 +309,7 @@ GlyphCells GlyphCellCache::measure(FT_UInt glyph)
     return cells;
 }
 
-bool SampleFromCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& grid)
+bool FillFromGlyphCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& grid)
 {
     // Draw stops at the first glyph that starts past the raster; with glyphs
     // on the grid that is the one starting at the grid's last column and one

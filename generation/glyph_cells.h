@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -59,20 +58,15 @@ public:
         return (*pages_[page])[number % PageSize];
     }
 
-    std::size_t pages() const
-    {
-        return std::count_if(pages_.begin(), pages_.end(), [](const auto& page) { return page != nullptr; });
-    }
-
 private:
     static constexpr std::size_t PageSize = 256;
     using Page = std::array<T, PageSize>;
     std::vector<std::unique_ptr<Page>> pages_;
 };
 
-// Renders and samples each glyph once and keeps its cells, so that a text of
-// glyphs on the grid is sampled without drawing it. Works for any font: a
-// glyph off the grid is only marked so. Kept by glyph index: however many
+// Measures each glyph once and caches its cells, so that a banner of glyphs
+// on the grid is filled without drawing it. Works for any font: a glyph off
+// the grid is only marked so. Cached by glyph index: however many
 // characters are asked for (every character the font lacks is its .notdef
 // glyph), it holds at most one entry per glyph of the font. The cells of
 // glyphs a table of the font holds are read from there each time instead:
@@ -80,7 +74,7 @@ private:
 class GlyphCellCache {
 public:
     // The table, if any, must outlive the cache.
-    explicit GlyphCellCache(const FontFace& font, const CellTable* kept = nullptr);
+    explicit GlyphCellCache(const FontFace& font, const CellTable* table = nullptr);
     GlyphCellCache(const GlyphCellCache&) = delete;
     GlyphCellCache& operator=(const GlyphCellCache&) = delete;
 
@@ -92,10 +86,6 @@ public:
     // Starts bringing the glyph's cells into the processor's cache, ahead
     // of asking for them.
     void prefetch(FT_UInt glyph) const;
-    // The glyphs whose cells were measured and are kept.
-    std::size_t measuredGlyphs() const { return cells_.size(); }
-    // The pages of characters whose glyphs are kept.
-    std::size_t characterPages() const { return glyphsByCharacter_.pages(); }
 
 private:
     GlyphCells measure(FT_UInt glyph);
@@ -104,9 +94,9 @@ private:
     static constexpr FT_UInt NotLookedUp = ~FT_UInt{0};  // more glyphs than a font can have
 
     const FontFace& font_;
-    const CellTable* kept_;
+    const CellTable* table_;
     // The glyph of each character asked for: a look-up in the font's
-    // character map costs as much as sampling a kept glyph, and a batch of
+    // character map costs as much as filling in a glyph's cells, and a batch of
     // Chinese asks for thousands of characters again and again.
     PagedSlots<FT_UInt, NotLookedUp> glyphsByCharacter_;
     // Where the cells of each glyph measured are.
@@ -114,10 +104,10 @@ private:
     std::deque<GlyphCells> cells_;  // keeps its elements in place as it grows
 };
 
-// Fills the grid as Draw and Sample would for the text, from kept cells:
+// Fills the grid as Draw and ReadFontPixels would for the text, from glyph cells:
 // the rows and columns art of the font's size takes, the others untouched.
 // Gives false when a glyph that would reach the grid is off the grid: such a
 // text has to be drawn, over the cells filled before that glyph.
-bool SampleFromCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& grid);
+bool FillFromGlyphCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& grid);
 
 }  // namespace quorvane

@@ -15,6 +15,40 @@
 // Many texts, or texts of any length, go through a Renderer, which writes
 // to a ByteSink as the texts arrive, in pieces of any size.
 //
+// The words used here and in the library's code:
+//   font pixel   one pixel of a pixel font's design; a font is drawn ten
+//                raster pixels across one.
+//   cell         one font pixel of the art: the symbol where the font has
+//                ink, the blank where it has none.
+//   grid         the cells a banner is sampled into (DotGrid), as wide as
+//                the longest banner.
+//   block        a rectangle of a grid that a writer writes: a banner, a
+//                character of a vertical text, or what cropping leaves.
+//   banner       a piece of a text drawn as one line of art: the whole
+//                one-line text, or what wrapping or the width cuts off.
+//   CP936 byte   the unit of a text's length: 2 for a full-width
+//                character, 1 for ASCII (MaxByteLength, wrapBytes, cp936Length).
+//   UTF-8 byte   the unit texts arrive and art leaves in (feed, ByteSink).
+//   sampling     reading each font pixel of a drawn banner into the grid;
+//                a banner of glyphs on the font-pixel grid is filled from
+//                glyph cells instead, without drawing.
+//   glyph cells  a glyph's cells drawn alone: measured at build time for the
+//                built-in fonts (the cell table), at run time for any
+//                other (the cache).
+//   generated    a text whose art was written (Result::Generated).
+//
+// Errors, one convention:
+//   - What a text is (empty, too long, not UTF-8) is a Result: the art of
+//     other texts goes on.
+//   - What the caller gave and the library cannot use throws: FontError for
+//     a font (also while drawing, when a glyph does not load), PictureError
+//     for a picture too large to make, PictureEncodingError when its encoder
+//     gives up part-way. The message is meant for the user.
+//   - Whatever a ByteSink's write throws passes through unchanged: the sink's
+//     owner knows what the failure means.
+//   - A parse of the user's words (parseFormat, parseColour, …) gives
+//     nothing when they mean nothing.
+//
 // This is the library's public header, with font/font_error.h, which it
 // includes for FontError; the other headers of generation/ and font/ are
 // its internals. Nothing here shows FreeType.
@@ -113,8 +147,8 @@ std::optional<int> cp936Length(std::string_view utf8);
 inline constexpr int MinWrapBytes = 2;
 
 enum class Arrangement {
-    Line,      // the whole text in one banner of at most MaxByteLength bytes
-    Wrapped,   // banners of at most wrapBytes bytes, an empty row between them
+    Line,      // the whole text in one banner of at most MaxByteLength CP936 bytes
+    Wrapped,   // banners of at most wrapBytes CP936 bytes, an empty row between them
     Vertical,  // one block a character, stacked without a gap
 };
 
@@ -125,9 +159,9 @@ struct Layout {
     // The widest line allowed, in terminal columns; 0 for no limit. Line and
     // wrapped texts are then cut, between characters, into banners whose
     // lines fit (a character wider than that makes a banner of its own); a
-    // one-line text still takes at most MaxByteLength bytes. A cell counts
-    // as wide as its widest text in text art (see displayColumns), two
-    // columns in terminal art, and two in pictures as well, so that a
+    // one-line text still takes at most MaxByteLength CP936 bytes. A cell
+    // counts as wide as its widest text in text art (see displayColumns),
+    // two columns in terminal art, and two in pictures as well, so that a
     // picture is cut as the default text art is.
     int maxColumns = 0;
     // Each block without the rows above and below its ink and the columns
@@ -181,7 +215,7 @@ inline constexpr std::size_t MaxCellTextBytes = 64;
 struct ArtStyle {
     std::string symbol = "\u2587";
     std::string blank{BlankCell};
-    PictureStyle picture;
+    PictureStyle picture{};
 };
 
 // The symbols the window offers, in the order of its list: the first is
@@ -198,7 +232,7 @@ inline constexpr std::array<std::string_view, 26> PresetSymbols = {
 enum class Result {
     Generated,  // the art was written
     Empty,      // nothing to draw
-    TooLong,    // a one-line text of more than MaxByteLength bytes
+    TooLong,    // a one-line text of more than MaxByteLength CP936 bytes
     NotUtf8,    // the bytes are not UTF-8
 };
 
@@ -230,10 +264,6 @@ public:
 class ByteSink {
 public:
     virtual void write(std::string_view bytes) = 0;
-    // A sink that keeps the bytes in a string may give it: text and
-    // terminal art are then appended to it directly, where they would
-    // otherwise be gathered in a buffer of their own and written over.
-    virtual std::string* appendTarget() { return nullptr; }
 
 protected:
     ~ByteSink() = default;
@@ -243,7 +273,6 @@ protected:
 class StringSink final : public ByteSink {
 public:
     void write(std::string_view bytes) override { bytes_ += bytes; }
-    std::string* appendTarget() override { return &bytes_; }
     const std::string& bytes() const { return bytes_; }
 
 private:
@@ -255,7 +284,8 @@ private:
 // (a piece may end inside a character). Text and terminal art are written
 // as they arrive, wrapped and vertical texts banner by banner, so a text of
 // any length takes the same memory; a one-line text is written when it
-// ends, and only if it fits. Pictures are written by finish().
+// ends, and only if it fits. Pictures are written by finish(). A glyph of
+// the font that does not load throws FontError from whichever call draws it.
 class Renderer {
 public:
     // The font, the sink and the renderer are used together: both outlive it.
@@ -309,7 +339,7 @@ Art renderText(Font& font, std::string_view utf8, const Layout& layout = {}, For
 // ---- A one-line text from a line of any length
 
 // A line meant as a one-line text (Arrangement::Line), given in pieces of
-// any size and kept in bounded memory: its first bytes, as far as they
+// any size and kept in bounded memory: its first UTF-8 bytes, as far as they
 // decide its art, and whether all of it is UTF-8. A Renderer gives text()
 // the result it gives the whole line, and the same art: a line longer than
 // any one-line text is too long, unless some byte of it is not UTF-8.
@@ -336,6 +366,13 @@ private:
 };
 
 // ---- UTF-8, for callers that cut their input into pieces
+
+// Whether the character is a control character: C0, DEL or C1 (U+0080 to
+// U+009F, which some terminals take as escape sequences). It has no face of
+// its own to show, and a terminal may act on it.
+bool isControlCharacter(char32_t character);
+// How messages name a character: "U+4E2D", at least four hex digits.
+std::string codePointName(char32_t character);
 
 // The terminal columns a text takes at most: one for each ASCII character,
 // two for any other, as in the terminals where full-width art lines up

@@ -24,10 +24,11 @@ void darkenSpans(int y, int count, const FT_Span* spans, void* user)
 // the raster.
 void darkenFontPixel(Raster& raster, int row, FT_Pos x)
 {
-    if (x >= raster.width() || x + FontPixel <= 0)
+    if (x >= raster.width() || x + RasterPixelsPerFontPixel <= 0)
         return;
-    for (int y = std::max(row * FontPixel, 0), end = std::min((row + 1) * FontPixel, raster.height()); y < end; ++y)
-        raster.darken(static_cast<int>(x), y, FontPixel, PureBlack);
+    constexpr int Side = RasterPixelsPerFontPixel;
+    for (int y = std::max(row * Side, 0), end = std::min((row + 1) * Side, raster.height()); y < end; ++y)
+        raster.darken(static_cast<int>(x), y, Side, PureBlack);
 }
 
 }  // namespace
@@ -114,7 +115,9 @@ void Draw(Raster& raster, const FontFace& font, std::u32string_view text)
         const FT_UInt glyph = FT_Get_Char_Index(face, character);
         font.loadGlyph(glyph);
         if (font.drawsBitmaps()) {
-            ForEachBitmapInk(font, [&](int row, int column) { darkenFontPixel(raster, row, penX / 64 + FontPixel * column); });
+            ForEachBitmapInk(font, [&](int row, int column) {
+                darkenFontPixel(raster, row, penX / 64 + RasterPixelsPerFontPixel * column);
+            });
         } else if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
             PlaceOutline(font, face->glyph->outline, penX);
             RenderSpans(face->glyph->library, face->glyph->outline, raster.box(), darkenSpans, &raster);
@@ -123,12 +126,12 @@ void Draw(Raster& raster, const FontFace& font, std::u32string_view text)
     }
 }
 
-void Sample(const Raster& raster, DotGrid& grid)
+void ReadFontPixels(const Raster& raster, DotGrid& grid)
 {
     for (int row = 0, rows = raster.size(); row < rows; ++row) {
         for (int column = 0, columns = gridColumns(rows); column < columns; ++column) {
-            const int x = 1 + FontPixel * column;
-            const int y = 1 + FontPixel * row;
+            const int x = 1 + RasterPixelsPerFontPixel * column;
+            const int y = 1 + RasterPixelsPerFontPixel * row;
             const bool inside = x < raster.width() && y < raster.height();
             grid.set(row, column, inside && raster.ink(x, y) == PureBlack);
         }

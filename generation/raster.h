@@ -13,8 +13,8 @@ namespace quorvane {
 
 // The raster for art of a size: the longest banner less one pixel wide
 // (719 pixels for 12), its rows and two pixels more high (122 for 12).
-constexpr int rasterWidth(int size) { return FontPixel * gridColumns(size) - 1; }
-constexpr int rasterHeight(int size) { return FontPixel * size + 2; }
+constexpr int rasterWidth(int size) { return RasterPixelsPerFontPixel * gridColumns(size) - 1; }
+constexpr int rasterHeight(int size) { return RasterPixelsPerFontPixel * size + 2; }
 inline constexpr std::uint8_t PureBlack = 255;  // full coverage: the only ink a sample takes
 
 // The off-screen picture a text is drawn into: black ink on white, one byte a
@@ -68,7 +68,7 @@ void Draw(Raster& raster, const FontFace& font, std::u32string_view text);
 // Reads pixel (1 + 10c, 1 + 10r), the inside of font pixel (r, c), into
 // every cell of the grid that art of the raster's size fills: 1 for pure
 // black only, 0 for anything else, including a point outside the raster.
-void Sample(const Raster& raster, DotGrid& grid);
+void ReadFontPixels(const Raster& raster, DotGrid& grid);
 
 bool BitmapInk(const FT_Bitmap& bitmap, unsigned row, unsigned column);
 
@@ -80,7 +80,7 @@ void ForEachBitmapInk(const FontFace& font, Visit visit)
     // over the box's size without a buffer. It has no ink.
     if (!slot->bitmap.buffer)
         return;
-    const int top = static_cast<int>(font.baselineFromTop() / (64 * FontPixel)) - slot->bitmap_top;
+    const int top = static_cast<int>(font.baselineFromTop() / (64 * RasterPixelsPerFontPixel)) - slot->bitmap_top;
     for (unsigned row = 0; row < slot->bitmap.rows; ++row)
         for (unsigned column = 0; column < slot->bitmap.width; ++column)
             if (BitmapInk(slot->bitmap, row, column))

@@ -2,9 +2,9 @@
 // The library's door: fonts, the renderer over the stages (text → banners →
 // cells → transforms → writer), and what the user is told of results.
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "font/pixel_fonts.h"
@@ -16,8 +16,8 @@ namespace quorvane {
 // ---- Fonts
 
 struct Font::State {
-    explicit State(FontFace face) : generator(std::move(face)) {}
-    Generator generator;
+    explicit State(FontFace face) : sampler(std::move(face)) {}
+    CellSampler sampler;
 };
 
 Font::Font(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -61,17 +61,17 @@ std::span<const std::byte> Font::builtInBytes(ArtSize size)
 
 std::string Font::familyName() const
 {
-    return state_->generator.font().familyName();
+    return state_->sampler.font().familyName();
 }
 
 ArtSize Font::size() const
 {
-    return static_cast<ArtSize>(state_->generator.rows());
+    return static_cast<ArtSize>(state_->sampler.rows());
 }
 
 Font Font::sibling() const
 {
-    return Font(std::make_unique<State>(state_->generator.font().sibling()));
+    return Font(std::make_unique<State>(state_->sampler.font().sibling()));
 }
 
 // ---- Results
@@ -91,111 +91,175 @@ std::string_view message(Result result)
     return {};
 }
 
-namespace {
-
-// Control characters have no face of their own to show.
-bool isControl(char32_t character)
-{
-    return character < 0x20 || (character >= 0x7F && character < 0xA0);
-}
-
-}  // namespace
-
 std::string missingCharactersNote(std::u32string_view missing)
 {
     std::string note = "字体中没有这些字符：";
     for (std::size_t i = 0; i < missing.size(); ++i) {
-        char codePoint[16];
-        std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(missing[i]));
         if (i > 0)
             note += "、";
-        if (isControl(missing[i]))
-            note += codePoint;
+        if (isControlCharacter(missing[i]))
+            note += codePointName(missing[i]);
         else
-            note += encodeUtf8(missing.substr(i, 1)) + "（" + codePoint + "）";
+            note += encodeUtf8(missing.substr(i, 1)) + "（" + codePointName(missing[i]) + "）";
     }
     return note;
 }
 
 // ---- The renderer
 
-// Text and terminal art stream through one writer. A picture's texts are
-// drawn twice: once as they arrive, only to measure the picture and judge
-// each text, and once more by finish(), into the writer that needs the size
-// first. The texts are kept in between, not the picture. Each text is
-// measured by a stream of its own and added to the picture's size only when
-// generated, with the empty row before it: a wrapped or vertical text found
-// invalid part-way has drawn blocks that the picture does not hold.
-struct Renderer::State {
-    State(Font& font, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
-        : generator(font.state_->generator), layout(layout), format(format), style(style), sink(sink)
+namespace {
+
+// Text and terminal art, written as the texts arrive through one writer,
+// which keeps the memory its buffer has grown to from one document to the
+// next.
+class StreamedDocument {
+public:
+    StreamedDocument(CellSampler& sampler, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
+        : sampler_(sampler), layout_(layout), writer_(makeWriter(format, sink, style))
     {
-        if (!isPicture(format))
-            writer = makeWriter(format, sink, style);
-        startDocument();
+        stream_.emplace(sampler_, layout_, *writer_);
     }
 
-    // No text yet. Text and terminal art keep their writer, and with it the
-    // memory its buffer has grown to.
-    void startDocument()
+    void feed(std::string_view utf8) { stream_->feed(utf8); }
+
+    Result endText()
     {
-        anyGenerated = false;
-        if (isPicture(format)) {
-            pictureTexts.clear();
-            pictureSize = {};
-            startPictureText();
-        } else {
-            stream.emplace(generator, layout, *writer);
-        }
+        const Result result = stream_->endText();
+        anyGenerated_ = anyGenerated_ || result == Result::Generated;
+        return result;
     }
 
-    void startPictureText()
+    const std::u32string& missingCharacters() const { return stream_->missingCharacters(); }
+    void flush() { writer_->flush(); }
+
+    bool finish()
     {
-        textSize = PictureCounter();
-        stream.emplace(generator, layout, textSize);
-        pictureText.clear();
+        writer_->finish();
+        stream_.emplace(sampler_, layout_, *writer_);
+        return std::exchange(anyGenerated_, false);
     }
 
-    void addPictureText()
+private:
+    CellSampler& sampler_;
+    Layout layout_;
+    std::unique_ptr<ArtWriter> writer_;
+    std::optional<ArtStream> stream_;
+    bool anyGenerated_ = false;
+};
+
+// A picture states its size first, so its texts are drawn twice: once as
+// they arrive, only to measure each and judge it, and once more by
+// finish(), into the writer of that size. The texts are kept in between,
+// not the picture. Each text is measured by a stream of its own and added
+// to the picture's size only when generated, with the empty row before it:
+// a wrapped or vertical text found invalid part-way has drawn blocks that
+// the picture does not hold.
+class PictureDocument {
+public:
+    PictureDocument(CellSampler& sampler, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
+        : sampler_(sampler), layout_(layout), format_(format), style_(style), sink_(sink)
     {
-        pictureSize.columns = std::max(pictureSize.columns, textSize.size().columns);
-        pictureSize.rows += (pictureTexts.empty() ? 0 : 1) + textSize.size().rows;
-        pictureTexts.push_back(std::move(pictureText));
+        startText();
     }
 
-    bool finishPicture()
+    void feed(std::string_view utf8)
     {
-        if (pictureTexts.empty())
-            return false;
-        if (const std::optional<std::string> problem = pictureProblem(pictureSize, style.picture))
+        measuring_->feed(utf8);
+        text_ += utf8;
+    }
+
+    Result endText()
+    {
+        const Result result = measuring_->endText();
+        missing_ = measuring_->missingCharacters();
+        if (result == Result::Generated)
+            keepText();
+        startText();
+        return result;
+    }
+
+    const std::u32string& missingCharacters() const { return missing_; }
+    // Nothing is written before the picture's size is known.
+    void flush() {}
+
+    bool finish()
+    {
+        const bool any = !texts_.empty();
+        if (any)
+            draw();
+        texts_.clear();
+        size_ = {};
+        startText();
+        return any;
+    }
+
+private:
+    void startText()
+    {
+        textSize_ = PictureCounter();
+        measuring_.emplace(sampler_, layout_, textSize_);
+        text_.clear();
+    }
+
+    void keepText()
+    {
+        size_.columns = std::max(size_.columns, textSize_.size().columns);
+        size_.rows += (texts_.empty() ? 0 : 1) + textSize_.size().rows;
+        texts_.push_back(std::move(text_));
+    }
+
+    // Throws PictureError, having written nothing, when the picture cannot
+    // be made.
+    void draw()
+    {
+        if (const std::optional<std::string> problem = pictureProblem(size_, style_.picture))
             throw PictureError(*problem);
-        writer = makeWriter(format, sink, style, pictureSize);
-        ArtStream drawing(generator, layout, *writer);
-        for (const std::string& text : pictureTexts) {
+        const std::unique_ptr<ArtWriter> writer = makeWriter(format_, sink_, style_, size_);
+        ArtStream drawing(sampler_, layout_, *writer);
+        for (const std::string& text : texts_) {
             drawing.feed(text);
             drawing.endText();
         }
         writer->finish();
-        return true;
     }
 
-    Generator& generator;
-    Layout layout;
-    Format format;
-    ArtStyle style;
-    ByteSink& sink;
-    std::unique_ptr<ArtWriter> writer;  // for a picture, made by finishPicture
-    std::optional<ArtStream> stream;    // writes to writer, or for a picture to textSize
-    std::u32string missing;             // of the text that ended last
-    PictureCounter textSize;            // of the picture's text being fed
-    PictureSize pictureSize;            // of its generated texts
-    std::string pictureText;            // the text being fed, for a picture
-    std::vector<std::string> pictureTexts;  // a picture's generated texts
-    bool anyGenerated = false;
+    CellSampler& sampler_;
+    Layout layout_;
+    Format format_;
+    ArtStyle style_;
+    ByteSink& sink_;
+    PictureCounter textSize_;           // of the text being fed
+    std::optional<ArtStream> measuring_;  // writes to textSize_
+    std::string text_;                  // the text being fed
+    std::u32string missing_;            // of the text that ended last
+    PictureSize size_;                  // of the generated texts
+    std::vector<std::string> texts_;    // the generated texts
+};
+
+}  // namespace
+
+// Text and terminal art, or a picture: two documents written in two ways.
+struct Renderer::State {
+    using Document = std::variant<StreamedDocument, PictureDocument>;
+
+    template <typename Kind>
+    static Document make(CellSampler& sampler, const Layout& layout, Format format, const ArtStyle& style,
+                         ByteSink& sink)
+    {
+        return Document(std::in_place_type<Kind>, sampler, layout, format, style, sink);
+    }
+
+    State(CellSampler& sampler, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
+        : document(isPicture(format) ? make<PictureDocument>(sampler, layout, format, style, sink)
+                                     : make<StreamedDocument>(sampler, layout, format, style, sink))
+    {
+    }
+
+    Document document;
 };
 
 Renderer::Renderer(Font& font, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
-    : state_(std::make_unique<State>(font, layout, format, style, sink))
+    : state_(std::make_unique<State>(font.state_->sampler, layout, format, style, sink))
 {
 }
 
@@ -203,56 +267,49 @@ Renderer::~Renderer() = default;
 
 void Renderer::feed(std::string_view utf8)
 {
-    state_->stream->feed(utf8);
-    if (isPicture(state_->format))
-        state_->pictureText += utf8;
+    std::visit([&](auto& document) { document.feed(utf8); }, state_->document);
 }
 
 Result Renderer::endText()
 {
-    State& state = *state_;
-    const Result result = state.stream->endText();
-    state.missing = state.stream->missingCharacters();
-    state.anyGenerated = state.anyGenerated || result == Result::Generated;
-    if (isPicture(state.format)) {
-        if (result == Result::Generated)
-            state.addPictureText();
-        state.startPictureText();
-    }
-    return result;
+    return std::visit([](auto& document) { return document.endText(); }, state_->document);
 }
 
 const std::u32string& Renderer::missingCharacters() const
 {
-    return state_->missing;
+    return std::visit([](const auto& document) -> const std::u32string& { return document.missingCharacters(); },
+                      state_->document);
 }
 
 void Renderer::flush()
 {
-    if (!isPicture(state_->format))
-        state_->writer->flush();
+    std::visit([](auto& document) { document.flush(); }, state_->document);
 }
 
 bool Renderer::finish()
 {
-    State& state = *state_;
-    bool generated = state.anyGenerated;
-    if (isPicture(state.format))
-        generated = state.finishPicture();
-    else
-        state.writer->finish();
-    state.startDocument();
-    return generated;
+    return std::visit([](auto& document) { return document.finish(); }, state_->document);
 }
+
+namespace {
+
+// The art of one text, composed straight into the string it is given in.
+class ArtString final : public AppendingSink {
+public:
+    std::string& appendTarget() override { return bytes; }
+    std::string bytes;
+};
+
+}  // namespace
 
 Art renderText(Font& font, std::string_view utf8, const Layout& layout, Format format, const ArtStyle& style)
 {
-    StringSink sink;
+    ArtString sink;
     Renderer renderer(font, layout, format, style, sink);
     renderer.feed(utf8);
-    Art art{renderer.endText(), {}, renderer.missingCharacters()};
+    Art art{.result = renderer.endText(), .bytes = {}, .missing = renderer.missingCharacters()};
     if (renderer.finish())
-        art.bytes = sink.bytes();
+        art.bytes = std::move(sink.bytes);
     return art;
 }
 

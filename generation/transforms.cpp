@@ -8,7 +8,7 @@ CellBlock Invert(const CellBlock& block, DotGrid& out)
     for (int row = 0; row < block.rows; ++row)
         for (int column = 0; column < block.columns; ++column)
             out.set(row, column, !block.inked(row, column));
-    return {&out, 0, block.columns, 0, block.rows};
+    return {.grid = &out, .columns = block.columns, .rows = block.rows};
 }
 
 namespace {
@@ -37,7 +37,11 @@ CellBlock Crop(const CellBlock& block)
     while (top < bottom && !rowInked(block, top))
         ++top;
     if (top == bottom)
-        return {block.grid, block.firstColumn, 0, block.firstRow, 1};
+        return {.grid = block.grid,
+                .firstColumn = block.firstColumn,
+                .columns = 0,
+                .firstRow = block.firstRow,
+                .rows = 1};
     while (!rowInked(block, bottom - 1))
         --bottom;
     int left = 0, right = block.columns;
@@ -45,7 +49,11 @@ CellBlock Crop(const CellBlock& block)
         ++left;
     while (!columnInked(block, right - 1))
         --right;
-    return {block.grid, block.firstColumn + left, right - left, block.firstRow + top, bottom - top};
+    return {.grid = block.grid,
+            .firstColumn = block.firstColumn + left,
+            .columns = right - left,
+            .firstRow = block.firstRow + top,
+            .rows = bottom - top};
 }
 
 }  // namespace quorvane

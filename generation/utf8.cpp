@@ -2,6 +2,7 @@
 #include "generation/utf8.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quorvane {
 
@@ -92,6 +93,18 @@ std::size_t withoutCutSequence(std::string_view bytes)
             return utf8SequenceLength(byte) > back ? bytes.size() - back : bytes.size();
     }
     return bytes.size();
+}
+
+bool isControlCharacter(char32_t character)
+{
+    return character < 0x20 || (character >= 0x7F && character <= 0x9F);
+}
+
+std::string codePointName(char32_t character)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+    return name;
 }
 
 int displayColumns(std::string_view utf8)

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "generation/appending_sink.h"
 #include "generation/cell_block.h"
 #include "generation/compose.h"
 #include "generation/internal.h"
@@ -62,26 +63,23 @@ private:
 };
 
 // Gathers bytes and hands them to the sink in large pieces, or appends them
-// to the sink's own string.
+// to the string of an AppendingSink.
 class BufferedWriter : public ArtWriter {
 public:
     void finish() override { spill(); }
     void flush() override { spill(); }
 
 protected:
-    explicit BufferedWriter(ByteSink& sink) : sink_(sink) {}
-    // The sink's own string where it gives one, asked for each time: the
-    // sink may give another for each document.
-    std::string& buffer()
-    {
-        std::string* target = sink_.appendTarget();
-        return target ? *target : buffer_;
-    }
+    explicit BufferedWriter(ByteSink& sink) : sink_(sink), appending_(dynamic_cast<AppendingSink*>(&sink)) {}
+    // The appending sink's string, asked for each time: the sink may give
+    // another for each document.
+    std::string& buffer() { return appending_ ? appending_->appendTarget() : buffer_; }
     void spillWhenFull();
     void spill();
 
 private:
     ByteSink& sink_;
+    AppendingSink* appending_;  // the sink, if it is one
     std::string buffer_;
 };
 

@@ -13,7 +13,8 @@ namespace quorvane {
 inline std::string textArt(Font& font, std::string_view utf8, std::string_view symbol = "\u2587",
                            std::string_view blank = BlankCell, const Layout& layout = {})
 {
-    return renderText(font, utf8, layout, Format::Text, {std::string(symbol), std::string(blank), {}}).bytes;
+    const ArtStyle style{.symbol = std::string(symbol), .blank = std::string(blank)};
+    return renderText(font, utf8, layout, Format::Text, style).bytes;
 }
 
 }  // namespace quorvane

@@ -70,7 +70,7 @@ DotGrid drawnGrid(const FontFace& font, std::u32string_view text)
     Raster raster(font.size());
     DotGrid grid;
     Draw(raster, font, text);
-    Sample(raster, grid);
+    ReadFontPixels(raster, grid);
     return grid;
 }
 
@@ -170,8 +170,8 @@ TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
 
     GlyphCellCache cache(font);
     DotGrid grid;
-    EXPECT_TRUE(SampleFromCells(cache, U"AC", grid));
-    EXPECT_THROW(SampleFromCells(cache, U"AB", grid), FontError);
+    EXPECT_TRUE(FillFromGlyphCells(cache, U"AC", grid));
+    EXPECT_THROW(FillFromGlyphCells(cache, U"AB", grid), FontError);
 }
 
 // Each font of a collection opens by its number, its tables checked where

@@ -304,7 +304,7 @@ TEST_P(PixelFontTest, AdvancesHalfAnEmForAsciiAndAFullEmOtherwise)
     for (char32_t c : mappedCharacters()) {
         const FT_Glyph_Metrics metrics = unscaledMetrics(c);
         ASSERT_EQ(metrics.horiAdvance, isPrintableAscii(c) ? half : 2 * half) << hexOf(c);
-        ASSERT_EQ(metrics.horiAdvance, half * byteLength({&c, 1})) << hexOf(c);
+        ASSERT_EQ(metrics.horiAdvance, half * cp936Bytes({&c, 1})) << hexOf(c);
     }
     FT_Load_Glyph(face(), 0, FT_LOAD_NO_SCALE);
     EXPECT_EQ(face()->glyph->metrics.horiAdvance, half) << ".notdef";
@@ -338,7 +338,7 @@ TEST_P(PixelFontTest, EveryGlyphDrawsItsSourceBitmap)
         }
 
         Draw(raster, font, std::u32string(1, c));
-        Sample(raster, grid);
+        ReadFontPixels(raster, grid);
         for (int row = 0; row < design().size; ++row) {
             for (int column = 0; column < gridColumns(design().size); ++column) {
                 const int want = column < columns ? expected[row][column] : 0;
@@ -370,7 +370,7 @@ TEST_P(PixelFontTest, MissingCharacterDrawsAHollowBox)
     Raster raster(design().size);
     DotGrid grid;
     Draw(raster, font, U"ñ中");  // ñ is not in the font
-    Sample(raster, grid);
+    ReadFontPixels(raster, grid);
     for (int row = 0; row < design().size; ++row) {
         std::string cells;
         for (int column = 0; column < halfWidth(); ++column)

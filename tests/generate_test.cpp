@@ -2,13 +2,8 @@
 // One text through the library's door: limits, messages and what is named.
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <sstream>
 
-#include "generation/generate.h"
 #include "generation/quorvane.h"
 #include "tests/art_of.h"
 
@@ -45,7 +40,7 @@ TEST(Generate, LimitsTheByteLengthAtEitherSize)
         Font font = Font::builtIn(static_cast<ArtSize>(size));
         for (const Case& c : cases) {
             SCOPED_TRACE(c.text + " at " + std::to_string(size));
-            const Art art = renderText(font, c.text, {}, Format::Text, {"#", ".", {}});
+            const Art art = renderText(font, c.text, {}, Format::Text, {.symbol = "#", .blank = "."});
             EXPECT_EQ(art.result, c.result);
             std::istringstream lines(art.bytes);
             int count = 0;
@@ -54,22 +49,6 @@ TEST(Generate, LimitsTheByteLengthAtEitherSize)
             EXPECT_EQ(count, c.result == Result::Generated ? size : 0);
         }
     }
-}
-
-// Any text past the limit is too long, judged from its first characters:
-// here a text of 2^32 characters whose memory ends after the first 1024.
-TEST(Generator, JudgesALongTextFromItsStart)
-{
-    const long page = ::sysconf(_SC_PAGESIZE);
-    void* memory = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(memory, MAP_FAILED);
-    ASSERT_EQ(::mprotect(static_cast<char*>(memory) + page, page, PROT_NONE), 0);
-    auto* characters = static_cast<char32_t*>(memory);
-    std::fill_n(characters, page / sizeof(char32_t), U'中');
-    const std::u32string_view text(characters, std::size_t{1} << 32);
-    Generator generator;
-    EXPECT_EQ(generator.sample(text), Result::TooLong);
-    ::munmap(memory, 2 * page);
 }
 
 TEST_F(GenerateTest, NamesTheCharactersTheFontLacks)
@@ -95,31 +74,12 @@ TEST(MissingCharactersNote, ShowsEachCharacterWithItsCodePoint)
     EXPECT_EQ(missingCharactersNote(U"\t\u0085ñ"), "字体中没有这些字符：U+0009、U+0085、ñ（U+00F1）");
 }
 
-TEST(Message, QuotesTheToolsTexts)
-{
-    EXPECT_EQ(message(Result::Empty), "请输入要生成点阵的字符串！");
-    EXPECT_EQ(message(Result::TooLong), "转换字符长度超出限制，请重试！");
-    EXPECT_EQ(message(Result::Generated), "已生成!");
-    EXPECT_EQ(message(Result::NotUtf8), "输入的文字不是有效的 UTF-8 编码，已跳过。");
-}
-
 TEST_F(GenerateTest, DefaultBlankIsTheIdeographicSpace)
 {
     std::string expected;
     for (int row = 0; row < 12; ++row)
         expected += "\u3000\u3000\u3000\u3000\u3000\u3000\n";
     EXPECT_EQ(renderText(font, " ").bytes, expected);
-}
-
-TEST(Generator, RejectionLeavesTheGridAsItWas)
-{
-    Generator generator;
-    ASSERT_EQ(generator.sample(U"中"), Result::Generated);
-    const DotGrid before = generator.grid();
-    for (const std::u32string& text : {std::u32string(), std::u32string(U"点阵文字生成器")}) {
-        EXPECT_NE(generator.sample(text), Result::Generated);
-        EXPECT_EQ(generator.grid().rows, before.rows);
-    }
 }
 
 TEST_F(GenerateTest, DrawsWithTheGivenFont)

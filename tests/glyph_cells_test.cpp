@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Sampling from kept glyph cells must give exactly what drawing gives.
+// Filling a grid from glyph cells must give exactly what drawing gives.
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 #include <cstdint>
 #include <random>
@@ -17,7 +19,7 @@ DotGrid drawnGrid(Raster& raster, const FontFace& font, std::u32string_view text
 {
     DotGrid grid;
     Draw(raster, font, text);
-    Sample(raster, grid);
+    ReadFontPixels(raster, grid);
     return grid;
 }
 
@@ -33,31 +35,34 @@ std::vector<char32_t> mappedCharacters(const FontFace& font)
 
 // The built-in font of each size, its cells measured as they are asked
 // for, or taken from the table the build measured.
-struct KeptCells {
+struct CellSource {
     int size;
     bool fromTable;
 };
 
-std::string PrintToString(const KeptCells& kept) { return std::to_string(kept.size) + (kept.fromTable ? "Table" : "Measured"); }
+std::string PrintToString(const CellSource& source)
+{
+    return std::to_string(source.size) + (source.fromTable ? "Table" : "Measured");
+}
 
-class GlyphCellsTest : public testing::TestWithParam<KeptCells> {
+class GlyphCellsTest : public testing::TestWithParam<CellSource> {
 protected:
     GlyphCellsTest() : GlyphCellsTest(FontFace::builtIn(GetParam().size)) {}
     explicit GlyphCellsTest(FontFace face) : font(std::move(face)) {}
 
-    // Every cell of the art's rows and columns, which sampling from kept
+    // Every cell of the art's rows and columns, which filling from glyph
     // cells must all write (the grid starts with every cell inked), the same
     // as drawing.
     void expectBothWaysEqual(std::u32string_view text)
     {
-        DotGrid kept;
-        for (DotGrid::Row& row : kept.rows)
+        DotGrid filled;
+        for (DotGrid::Row& row : filled.rows)
             row.fill(~DotGrid::Word{0});
-        ASSERT_TRUE(SampleFromCells(cache, text, kept)) << encodeUtf8(text);
+        ASSERT_TRUE(FillFromGlyphCells(cache, text, filled)) << encodeUtf8(text);
         const DotGrid drawn = drawnGrid(raster, font, text);
         for (int row = 0; row < font.size(); ++row)
             for (int column = 0; column < gridColumns(font.size()); ++column)
-                ASSERT_EQ(kept.at(row, column), drawn.at(row, column))
+                ASSERT_EQ(filled.at(row, column), drawn.at(row, column))
                     << encodeUtf8(text) << " row " << row << ", column " << column;
     }
 
@@ -68,11 +73,13 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GlyphCellsTest,
-                         testing::Values(KeptCells{12, false}, KeptCells{12, true}, KeptCells{16, false},
-                                         KeptCells{16, true}),
+                         testing::Values(CellSource{.size = 12, .fromTable = false},
+                                         CellSource{.size = 12, .fromTable = true},
+                                         CellSource{.size = 16, .fromTable = false},
+                                         CellSource{.size = 16, .fromTable = true}),
                          [](const auto& info) { return PrintToString(info.param); });
 
-TEST_P(GlyphCellsTest, EveryGlyphOfThePixelFontIsOnTheGridAndKeptExactly)
+TEST_P(GlyphCellsTest, EveryGlyphOfThePixelFontIsOnTheGridAndFilledExactly)
 {
     for (char32_t c : mappedCharacters(font))
         expectBothWaysEqual(std::u32string(1, c));
@@ -97,18 +104,21 @@ TEST_P(GlyphCellsTest, RandomTextsGiveTheDrawnGrid)
     }
 }
 
-// Cells are kept per glyph, not per character: every character the font
-// lacks is its .notdef glyph, so asking for all of them keeps one entry,
-// and no page of characters' glyphs.
-TEST_P(GlyphCellsTest, KeepsOneEntryPerGlyph)
+// Cells are cached per glyph, not per character: every character the font
+// lacks is its .notdef glyph, so asking for every one of Unicode's costs no
+// more memory than one entry, where an entry or a page of glyph numbers a
+// character would take megabytes.
+TEST_P(GlyphCellsTest, AsksForEveryLackingCharacterInLittleMemory)
 {
-    const GlyphCells notdef = cache.cellsOf(U'ñ');
-    for (char32_t lacking : {U'\U0001F600', U'\uD55C', U'\U0010FFFD'})
-        EXPECT_EQ(cache.cellsOf(lacking).inked, notdef.inked);
-    EXPECT_EQ(cache.measuredGlyphs(), 1u);
-    EXPECT_EQ(cache.characterPages(), 0u);
+    const GlyphCells notdef = cache.cellsOf(U'\U0010FFFD');
+    const std::size_t before = mallinfo2().uordblks;
+    for (char32_t character = 0x80; character <= 0x10FFFF; ++character) {
+        if (FT_Get_Char_Index(font.face(), character) == 0) {
+            ASSERT_EQ(cache.cellsOf(character).inked, notdef.inked);
+        }
+    }
+    EXPECT_LT(mallinfo2().uordblks - before, 64u * 1024);
     EXPECT_NE(cache.cellsOf(U'A').inked, cache.cellsOf(U'B').inked);
-    EXPECT_EQ(cache.characterPages(), 1u);
 }
 
 // Cells read from the corners of rectangles: a hole left blank, an overlap
@@ -119,7 +129,7 @@ protected:
     RectangleCellsTest() : GlyphCellsTest(FontFace::fromFile(QUORVANE_TEST_FONTS "/rectangles.ttf")) {}
 };
 
-INSTANTIATE_TEST_SUITE_P(Twelve, RectangleCellsTest, testing::Values(KeptCells{12, false}));
+INSTANTIATE_TEST_SUITE_P(Twelve, RectangleCellsTest, testing::Values(CellSource{.size = 12, .fromTable = false}));
 
 TEST_P(RectangleCellsTest, GiveTheDrawnGrid)
 {
@@ -138,7 +148,7 @@ TEST_P(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
     const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, GetParam().size);
     GlyphCellCache otherCache(other);
     DotGrid grid;
-    EXPECT_FALSE(SampleFromCells(otherCache, U"A", grid));
+    EXPECT_FALSE(FillFromGlyphCells(otherCache, U"A", grid));
     EXPECT_FALSE(otherCache.cellsOf(U'A').onGrid);
 }
 

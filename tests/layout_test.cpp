@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "generation/banners.h"
+#include "generation/byte_length.h"
 #include "generation/quorvane.h"
 #include "tests/art_of.h"
+#include "tests/banners_of.h"
 
 namespace quorvane {
 namespace {
@@ -41,12 +43,14 @@ protected:
         return sink.bytes();
     }
 
-    const ArtStyle hashes{"#", ".", {}};
+    const ArtStyle hashes{.symbol = "#", .blank = "."};
     Font reference = Font::builtIn();
     Font font = Font::builtIn();
 };
 
-TEST(SplitBanners, CutsBetweenCharactersWithinTheByteLimit)
+// Banners taken as soon as they are complete are the banners of the whole
+// text, each with its CP936 bytes.
+TEST(BannerCutter, CutsBetweenCharactersWithinTheByteLimit)
 {
     struct Case {
         std::u32string text;
@@ -60,10 +64,25 @@ TEST(SplitBanners, CutsBetweenCharactersWithinTheByteLimit)
         {U"点阵文字生成", 12, {U"点阵文字生成"}},
         {U"中中中", 2, {U"中", U"中", U"中"}},
         {U"A中", 2, {U"A", U"中"}},
+        {U"中A", 0, {U"中", U"A"}},  // narrower than any character: one a banner
         {U"", 4, {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(splitBanners(c.text, c.maxBytes), c.banners) << encodeUtf8(c.text) << " / " << c.maxBytes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(encodeUtf8(c.text) + " / " + std::to_string(c.maxBytes));
+        BannerCutter cutter(c.maxBytes);
+        std::vector<std::u32string> banners;
+        const auto take = [&](const Banner& banner) {
+            banners.emplace_back(banner.characters);
+            EXPECT_EQ(banner.cp936Bytes, cp936Bytes(banner.characters));
+        };
+        for (const char32_t character : c.text) {
+            cutter.add(character);
+            cutter.takeBanners(BannerCutter::Taking::CompleteOnes, take);
+        }
+        cutter.takeBanners(BannerCutter::Taking::LastToo, take);
+        EXPECT_EQ(banners, c.banners);
+        EXPECT_EQ(cutter.textBytes(), cp936Bytes(c.text));
+    }
 }
 
 TEST_F(LayoutTest, VerticalStacksTheArtOfEachCharacter)
@@ -72,7 +91,7 @@ TEST_F(LayoutTest, VerticalStacksTheArtOfEachCharacter)
         std::string expected;
         for (char32_t character : text)
             expected += artOf({&character, 1});
-        EXPECT_EQ(stream({encodeUtf8(text)}, {Arrangement::Vertical}), expected) << encodeUtf8(text);
+        EXPECT_EQ(stream({encodeUtf8(text)}, {.arrangement = Arrangement::Vertical}), expected) << encodeUtf8(text);
     }
 }
 
@@ -96,7 +115,7 @@ TEST(LayoutFonts, VerticalAndWrappedArtEqualsEachPieceDrawnAlone)
         Font reference = open(file), font = open(file);
         const auto alone = [&](std::u32string_view piece) { return textArt(reference, encodeUtf8(piece), "#", "."); };
         const auto streamed = [&](std::u32string_view text, const Layout& layout) {
-            const Art art = renderText(font, encodeUtf8(text), layout, Format::Text, {"#", ".", {}});
+            const Art art = renderText(font, encodeUtf8(text), layout, Format::Text, {.symbol = "#", .blank = "."});
             EXPECT_EQ(art.result, Result::Generated);
             return art.bytes;
         };
@@ -107,8 +126,8 @@ TEST(LayoutFonts, VerticalAndWrappedArtEqualsEachPieceDrawnAlone)
                 stacked += alone({&character, 1});
             for (const std::u32string& banner : splitBanners(text, 4))
                 wrapped += (wrapped.empty() ? "" : "\n") + alone(banner);
-            EXPECT_EQ(streamed(text, {Arrangement::Vertical}), stacked);
-            EXPECT_EQ(streamed(text, {Arrangement::Wrapped, 4}), wrapped);
+            EXPECT_EQ(streamed(text, {.arrangement = Arrangement::Vertical}), stacked);
+            EXPECT_EQ(streamed(text, {.arrangement = Arrangement::Wrapped, .wrapBytes = 4}), wrapped);
         }
     }
 }
@@ -130,19 +149,20 @@ TEST_F(LayoutTest, WrapPrintsBannersWithAnEmptyLineBetween)
         std::string expected;
         for (const std::u32string& banner : splitBanners(c.text, c.wrapBytes))
             expected += (expected.empty() ? "" : "\n") + artOf(banner);
-        EXPECT_EQ(stream({encodeUtf8(c.text)}, {Arrangement::Wrapped, c.wrapBytes}), expected)
-            << encodeUtf8(c.text) << " / " << c.wrapBytes;
+        const Layout wrapped{.arrangement = Arrangement::Wrapped, .wrapBytes = c.wrapBytes};
+        EXPECT_EQ(stream({encodeUtf8(c.text)}, wrapped), expected) << encodeUtf8(c.text) << " / " << c.wrapBytes;
     }
 }
 
 TEST_F(LayoutTest, InvertExchangesSymbolAndBlank)
 {
     for (const Arrangement arrangement : {Arrangement::Line, Arrangement::Vertical, Arrangement::Wrapped}) {
-        const std::string plain = stream({"中A", "点阵文"}, {arrangement, 4});
+        const std::string plain = stream({"中A", "点阵文"}, {.arrangement = arrangement, .wrapBytes = 4});
         std::string swapped;
         for (char c : plain)
             swapped += c == '#' ? '.' : c == '.' ? '#' : c;
-        EXPECT_EQ(stream({"中A", "点阵文"}, {arrangement, 4, true}), swapped) << static_cast<int>(arrangement);
+        const Layout inverted{.arrangement = arrangement, .wrapBytes = 4, .invert = true};
+        EXPECT_EQ(stream({"中A", "点阵文"}, inverted), swapped) << static_cast<int>(arrangement);
     }
 }
 
@@ -151,13 +171,17 @@ TEST_F(LayoutTest, InvertExchangesSymbolAndBlank)
 TEST_F(LayoutTest, PiecesOfAnySizeGiveTheSameArt)
 {
     const std::vector<std::string> texts = {"点阵文字 Quorvane 生成器", "中A"};
-    for (const Layout& layout : {Layout{Arrangement::Vertical}, Layout{Arrangement::Wrapped, 5}}) {
+    const Layout vertical{.arrangement = Arrangement::Vertical};
+    const Layout wrapped{.arrangement = Arrangement::Wrapped, .wrapBytes = 5};
+    for (const Layout& layout : {vertical, wrapped}) {
         const std::string whole = stream(texts, layout);
         for (std::size_t pieceSize : {1, 2, 5})
             EXPECT_EQ(stream(texts, layout, pieceSize), whole) << pieceSize;
     }
-    for (const Arrangement arrangement : {Arrangement::Line, Arrangement::Vertical, Arrangement::Wrapped})
-        EXPECT_EQ(stream({"中", "A"}, {arrangement, 2}), artOf(U"中") + "\n" + artOf(U"A"));
+    for (const Arrangement arrangement : {Arrangement::Line, Arrangement::Vertical, Arrangement::Wrapped}) {
+        const Layout layout{.arrangement = arrangement, .wrapBytes = 2};
+        EXPECT_EQ(stream({"中", "A"}, layout), artOf(U"中") + "\n" + artOf(U"A"));
+    }
 }
 
 TEST_F(LayoutTest, RejectsTextsAsTheLineLayoutDoes)
@@ -171,15 +195,16 @@ TEST_F(LayoutTest, RejectsTextsAsTheLineLayoutDoes)
         {"ABCDEFGHIJKL", {}, Result::Generated},
         {"ABCDEFGHIJKLM", {}, Result::TooLong},
         {"点阵文字生成器", {}, Result::TooLong},
-        {"ABCDEFGHIJKLM", {Arrangement::Wrapped, 12}, Result::Generated},
-        {"点阵文字生成器", {Arrangement::Vertical}, Result::Generated},
+        {"ABCDEFGHIJKLM", {.arrangement = Arrangement::Wrapped, .wrapBytes = 12}, Result::Generated},
+        {"点阵文字生成器", {.arrangement = Arrangement::Vertical}, Result::Generated},
         {"", {}, Result::Empty},
-        {"", {Arrangement::Vertical}, Result::Empty},
-        {"", {Arrangement::Wrapped, 2}, Result::Empty},
-        {"A\xff", {Arrangement::Vertical}, Result::NotUtf8},
+        {"", {.arrangement = Arrangement::Vertical}, Result::Empty},
+        {"", {.arrangement = Arrangement::Wrapped, .wrapBytes = 2}, Result::Empty},
+        {"A\xff", {.arrangement = Arrangement::Vertical}, Result::NotUtf8},
         {"ABCDEFGHIJKLM\xff", {}, Result::NotUtf8},
-        {"中\xe6\x96", {Arrangement::Wrapped, 4}, Result::NotUtf8},  // ends inside a character
-        {"\xc0\x80", {Arrangement::Vertical}, Result::NotUtf8},      // overlong
+        // Ends inside a character.
+        {"中\xe6\x96", {.arrangement = Arrangement::Wrapped, .wrapBytes = 4}, Result::NotUtf8},
+        {"\xc0\x80", {.arrangement = Arrangement::Vertical}, Result::NotUtf8},  // overlong
     };
     for (const Case& c : cases) {
         std::vector<Result> results;
@@ -195,7 +220,7 @@ TEST_F(LayoutTest, RejectsTextsAsTheLineLayoutDoes)
 TEST_F(LayoutTest, NamesMissingCharactersOncePerText)
 {
     StringSink sink;
-    Renderer renderer(font, {Arrangement::Wrapped, 2}, Format::Text, hashes, sink);
+    Renderer renderer(font, {.arrangement = Arrangement::Wrapped, .wrapBytes = 2}, Format::Text, hashes, sink);
     renderer.feed(encodeUtf8(U"한A\U0001F600한B"));
     EXPECT_EQ(renderer.endText(), Result::Generated);
     EXPECT_EQ(renderer.missingCharacters(), U"한\U0001F600");
@@ -211,6 +236,39 @@ TEST_F(LayoutTest, RejectedTextLeavesNoGap)
     EXPECT_EQ(stream({"A", "", "ABCDEFGHIJKLMN", "B"}, {}, 4096, &results), artOf(U"A") + "\n" + artOf(U"B"));
     EXPECT_EQ(results, (std::vector<Result>{Result::Generated, Result::Empty, Result::TooLong,
                                                  Result::Generated}));
+}
+
+// A width cuts one-line and wrapped texts between characters into banners
+// whose lines fit it (here six columns a byte: six cells of one column),
+// after a one-line text is judged whole: past MaxByteLength it is still too
+// long.
+TEST_F(LayoutTest, WidthCutsTextsIntoBannersThatFit)
+{
+    struct Case {
+        std::string text;
+        Layout layout;
+        std::vector<std::u32string> banners;  // none: too long
+    };
+    const Case cases[] = {
+        {"中文AB字", {.maxColumns = 24}, {U"中文", U"AB字"}},
+        {"中文AB字", {.maxColumns = 23}, {U"中", U"文A", U"B字"}},
+        {"ABC", {.maxColumns = 1}, {U"A", U"B", U"C"}},  // narrower than a character
+        {"点阵文字生成", {.maxColumns = 1000}, {U"点阵文字生成"}},
+        {"点阵文字生成器", {.maxColumns = 24}, {}},
+        {"点阵文字生成器", {.arrangement = Arrangement::Wrapped, .wrapBytes = 6, .maxColumns = 24},
+         {U"点阵", U"文字", U"生成", U"器"}},
+        {"中文AB字", {.arrangement = Arrangement::Wrapped, .wrapBytes = 3, .maxColumns = 1000},
+         {U"中", U"文A", U"B字"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.layout.maxColumns));
+        std::string expected;
+        for (const std::u32string& banner : c.banners)
+            expected += (expected.empty() ? "" : "\n") + artOf(banner);
+        std::vector<Result> results;
+        EXPECT_EQ(stream({c.text}, c.layout, 1, &results), expected);
+        EXPECT_EQ(results[0], c.banners.empty() ? Result::TooLong : Result::Generated);
+    }
 }
 
 }  // namespace

@@ -22,10 +22,25 @@
 #include "tests/font_files.h"
 #include "ui/provision.h"
 
-using quorvane::FontOrigin;
 using quorvane::ProvisionedFont;
 
 namespace {
+
+// Where the font drawn with came from, as the user can tell.
+enum class FontOrigin {
+    File,                // the file in the place, written now or found there: no notice
+    EmbeddedBesideFile,  // the file there is no usable font; it is left alone
+    EmbeddedInMemory,    // no file could be written: nothing is in the place
+};
+
+FontOrigin originOf(const ProvisionedFont& font)
+{
+    if (font.notice.isEmpty())
+        return FontOrigin::File;
+    // A link in the place counts even when it leads nowhere.
+    const QFileInfo place(font.path);
+    return place.exists() || place.isSymLink() ? FontOrigin::EmbeddedBesideFile : FontOrigin::EmbeddedInMemory;
+}
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -70,7 +85,7 @@ private slots:
     void firstStartWritesTheBuiltInFont()
     {
         ProvisionedFont font = quorvane::provisionPixelFont(path());
-        QCOMPARE(font.origin, FontOrigin::File);
+        QCOMPARE(originOf(font), FontOrigin::File);
         QCOMPARE(font.path, path());
         QCOMPARE(quorvane::contentsOf(path()), quorvane::builtInFontBytes());
         // The temporary file has been renamed into place, not left beside it.
@@ -87,7 +102,7 @@ private slots:
         const QDateTime written = QFileInfo(path()).lastModified();
 
         ProvisionedFont font = quorvane::provisionPixelFont(path());
-        QCOMPARE(font.origin, FontOrigin::File);
+        QCOMPARE(originOf(font), FontOrigin::File);
         QCOMPARE(QFileInfo(path()).lastModified(), written);
         QCOMPARE(quorvane::contentsOf(path()), quorvane::builtInFontBytes());
     }
@@ -96,7 +111,7 @@ private slots:
     {
         QVERIFY(QFile::copy(QStringLiteral(QUORVANE_OTHER_FONT), path()));
         ProvisionedFont font = quorvane::provisionPixelFont(path());
-        QCOMPARE(font.origin, FontOrigin::File);
+        QCOMPARE(originOf(font), FontOrigin::File);
         QCOMPARE(font.registration.families(), QStringList{"DejaVu Sans"});
         QCOMPARE(quorvane::contentsOf(path()), quorvane::contentsOf(QStringLiteral(QUORVANE_OTHER_FONT)));
 
@@ -126,7 +141,7 @@ private slots:
         const QDateTime written = QFileInfo(path()).lastModified();
 
         ProvisionedFont font = quorvane::provisionPixelFont(path());
-        QCOMPARE(font.origin, FontOrigin::EmbeddedBesideFile);
+        QCOMPARE(originOf(font), FontOrigin::EmbeddedBesideFile);
         QCOMPARE(QString::fromStdString(font.font.familyName()), embeddedFamily());
         QCOMPARE(font.registration.families(), QStringList{embeddedFamily()});
         QCOMPARE(quorvane::contentsOf(path()), contents);
@@ -143,7 +158,7 @@ private slots:
         const QString unwritable = folder_->filePath(QStringLiteral("plain-file/bin/FZfixel12.ttf"));
 
         ProvisionedFont font = quorvane::provisionPixelFont(unwritable);
-        QCOMPARE(font.origin, FontOrigin::EmbeddedInMemory);
+        QCOMPARE(originOf(font), FontOrigin::EmbeddedInMemory);
         QCOMPARE(QString::fromStdString(font.font.familyName()), embeddedFamily());
         QCOMPARE(font.registration.families(), QStringList{embeddedFamily()});
         QVERIFY(!QFileInfo::exists(font.path));
@@ -166,7 +181,7 @@ private slots:
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, savedSignal);
 
-        QCOMPARE(font.origin, FontOrigin::EmbeddedInMemory);
+        QCOMPARE(originOf(font), FontOrigin::EmbeddedInMemory);
         QCOMPARE(QString::fromStdString(font.font.familyName()), embeddedFamily());
         QVERIFY2(font.notice.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(font.notice));
         QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
@@ -198,7 +213,7 @@ private slots:
                 QVERIFY(QFile::link(c.linkTarget, path()));
 
             ProvisionedFont font = quorvane::provisionPixelFont(path());
-            QVERIFY2(font.origin == c.origin, c.name);
+            QVERIFY2(originOf(font) == c.origin, c.name);
             if (c.origin == FontOrigin::File) {
                 QCOMPARE(font.registration.families(), QStringList{"DejaVu Sans"});
                 continue;

@@ -40,7 +40,7 @@ TEST(Sample, ReadsOnlyPureBlackAtTheSamplePoints)
     DotGrid grid;
     for (DotGrid::Row& row : grid.rows)
         row.fill(~DotGrid::Word{0});  // every cell must be rewritten
-    Sample(raster, grid);
+    ReadFontPixels(raster, grid);
 
     for (int row = 0; row < Size; ++row) {
         for (int column = 0; column < Columns; ++column) {
@@ -67,7 +67,7 @@ protected:
     {
         Draw(raster, font, text);
         DotGrid grid;
-        Sample(raster, grid);
+        ReadFontPixels(raster, grid);
         return grid;
     }
 
@@ -124,7 +124,7 @@ TEST_F(DrawTest, DotEdgesAreNeverSampledInk)
     Draw(raster, font, U"国");
     for (int row = 0; row < Size; ++row) {
         for (int column = 0; column < 12; ++column) {
-            const int x = FontPixel * column, y = FontPixel * row;
+            const int x = RasterPixelsPerFontPixel * column, y = RasterPixelsPerFontPixel * row;
             if (raster.ink(x + 1, y + 1) != 255)
                 continue;
             EXPECT_EQ(raster.ink(x + 5, y + 5), 255);

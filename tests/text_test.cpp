@@ -40,7 +40,7 @@ TEST(ByteLength, CountsAsCp936StoresTheText)
         {std::u32string(300, U'中'), 600},  // a long text, counted to its end without a limit
     };
     for (const Case& c : cases)
-        EXPECT_EQ(byteLength(c.text), c.bytes) << encodeUtf8(c.text);
+        EXPECT_EQ(cp936Bytes(c.text), c.bytes) << encodeUtf8(c.text);
 }
 
 // The public count takes UTF-8, whole, and refuses what is not UTF-8.
@@ -68,7 +68,7 @@ TEST(ByteLength, AgreesWithIconvOnEveryCodePoint)
         const int stored = iconv.bytesOf(c);
         const int expected = stored > 0 ? stored : 1;
         const bool added = std::ranges::find(FullWidthAdditions, c) != std::end(FullWidthAdditions);
-        if (((isCp936DoubleByte(c) ? 2 : 1) != expected || characterBytes(c) != (added ? 2 : expected)) &&
+        if (((isCp936DoubleByte(c) ? 2 : 1) != expected || cp936Bytes(c) != (added ? 2 : expected)) &&
             ++mismatches <= 10)
             ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": iconv gives " << expected;
     }

@@ -10,18 +10,23 @@
 #include <set>
 #include <sstream>
 
-#include "generation/art_stream.h"
+#include "generation/byte_length.h"
+#include "generation/cell_sampler.h"
 #include "generation/writers.h"
+#include "tests/banners_of.h"
 
 namespace quorvane {
 namespace {
+
+// One pixel a cell, black on white: pictures that read back cell for pixel.
+const PictureStyle OnePixelCells{.cellPixels = 1, .ink = {0, 0, 0}, .paper = {255, 255, 255}};
 
 // Ink of a whole picture, row by row, as wide as its widest block; padding
 // and gap rows are blank.
 using CellMap = std::vector<std::vector<bool>>;
 
-// The cells each block of the text shows, made one block at a time from
-// generate: the reference the writers are checked against.
+// The cells each block of the text shows, sampled one block at a time: the
+// reference the writers are checked against.
 CellMap expectedCells(std::u32string_view text, const Layout& layout)
 {
     std::vector<std::u32string> blocks;
@@ -31,14 +36,14 @@ CellMap expectedCells(std::u32string_view text, const Layout& layout)
     } else {
         blocks = splitBanners(text, layout.arrangement == Arrangement::Wrapped ? layout.wrapBytes : MaxByteLength);
     }
-    Generator generator;
+    CellSampler sampler;
+    std::u32string missing;
     CellMap map;
     std::size_t width = 0;
     for (const std::u32string& block : blocks) {
         if (!map.empty() && layout.arrangement != Arrangement::Vertical)
             map.emplace_back();
-        generator.sample(block);
-        const CellBlock cells = generator.cells();
+        const CellBlock cells = sampler.sample({.characters = block, .cp936Bytes = cp936Bytes(block)}, missing);
         for (int row = 0; row < cells.rows; ++row) {
             std::vector<bool>& line = map.emplace_back();
             for (int column = 0; column < cells.columns; ++column)
@@ -116,7 +121,7 @@ TEST(AnsiWriter, LinesUpUnderBothAmbiguousWidthsAndShowsInk)
     };
     const Case cases[] = {
         {U"中A", {}},
-        {U"点阵", {Arrangement::Vertical, 12, true}},
+        {U"点阵", {.arrangement = Arrangement::Vertical, .invert = true}},
         {U"ABCDEFGHIJKL", {}},
     };
     for (const Case& c : cases) {
@@ -138,7 +143,7 @@ TEST(AnsiWriter, EveryLineEndsInNormalVideo)
 {
     // A cell of ink at the end of a row must not colour the rest of the
     // terminal line. Inverted, the font's empty top row is all ink.
-    const std::vector<std::string> lines = splitLines(rendered(U"A", {Arrangement::Line, 12, true}, Format::Ansi));
+    const std::vector<std::string> lines = splitLines(rendered(U"A", {.invert = true}, Format::Ansi));
     ASSERT_EQ(lines[0], "\x1b[7m" + std::string(12, ' ') + "\x1b[27m");
     for (const std::string& line : lines) {
         const std::size_t lastReverse = line.rfind("\x1b[7m");
@@ -154,15 +159,21 @@ struct PictureCase {
 };
 
 const PictureCase PictureCases[] = {
-    {U"中A", {}, {1, {0, 0, 0}, {255, 255, 255}}},
-    {U"点阵文字AB", {Arrangement::Wrapped, 4}, {3, {0x12, 0x34, 0x56}, {0xFE, 0xDC, 0xBA}}},  // gaps, a narrow last banner
-    {U"A中", {Arrangement::Vertical, 12, true}, {2, {255, 0, 0}, {0, 0, 255}}},                // padding stays paper
+    {U"中A", {}, OnePixelCells},
+    // Gaps, a narrow last banner.
+    {U"点阵文字AB",
+     {.arrangement = Arrangement::Wrapped, .wrapBytes = 4},
+     {.cellPixels = 3, .ink = {0x12, 0x34, 0x56}, .paper = {0xFE, 0xDC, 0xBA}}},
+    // Padding stays paper.
+    {U"A中",
+     {.arrangement = Arrangement::Vertical, .invert = true},
+     {.cellPixels = 2, .ink = {255, 0, 0}, .paper = {0, 0, 255}}},
 };
 
 TEST(PngWriter, ReadsBackAsTheCellsInExactSquares)
 {
     for (const PictureCase& c : PictureCases) {
-        const std::string png = rendered(c.text, c.layout, Format::Png, {"", "", c.style});
+        const std::string png = rendered(c.text, c.layout, Format::Png, {.picture = c.style});
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
         ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
@@ -209,7 +220,7 @@ bool named(xmlNode* node, std::string_view name)
 TEST(SvgWriter, ParsesWithOneSquarePerInkCell)
 {
     for (const PictureCase& c : PictureCases) {
-        const std::string svg = rendered(c.text, c.layout, Format::Svg, {"", "", c.style});
+        const std::string svg = rendered(c.text, c.layout, Format::Svg, {.picture = c.style});
         const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
             xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "art.svg", nullptr, XML_PARSE_NONET), xmlFreeDoc);
         ASSERT_TRUE(document) << svg.substr(0, 300);
@@ -294,16 +305,14 @@ CellMap cellsOfPng(const std::string& png)
 // empty row.
 TEST(PngWriter, CroppedBlocksShowAsTheirTextArt)
 {
-    Layout vertical{Arrangement::Vertical}, wrapped{Arrangement::Wrapped, 2};
-    vertical.crop = wrapped.crop = true;
-    Layout invertedVertical = vertical;
-    invertedVertical.invert = true;
+    const Layout vertical{.arrangement = Arrangement::Vertical, .crop = true};
+    const Layout invertedVertical{.arrangement = Arrangement::Vertical, .invert = true, .crop = true};
+    const Layout wrapped{.arrangement = Arrangement::Wrapped, .wrapBytes = 2, .crop = true};
     for (const auto& [text, layout] : {std::pair{U"中A", vertical}, {U"中A", invertedVertical}, {U"AB  CD", wrapped}}) {
         SCOPED_TRACE(encodeUtf8(text));
-        const CellMap textCells = cellsOfTextArt(rendered(text, layout, Format::Text, {"#", ".", {}}));
+        const CellMap textCells = cellsOfTextArt(rendered(text, layout, Format::Text, {.symbol = "#", .blank = "."}));
         EXPECT_LT(textCells.size(), 2u * 12);
-        EXPECT_EQ(cellsOfPng(rendered(text, layout, Format::Png, {"", "", {1, {0, 0, 0}, {255, 255, 255}}})),
-                  textCells);
+        EXPECT_EQ(cellsOfPng(rendered(text, layout, Format::Png, {.picture = OnePixelCells})), textCells);
     }
 }
 
@@ -313,8 +322,9 @@ TEST(PngWriter, CroppedBlocksShowAsTheirTextArt)
 TEST(PngWriter, LeavesOutATextFoundInvalidPartWay)
 {
     static Font font = Font::builtIn();
-    const ArtStyle style{"#", ".", {1, {0, 0, 0}, {255, 255, 255}}};
-    for (const Layout& layout : {Layout{Arrangement::Wrapped, 2}, Layout{Arrangement::Vertical}}) {
+    const ArtStyle style{.symbol = "#", .blank = ".", .picture = OnePixelCells};
+    const Layout wrapped{.arrangement = Arrangement::Wrapped, .wrapBytes = 2};
+    for (const Layout& layout : {wrapped, Layout{.arrangement = Arrangement::Vertical}}) {
         StringSink sink;
         Renderer renderer(font, layout, Format::Png, style, sink);
         renderer.feed("中中中");
@@ -332,8 +342,9 @@ TEST(PngWriter, LeavesOutATextFoundInvalidPartWay)
 // giving up, which the command reports, rather than with libpng's own.
 TEST(PngWriter, ReportsWhatLibpngRefusesAsAnEncodingError)
 {
-    const PictureStyle style{1, {0, 0, 0}, {255, 255, 255}};
-    for (const PictureSize& size : {PictureSize{0, 12}, PictureSize{12, std::int64_t{1} << 31}}) {
+    const PictureStyle style = OnePixelCells;
+    const PictureSize noColumns{.columns = 0, .rows = 12}, overTall{.columns = 12, .rows = std::int64_t{1} << 31};
+    for (const PictureSize& size : {noColumns, overTall}) {
         SCOPED_TRACE(size.rows);
         StringSink sink;
         EXPECT_THROW(PngWriter(sink, size, style), PictureEncodingError);
@@ -346,7 +357,7 @@ TEST(PngWriter, ReportsWhatLibpngRefusesAsAnEncodingError)
 TEST(Renderer, AfterFinishWritesANewDocument)
 {
     static Font font = Font::builtIn();
-    const ArtStyle style{"#", ".", {1, {0, 0, 0}, {255, 255, 255}}};
+    const ArtStyle style{.symbol = "#", .blank = ".", .picture = OnePixelCells};
     for (Format format : {Format::Text, Format::Ansi, Format::Svg, Format::Png}) {
         SCOPED_TRACE(static_cast<int>(format));
         StringSink sink;

@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The window keeps its Delphi-style names on purpose (TForm1, Unit1, edt1,
+// cbb1, btn1, …): they are the names the window has always had, which its
+// documentation and users' scripts use. The rest of the code follows the
+// library's vocabulary (see generation/quorvane.h).
 #pragma once
 
 #include <QCoreApplication>

@@ -60,11 +60,11 @@ QString writeAtomically(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-ProvisionedFont embeddedFallback(FontOrigin origin, const QString& path, const QString& notice)
+ProvisionedFont embeddedFallback(const QString& path, const QString& notice)
 {
     QByteArray bytes = embeddedFontBytes();
     FontRegistration registration(QFontDatabase::addApplicationFontFromData(bytes));
-    return {std::move(bytes), Font::builtIn(), std::move(registration), origin, path, notice};
+    return {std::move(bytes), Font::builtIn(), std::move(registration), path, notice};
 }
 
 // The largest font file taken, as the command takes: far above any pixel
@@ -103,7 +103,7 @@ ProvisionedFont openFontFile(const QString& path)
     FontRegistration registration(QFontDatabase::addApplicationFontFromData(bytes));
     if (!registration.registered())
         throw FontError("Qt 的字体数据库不接受这个文件");
-    return {std::move(bytes), std::move(font), std::move(registration), FontOrigin::File, path, {}};
+    return {std::move(bytes), std::move(font), std::move(registration), path, {}};
 }
 
 }  // namespace
@@ -125,13 +125,13 @@ ProvisionedFont provisionPixelFont(const QString& path)
     if (!place.exists() && !place.isSymLink()) {
         const QString failure = writeAtomically(path, embeddedFontBytes());
         if (!failure.isEmpty())
-            return embeddedFallback(FontOrigin::EmbeddedInMemory, path,
+            return embeddedFallback(path,
                                     QStringLiteral("无法写入字体文件 %1（%2），改用内置字体。").arg(path, failure));
     }
     try {
         return openFontFile(path);
     } catch (const FontError& error) {
-        return embeddedFallback(FontOrigin::EmbeddedBesideFile, path,
+        return embeddedFallback(path,
                                 QStringLiteral("字体文件 %1 不可用（%2），改用内置字体。")
                                     .arg(path, QString::fromStdString(error.what())));
     }

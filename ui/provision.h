@@ -30,22 +30,16 @@ private:
     int id_ = -1;
 };
 
-// Where the font that the programs draw with came from.
-enum class FontOrigin {
-    File,                 // the file in the folder, written now or found there
-    EmbeddedBesideFile,   // the file there is no usable font; it was left alone
-    EmbeddedInMemory,     // the file could not be written
-};
-
 struct ProvisionedFont {
     // The font file's bytes, read once: the font draws from them and Qt
     // holds them, so they outlive both (members go in reverse order).
     QByteArray bytes;
     Font font;                      // to draw with
     FontRegistration registration;  // the same font, for Qt's own text drawing
-    FontOrigin origin;
     QString path;                   // where the font file is or was to be
-    QString notice;                 // one line for standard error, or empty
+    // One line for standard error when the built-in font is drawn with
+    // instead of the file; empty when the file is.
+    QString notice;
 };
 
 // Where the window keeps its pixel font file. In an installation or a build
