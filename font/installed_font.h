@@ -16,7 +16,7 @@ namespace quorvane {
 // table), mapped read-only: `path` is taken from the folder of the running
 // program (unless it is absolute), so that an installation may be moved as
 // a whole, and the build tree, which has an installation's layout, works as
-// one. Throws FontError naming the file when it is missing or unreadable,
+// one. Throws FontFailure naming the file when it is missing or unreadable,
 // and saying that the installation may be incomplete; `what` names the data
 // ("点阵字体") and `kind` the file ("字体文件").
 FontFileBytes mapInstalledFile(const std::filesystem::path& path, const std::string& what, const std::string& kind);

@@ -15,12 +15,10 @@
 // Many texts, or texts of any length, go through a Renderer, which writes
 // to a ByteSink as the texts arrive, in pieces of any size.
 //
-// This is the library's public header, with font/font_error.h, which it
-// includes for FontError; the other headers of generation/ and font/ are
-// its internals. Nothing here shows FreeType.
+// This is the library's public header; the other headers of generation/
+// and font/ are its internals. Nothing here shows FreeType.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,12 +28,17 @@
 #include <string>
 #include <string_view>
 
-// FontError, the one part of font/ that callers see.
-#include "font/font_error.h"
-
 namespace quorvane {
 
 // ---- Fonts
+
+// A font that cannot be used for drawing: unreadable, not a font, a font
+// without outlines, with an em or metrics no drawing can use, cut short, or
+// with a glyph that does not load. The message is meant for the user.
+class FontError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The art's size: its rows, and the cells of a full-width character (an
 // ASCII character takes half as many). A font is drawn for it at an em of
@@ -182,15 +185,6 @@ struct ArtStyle {
     std::string symbol = "\u2587";
     std::string blank{BlankCell};
     PictureStyle picture;
-};
-
-// The symbols the window offers, in the order of its list: the first is
-// the default symbol; ㊣ stands twice and the last eight entries are empty
-// (an empty symbol draws no ink), as the list has always had them.
-inline constexpr std::array<std::string_view, 26> PresetSymbols = {
-    "\u2587", "\u25B2", "\u25BC", "\u25B3", "\u25BD", "\u32A3", "\u25CE", "\u25CB", "\u2295",
-    "\u2299", "\u2606", "\u2605", "\u25C7", "\u25C6", "\u32A3", "\u2593", "\u56DE", "\u06DE",
-    "",       "",       "",       "",       "",       "",       "",       "",
 };
 
 // ---- Results

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "font/font_error.h"
 #include "font/pixel_fonts.h"
 #include "generation/art_stream.h"
 #include "generation/quorvane.h"
@@ -14,6 +15,23 @@
 namespace quorvane {
 
 // ---- Fonts
+
+namespace {
+
+// The font library below reports a font it cannot use with an error of its
+// own; every call here that reaches a font hands it on as the FontError
+// that the public header promises.
+template <typename Call>
+decltype(auto) reportingFontErrors(Call&& call)
+{
+    try {
+        return std::forward<Call>(call)();
+    } catch (const FontFailure& failure) {
+        throw FontError(failure.what());
+    }
+}
+
+}  // namespace
 
 struct Font::State {
     explicit State(FontFace face) : generator(std::move(face)) {}
@@ -36,27 +54,31 @@ std::optional<ArtSize> parseArtSize(std::string_view text)
 
 Font Font::builtIn(ArtSize size)
 {
-    return Font(std::make_unique<State>(FontFace::builtIn(static_cast<int>(size))));
+    return reportingFontErrors(
+        [&] { return Font(std::make_unique<State>(FontFace::builtIn(static_cast<int>(size)))); });
 }
 
 Font Font::fromFile(const std::string& path, ArtSize size, int face)
 {
-    return Font(std::make_unique<State>(FontFace::fromFile(path, static_cast<int>(size), face)));
+    return reportingFontErrors(
+        [&] { return Font(std::make_unique<State>(FontFace::fromFile(path, static_cast<int>(size), face))); });
 }
 
 Font Font::mapFile(const std::string& path, ArtSize size)
 {
-    return Font(std::make_unique<State>(FontFace::mapFile(path, static_cast<int>(size))));
+    return reportingFontErrors(
+        [&] { return Font(std::make_unique<State>(FontFace::mapFile(path, static_cast<int>(size)))); });
 }
 
 Font Font::fromBytes(std::span<const std::byte> bytes, ArtSize size, int face)
 {
-    return Font(std::make_unique<State>(FontFace::fromMemory(bytes, static_cast<int>(size), face)));
+    return reportingFontErrors(
+        [&] { return Font(std::make_unique<State>(FontFace::fromMemory(bytes, static_cast<int>(size), face))); });
 }
 
 std::span<const std::byte> Font::builtInBytes(ArtSize size)
 {
-    return pixelFont(static_cast<int>(size));
+    return reportingFontErrors([&] { return pixelFont(static_cast<int>(size)); });
 }
 
 std::string Font::familyName() const
@@ -71,7 +93,7 @@ ArtSize Font::size() const
 
 Font Font::sibling() const
 {
-    return Font(std::make_unique<State>(state_->generator.font().sibling()));
+    return reportingFontErrors([&] { return Font(std::make_unique<State>(state_->generator.font().sibling())); });
 }
 
 // ---- Results
@@ -203,7 +225,7 @@ Renderer::~Renderer() = default;
 
 void Renderer::feed(std::string_view utf8)
 {
-    state_->stream->feed(utf8);
+    reportingFontErrors([&] { state_->stream->feed(utf8); });
     if (isPicture(state_->format))
         state_->pictureText += utf8;
 }
@@ -211,7 +233,7 @@ void Renderer::feed(std::string_view utf8)
 Result Renderer::endText()
 {
     State& state = *state_;
-    const Result result = state.stream->endText();
+    const Result result = reportingFontErrors([&] { return state.stream->endText(); });
     state.missing = state.stream->missingCharacters();
     state.anyGenerated = state.anyGenerated || result == Result::Generated;
     if (isPicture(state.format)) {
@@ -238,7 +260,7 @@ bool Renderer::finish()
     State& state = *state_;
     bool generated = state.anyGenerated;
     if (isPicture(state.format))
-        generated = state.finishPicture();
+        generated = reportingFontErrors([&] { return state.finishPicture(); });
     else
         state.writer->finish();
     state.startDocument();
