@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "cli/messages.h"
-#include "generation/appending_sink.h"
 
 namespace quorvane::cli {
 
@@ -58,17 +57,6 @@ struct Chunk {
     }
 };
 
-// Appends to the art of the chunk being drawn, where text and terminal art
-// are composed directly.
-class ChunkSink final : public AppendingSink {
-public:
-    void writeInto(std::string& art) { art_ = &art; }
-    std::string& appendTarget() override { return *art_; }
-
-private:
-    std::string* art_ = nullptr;
-};
-
 // Reads up to ChunkLines lines into the chunk, each as a one-line text
 // keeps it, but stops early where more input is not at hand (a terminal, a
 // pipe that paused): the lines read so far are drawn and shown first. Says
@@ -93,8 +81,10 @@ public:
 
     void draw(Chunk& chunk)
     {
+        // The chunk's string, cleared but with its memory, is drawn into
+        // and handed back.
+        sink_.bytes().swap(chunk.art);
         try {
-            sink_.writeInto(chunk.art);
             std::size_t start = 0;
             auto line = chunk.lines.begin();
             document_.drawTexts(
@@ -110,10 +100,11 @@ public:
         } catch (...) {
             chunk.failure = std::current_exception();
         }
+        chunk.art.swap(sink_.bytes());
     }
 
 private:
-    ChunkSink sink_;
+    StringSink sink_;
     Document document_;
 };
 

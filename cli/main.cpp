@@ -4,7 +4,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/clipboard.h"
 #include "cli/messages.h"
@@ -20,6 +18,7 @@
 #include "cli/output.h"
 #include "cli/output_file.h"
 #include "cli/render.h"
+#include "presets/preset_symbols.h"
 #include "version.h"
 
 namespace cli = quorvane::cli;
@@ -53,16 +52,11 @@ int terminalColumns()
     return cli::parseColumns(columns ? columns : "").value_or(0);
 }
 
-// The window's preset symbols, each once and without its empty entries, one
-// a line with its code points: "▇ U+2587".
+// The preset symbols, one a line with its code points: "▇ U+2587".
 std::string presetSymbolLines()
 {
     std::string lines;
-    std::vector<std::string_view> listed;
     for (const std::string_view symbol : quorvane::PresetSymbols) {
-        if (symbol.empty() || std::ranges::find(listed, symbol) != listed.end())
-            continue;
-        listed.push_back(symbol);
         lines += symbol;
         const std::u32string characters = quorvane::decodeUtf8(symbol).value_or(U"");
         for (const char32_t character : characters)

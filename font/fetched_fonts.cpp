@@ -8,7 +8,7 @@ namespace {
 
 [[noreturn]] std::span<const std::byte> noBuiltInFont()
 {
-    throw quorvane::FontError("这个程序不带内置点阵字体");
+    throw quorvane::FontFailure("这个程序不带内置点阵字体");
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ std::string freetypeFailure(const char* what, FT_Error error)
 std::uint32_t bigEndian(std::span<const std::byte> bytes, std::size_t offset, std::size_t length)
 {
     if (offset > bytes.size() || length > bytes.size() - offset)
-        throw FontError("字体文件不完整：表目录超出文件末尾");
+        throw FontFailure("字体文件不完整：表目录超出文件末尾");
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < length; ++i)
         value = value << 8 | std::to_integer<std::uint32_t>(bytes[offset + i]);
@@ -106,7 +106,7 @@ void checkTablesInside(std::span<const std::byte> bytes, FT_Long index)
             std::string tag;
             for (std::size_t i = 0; i < 4; ++i)
                 tag += static_cast<char>(bytes[record + i]);
-            throw FontError("字体文件不完整：“" + tag + "”表超出文件末尾");
+            throw FontFailure("字体文件不完整：“" + tag + "”表超出文件末尾");
         }
     }
 }
@@ -159,7 +159,7 @@ FontFace::FontFace(FontFileBytes file, std::span<const std::byte> bytes, int siz
 {
     FT_Library library = nullptr;
     if (FT_Error error = FT_Init_FreeType(&library))
-        throw FontError(freetypeFailure("无法初始化字体引擎", error));
+        throw FontFailure(freetypeFailure("无法初始化字体引擎", error));
     library_.reset(library);
     openFace(bytes, index);
 
@@ -168,7 +168,7 @@ FontFace::FontFace(FontFileBytes file, std::span<const std::byte> bytes, int siz
     else if (FT_IS_SCALABLE(face()))
         scaleOutlines();
     else
-        throw FontError(missingStrike(face(), size_));
+        throw FontFailure(missingStrike(face(), size_));
     checkTablesInside(bytes, index);
     // Two glyphs, not all: a one-shot run should read little of the font,
     // and each glyph far from the others makes the kernel map in more of it.
@@ -183,18 +183,18 @@ void FontFace::openFace(std::span<const std::byte> bytes, FT_Long index)
         FT_Face face = nullptr;
         if (FT_Error error = FT_New_Memory_Face(library_.get(), reinterpret_cast<const FT_Byte*>(bytes.data()),
                                                 static_cast<FT_Long>(bytes.size()), faceIndex, &face))
-            throw FontError(freetypeFailure("不是可用的字体文件", error));
+            throw FontFailure(freetypeFailure("不是可用的字体文件", error));
         face_.reset(face);
     };
     open(index == 0 ? 0 : -1);  // -1 only counts the faces
     if (index != 0) {
         const FT_Long faces = face()->num_faces;
         if (index < 0 || index >= faces)
-            throw FontError(faceOutOfRange(index, faces));
+            throw FontFailure(faceOutOfRange(index, faces));
         open(index);
     }
     if (face()->num_glyphs <= 0)
-        throw FontError("字体没有字形");
+        throw FontFailure("字体没有字形");
 }
 
 // One font pixel to one pixel of the strike, the baseline as far above the
@@ -205,7 +205,7 @@ void FontFace::openFace(std::span<const std::byte> bytes, FT_Long index)
 void FontFace::selectStrike(int strike)
 {
     if (FT_Error error = FT_Select_Size(face(), strike))
-        throw FontError(freetypeFailure("无法选用字体的点阵", error));
+        throw FontFailure(freetypeFailure("无法选用字体的点阵", error));
     constexpr FT_Pos MaxDescentRows = 2;
     const FT_Pos descent = std::clamp<FT_Pos>((-face()->size->metrics.descender + 32) / 64, 0, MaxDescentRows);
     strikeAscent_ = size_ - static_cast<int>(descent);
@@ -217,12 +217,12 @@ void FontFace::scaleOutlines()
 {
     FT_Face face = this->face();
     if (face->units_per_EM < MinUnitsPerEm || face->units_per_EM > MaxUnitsPerEm)
-        throw FontError("字体的 em 为 " + std::to_string(face->units_per_EM) + " 个单位，不在 " +
+        throw FontFailure("字体的 em 为 " + std::to_string(face->units_per_EM) + " 个单位，不在 " +
                         std::to_string(MinUnitsPerEm) + " 到 " + std::to_string(MaxUnitsPerEm) + " 之间");
     if (FT_Error error = FT_Set_Pixel_Sizes(face, 0, emPixels()))
-        throw FontError(freetypeFailure("无法设置字体大小", error));
+        throw FontFailure(freetypeFailure("无法设置字体大小", error));
     if (face->size->metrics.x_scale <= 0 || face->size->metrics.y_scale <= 0)
-        throw FontError("无法按 " + std::to_string(emPixels()) + " 像素缩放字体");
+        throw FontFailure("无法按 " + std::to_string(emPixels()) + " 像素缩放字体");
 }
 
 // Member by member, the library would be replaced first, and freeing a
@@ -249,8 +249,8 @@ FontFace FontFace::builtIn(int size)
     const std::span<const std::byte> bytes = pixelFont(size);
     try {
         return fromMemory(bytes, size);
-    } catch (const FontError& error) {
-        throw FontError(std::string("程序的点阵字体无法使用：") + error.what());
+    } catch (const FontFailure& error) {
+        throw FontFailure(std::string("程序的点阵字体无法使用：") + error.what());
     }
 }
 
@@ -281,8 +281,8 @@ FontFace FontFace::holding(FontFileBytes file, const std::string& path, int size
     const std::span<const std::byte> bytes = file.bytes();
     try {
         return FontFace(std::move(file), bytes, size, index);
-    } catch (const FontError& error) {
-        throw FontError("字体文件 " + path + "：" + error.what());
+    } catch (const FontFailure& error) {
+        throw FontFailure("字体文件 " + path + "：" + error.what());
     }
 }
 
@@ -292,7 +292,7 @@ void FontFace::loadGlyph(FT_UInt glyph) const
     // from its outline at the strike's size in whole pixels.
     const FT_Int32 flags = drawsBitmaps() ? FT_LOAD_RENDER | FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
     if (FT_Error error = FT_Load_Glyph(face(), glyph, flags))
-        throw FontError(freetypeFailure(("字体的第 " + std::to_string(glyph) + " 个字形无法载入").c_str(), error));
+        throw FontFailure(freetypeFailure(("字体的第 " + std::to_string(glyph) + " 个字形无法载入").c_str(), error));
 }
 
 std::string FontFace::familyName() const

@@ -12,7 +12,7 @@
 
 #include "font/font_error.h"
 #include "font/font_file.h"
-#include "generation/internal.h"
+#include "font/internal.h"
 
 namespace quorvane {
 
@@ -74,7 +74,7 @@ public:
     bool drawsBitmaps() const { return strikeAscent_ >= 0; }
     // Loads the glyph into the face's glyph slot, as the font is drawn: its
     // unhinted outline at the drawing size, or its bitmap from the strike.
-    // A glyph that does not load throws FontError.
+    // A glyph that does not load throws FontFailure.
     void loadGlyph(FT_UInt glyph) const;
     // The family name the font declares ("" if none).
     std::string familyName() const;

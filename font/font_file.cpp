@@ -15,10 +15,10 @@ namespace quorvane {
 namespace {
 
 // A failed system call as a font error: what failed and the system's reason.
-FontError systemFailure(const std::string& what, const std::string& path)
+FontFailure systemFailure(const std::string& what, const std::string& path)
 {
     const int error = errno;  // before anything else can change it
-    return FontError(what + path + "：" + std::strerror(error));
+    return FontFailure(what + path + "：" + std::strerror(error));
 }
 
 // Closes a file descriptor when it goes.
@@ -52,12 +52,12 @@ std::pair<FileDescriptor, std::size_t> openFontFile(const std::string& name, con
     if (::fstat(file.get(), &status) != 0)
         throw systemFailure("无法读取" + kind + " ", name);
     if (!S_ISREG(status.st_mode))
-        throw FontError(kind + " " + name + " 不是普通文件");
+        throw FontFailure(kind + " " + name + " 不是普通文件");
     if (status.st_size == 0)
-        throw FontError(kind + " " + name + " 是空的");
+        throw FontFailure(kind + " " + name + " 是空的");
     const auto size = static_cast<std::size_t>(status.st_size);
     if (size > MaxFontFileBytes)
-        throw FontError(kind + " " + name + " 超过 " + std::to_string(MaxFontFileBytes >> 20) + " MiB，不是可用的字体");
+        throw FontFailure(kind + " " + name + " 超过 " + std::to_string(MaxFontFileBytes >> 20) + " MiB，不是可用的字体");
     return {std::move(file), size};
 }
 
@@ -102,7 +102,7 @@ FontFileBytes FontFileBytes::read(const std::string& name)
         if (read < 0)
             throw systemFailure("无法读取字体文件 ", name);
         if (read == 0)
-            throw FontError("字体文件 " + name + " 在读取时变短了");
+            throw FontFailure("字体文件 " + name + " 在读取时变短了");
         got += static_cast<std::size_t>(read);
     }
     return copy;

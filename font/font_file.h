@@ -7,7 +7,7 @@
 #include <string>
 
 #include "font/font_error.h"
-#include "generation/internal.h"
+#include "font/internal.h"
 
 namespace quorvane {
 
@@ -16,7 +16,7 @@ inline constexpr std::size_t MaxFontFileBytes = std::size_t{64} << 20;
 
 // The bytes of a font file in memory, given back when the object goes. Only
 // a regular, non-empty file of at most MaxFontFileBytes is taken, and
-// opening it never blocks; anything else throws FontError with the reason,
+// opening it never blocks; anything else throws FontFailure with the reason,
 // naming the file.
 class FontFileBytes {
 public:

@@ -13,7 +13,7 @@ std::filesystem::path programFolder()
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
-        throw FontError("找不到程序所在的文件夹（/proc/self/exe：" + error.message() + "），无法打开程序的数据文件");
+        throw FontFailure("找不到程序所在的文件夹（/proc/self/exe：" + error.message() + "），无法打开程序的数据文件");
     return program.parent_path();
 }
 
@@ -24,8 +24,8 @@ FontFileBytes mapInstalledFile(const std::filesystem::path& path, const std::str
     const std::filesystem::path file = path.is_absolute() ? path : (programFolder() / path).lexically_normal();
     try {
         return FontFileBytes::map(file.string(), kind);
-    } catch (const FontError& error) {
-        throw FontError("程序的" + what + "无法使用，安装可能不完整：" + error.what());
+    } catch (const FontFailure& error) {
+        throw FontFailure("程序的" + what + "无法使用，安装可能不完整：" + error.what());
     }
 }
 

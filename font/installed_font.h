@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "font/font_file.h"
-#include "generation/internal.h"
+#include "font/internal.h"
 
 namespace quorvane {
 
@@ -12,7 +12,7 @@ namespace quorvane {
 // table), mapped read-only: `path` is taken from the folder of the running
 // program (unless it is absolute), so that an installation may be moved as
 // a whole, and the build tree, which has an installation's layout, works as
-// one. Throws FontError naming the file when it is missing or unreadable,
+// one. Throws FontFailure naming the file when it is missing or unreadable,
 // and saying that the installation may be incomplete; `what` names the data
 // ("点阵字体") and `kind` the file ("字体文件").
 FontFileBytes mapInstalledFile(const std::filesystem::path& path, const std::string& what, const std::string& kind);

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <span>
-#include "generation/internal.h"
+#include "font/internal.h"
 
 namespace quorvane {
 
@@ -12,7 +12,7 @@ namespace quorvane {
 // defines each function (quorvane_pixel_font): it gives the bytes carried
 // inside the program, or, in a build that installs its fonts
 // (QUORVANE_INSTALLED_FONTS), the installed file, mapped at the first call;
-// then a file that is missing or unreadable throws FontError naming it.
+// then a file that is missing or unreadable throws FontFailure naming it.
 
 // FZfixel12.ttf, the 12-pixel font.
 std::span<const std::byte> pixelFont12();

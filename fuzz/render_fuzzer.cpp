@@ -36,6 +36,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "generation/quorvane.h"
+#include "presets/preset_symbols.h"
 
 namespace {
 
@@ -55,14 +56,14 @@ constexpr std::size_t CutCount = 4;
 // control and an escape.
 constexpr std::string_view ExtraCellTexts[] = {quorvane::BlankCell, "#", "..", "ab\u4E2D", "\t", "\x1b[7m",
                                                "\u3000\u3000"};
-constexpr std::size_t CellTextCount = quorvane::PresetSymbols.size() + std::size(ExtraCellTexts);
+constexpr std::size_t CellTextCount = quorvane::WindowPresetSymbols.size() + std::size(ExtraCellTexts);
 
 std::string cellText(std::uint8_t choice)
 {
     const std::size_t index = choice % CellTextCount;
-    if (index < quorvane::PresetSymbols.size())
-        return std::string(quorvane::PresetSymbols[index]);
-    return std::string(ExtraCellTexts[index - quorvane::PresetSymbols.size()]);
+    if (index < quorvane::WindowPresetSymbols.size())
+        return std::string(quorvane::WindowPresetSymbols[index]);
+    return std::string(ExtraCellTexts[index - quorvane::WindowPresetSymbols.size()]);
 }
 
 // Reads the header a byte at a time; an input cut short reads as zeros.

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "font/internal.h"
 #include "generation/banners.h"
 #include "generation/cell_sampler.h"
 #include "generation/dot_grid.h"
-#include "generation/internal.h"
 #include "generation/quorvane.h"
 #include "generation/utf8.h"
 #include "generation/writers.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generation/internal.h"
+#include "font/internal.h"
 
 namespace quorvane {
 

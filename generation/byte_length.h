@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "generation/internal.h"
+#include "font/internal.h"
 
 namespace quorvane {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <tuple>
 
+#include "font/internal.h"
 #include "generation/dot_grid.h"
-#include "generation/internal.h"
 
 namespace quorvane {
 

@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "font/font_face.h"
+#include "font/internal.h"
 #include "generation/banners.h"
 #include "generation/byte_length.h"
 #include "generation/cell_block.h"
 #include "generation/cell_table.h"
 #include "generation/dot_grid.h"
 #include "generation/glyph_cells.h"
-#include "generation/internal.h"
 #include "generation/raster.h"
 
 namespace quorvane {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "font/font_face.h"
+#include "font/internal.h"
 #include "generation/glyph_cells.h"
-#include "generation/internal.h"
 
 namespace quorvane {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "font/internal.h"
 #include "generation/cell_block.h"
-#include "generation/internal.h"
 
 namespace quorvane {
 

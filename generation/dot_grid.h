@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "generation/internal.h"
+#include "font/internal.h"
 #include "generation/quorvane.h"
 
 namespace quorvane {

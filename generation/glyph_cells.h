@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "font/font_face.h"
+#include "font/internal.h"
 #include "generation/dot_grid.h"
-#include "generation/internal.h"
 
 namespace quorvane {
 

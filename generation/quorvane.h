@@ -49,12 +49,10 @@
 //   - A parse of the user's words (parseFormat, parseColour, …) gives
 //     nothing when they mean nothing.
 //
-// This is the library's public header, with font/font_error.h, which it
-// includes for FontError; the other headers of generation/ and font/ are
-// its internals. Nothing here shows FreeType.
+// This is the library's public header; the other headers of generation/
+// and font/ are its internals. Nothing here shows FreeType.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -64,12 +62,17 @@
 #include <string>
 #include <string_view>
 
-// FontError, the one part of font/ that callers see.
-#include "font/font_error.h"
-
 namespace quorvane {
 
 // ---- Fonts
+
+// A font that cannot be used for drawing: unreadable, not a font, a font
+// without outlines, with an em or metrics no drawing can use, cut short, or
+// with a glyph that does not load. The message is meant for the user.
+class FontError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The art's size: its rows, and the cells of a full-width character (an
 // ASCII character takes half as many). A font is drawn for it at an em of
@@ -218,15 +221,6 @@ struct ArtStyle {
     PictureStyle picture{};
 };
 
-// The symbols the window offers, in the order of its list: the first is
-// the default symbol; ㊣ stands twice and the last eight entries are empty
-// (an empty symbol draws no ink), as the list has always had them.
-inline constexpr std::array<std::string_view, 26> PresetSymbols = {
-    "\u2587", "\u25B2", "\u25BC", "\u25B3", "\u25BD", "\u32A3", "\u25CE", "\u25CB", "\u2295",
-    "\u2299", "\u2606", "\u2605", "\u25C7", "\u25C6", "\u32A3", "\u2593", "\u56DE", "\u06DE",
-    "",       "",       "",       "",       "",       "",       "",       "",
-};
-
 // ---- Results
 
 enum class Result {
@@ -269,11 +263,16 @@ protected:
     ~ByteSink() = default;
 };
 
-// Keeps the bytes: for callers that want the whole art at once.
+// Keeps the bytes: for callers that want the whole art at once. Text and
+// terminal art are composed straight into its string, with no copy through
+// a buffer of the writer's.
 class StringSink final : public ByteSink {
 public:
     void write(std::string_view bytes) override { bytes_ += bytes; }
     const std::string& bytes() const { return bytes_; }
+    // The string itself, for a caller that takes the art out (or swaps in a
+    // string whose memory it wants reused) between documents.
+    std::string& bytes() { return bytes_; }
 
 private:
     std::string bytes_;

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "font/font_face.h"
+#include "font/internal.h"
 #include "generation/dot_grid.h"
-#include "generation/internal.h"
 
 namespace quorvane {
 
@@ -61,7 +61,7 @@ void RenderSpans(FT_Library library, const FT_Outline& outline, const FT_BBox& c
 // advance, the top of the character cell at y = 0: outlines anti-aliased and
 // unhinted at the font's em (120 pixels for 12), or a strike's pixels as
 // black squares of a font pixel each. A character the font lacks draws as
-// its .notdef glyph; a glyph that fails to load throws FontError. The raster
+// its .notdef glyph; a glyph that fails to load throws FontFailure. The raster
 // is of the font's size.
 void Draw(Raster& raster, const FontFace& font, std::u32string_view text);
 

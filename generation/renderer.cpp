@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "font/font_error.h"
 #include "font/pixel_fonts.h"
 #include "generation/art_stream.h"
 #include "generation/quorvane.h"
@@ -14,6 +15,23 @@
 namespace quorvane {
 
 // ---- Fonts
+
+namespace {
+
+// The font library below reports a font it cannot use with an error of its
+// own; every call here that reaches a font hands it on as the FontError
+// that the public header promises.
+template <typename Call>
+decltype(auto) reportingFontErrors(Call&& call)
+{
+    try {
+        return std::forward<Call>(call)();
+    } catch (const FontFailure& failure) {
+        throw FontError(failure.what());
+    }
+}
+
+}  // namespace
 
 struct Font::State {
     explicit State(FontFace face) : sampler(std::move(face)) {}
@@ -36,27 +54,31 @@ std::optional<ArtSize> parseArtSize(std::string_view text)
 
 Font Font::builtIn(ArtSize size)
 {
-    return Font(std::make_unique<State>(FontFace::builtIn(static_cast<int>(size))));
+    return reportingFontErrors(
+        [&] { return Font(std::make_unique<State>(FontFace::builtIn(static_cast<int>(size)))); });
 }
 
 Font Font::fromFile(const std::string& path, ArtSize size, int face)
 {
-    return Font(std::make_unique<State>(FontFace::fromFile(path, static_cast<int>(size), face)));
+    return reportingFontErrors(
+        [&] { return Font(std::make_unique<State>(FontFace::fromFile(path, static_cast<int>(size), face))); });
 }
 
 Font Font::mapFile(const std::string& path, ArtSize size)
 {
-    return Font(std::make_unique<State>(FontFace::mapFile(path, static_cast<int>(size))));
+    return reportingFontErrors(
+        [&] { return Font(std::make_unique<State>(FontFace::mapFile(path, static_cast<int>(size)))); });
 }
 
 Font Font::fromBytes(std::span<const std::byte> bytes, ArtSize size, int face)
 {
-    return Font(std::make_unique<State>(FontFace::fromMemory(bytes, static_cast<int>(size), face)));
+    return reportingFontErrors(
+        [&] { return Font(std::make_unique<State>(FontFace::fromMemory(bytes, static_cast<int>(size), face))); });
 }
 
 std::span<const std::byte> Font::builtInBytes(ArtSize size)
 {
-    return pixelFont(static_cast<int>(size));
+    return reportingFontErrors([&] { return pixelFont(static_cast<int>(size)); });
 }
 
 std::string Font::familyName() const
@@ -71,7 +93,7 @@ ArtSize Font::size() const
 
 Font Font::sibling() const
 {
-    return Font(std::make_unique<State>(state_->sampler.font().sibling()));
+    return reportingFontErrors([&] { return Font(std::make_unique<State>(state_->sampler.font().sibling())); });
 }
 
 // ---- Results
@@ -267,12 +289,13 @@ Renderer::~Renderer() = default;
 
 void Renderer::feed(std::string_view utf8)
 {
-    std::visit([&](auto& document) { document.feed(utf8); }, state_->document);
+    reportingFontErrors([&] { std::visit([&](auto& document) { document.feed(utf8); }, state_->document); });
 }
 
 Result Renderer::endText()
 {
-    return std::visit([](auto& document) { return document.endText(); }, state_->document);
+    return reportingFontErrors(
+        [&] { return std::visit([](auto& document) { return document.endText(); }, state_->document); });
 }
 
 const std::u32string& Renderer::missingCharacters() const
@@ -288,28 +311,18 @@ void Renderer::flush()
 
 bool Renderer::finish()
 {
-    return std::visit([](auto& document) { return document.finish(); }, state_->document);
+    return reportingFontErrors(
+        [&] { return std::visit([](auto& document) { return document.finish(); }, state_->document); });
 }
-
-namespace {
-
-// The art of one text, composed straight into the string it is given in.
-class ArtString final : public AppendingSink {
-public:
-    std::string& appendTarget() override { return bytes; }
-    std::string bytes;
-};
-
-}  // namespace
 
 Art renderText(Font& font, std::string_view utf8, const Layout& layout, Format format, const ArtStyle& style)
 {
-    ArtString sink;
+    StringSink sink;
     Renderer renderer(font, layout, format, style, sink);
     renderer.feed(utf8);
     Art art{.result = renderer.endText(), .bytes = {}, .missing = renderer.missingCharacters()};
     if (renderer.finish())
-        art.bytes = std::move(sink.bytes);
+        art.bytes = std::move(sink.bytes());
     return art;
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "font/internal.h"
 #include "generation/cell_block.h"
 #include "generation/dot_grid.h"
-#include "generation/internal.h"
 
 namespace quorvane {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "generation/internal.h"
+#include "font/internal.h"
 #include "generation/quorvane.h"
 
 namespace quorvane {

@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "generation/appending_sink.h"
+#include "font/internal.h"
 #include "generation/cell_block.h"
 #include "generation/compose.h"
-#include "generation/internal.h"
 #include "generation/quorvane.h"
 
 namespace quorvane {
@@ -63,23 +62,23 @@ private:
 };
 
 // Gathers bytes and hands them to the sink in large pieces, or appends them
-// to the string of an AppendingSink.
+// to a StringSink's string.
 class BufferedWriter : public ArtWriter {
 public:
     void finish() override { spill(); }
     void flush() override { spill(); }
 
 protected:
-    explicit BufferedWriter(ByteSink& sink) : sink_(sink), appending_(dynamic_cast<AppendingSink*>(&sink)) {}
-    // The appending sink's string, asked for each time: the sink may give
-    // another for each document.
-    std::string& buffer() { return appending_ ? appending_->appendTarget() : buffer_; }
+    explicit BufferedWriter(ByteSink& sink) : sink_(sink), appending_(dynamic_cast<StringSink*>(&sink)) {}
+    // The string sink's string, asked for each time: its owner may swap in
+    // another between documents.
+    std::string& buffer() { return appending_ ? appending_->bytes() : buffer_; }
     void spillWhenFull();
     void spill();
 
 private:
     ByteSink& sink_;
-    AppendingSink* appending_;  // the sink, if it is one
+    StringSink* appending_;  // the sink, if it keeps its bytes in a string
     std::string buffer_;
 };
 

@@ -597,6 +597,18 @@ TEST(Cli, HelpAndVersion)
     }
 }
 
+// The window's preset symbols, each once and without its empty entries, one
+// a line with its code points.
+TEST(Cli, ListSymbolsNamesEachPresetOnce)
+{
+    const CliRun run = runCli({"--list-symbols"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "▇ U+2587\n▲ U+25B2\n▼ U+25BC\n△ U+25B3\n▽ U+25BD\n㊣ U+32A3\n◎ U+25CE\n○ U+25CB\n"
+                       "⊕ U+2295\n⊙ U+2299\n☆ U+2606\n★ U+2605\n◇ U+25C7\n◆ U+25C6\n▓ U+2593\n回 U+56DE\n"
+                       "۞ U+06DE\n");
+}
+
 // Every write to standard output and every read of standard input is
 // checked: a failure is named in one line and ends the run with status 3.
 // Standard input is read only for a batch.

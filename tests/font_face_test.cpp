@@ -37,12 +37,12 @@ private:
     std::filesystem::path path_;
 };
 
-// The message of the FontError that opening the file throws, or "" if it opens.
+// The message of the FontFailure that opening the file throws, or "" if it opens.
 std::string refusalOf(const std::filesystem::path& path, FT_Long face = 0, int size = DefaultSize)
 {
     try {
         FontFace::fromFile(path, size, face);
-    } catch (const FontError& error) {
+    } catch (const FontFailure& error) {
         return error.what();
     }
     return "";
@@ -166,12 +166,12 @@ TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
     const FontFace font = FontFace::fromFile(TestFonts / "broken-glyph.ttf");
     Raster raster(font.size());
     EXPECT_NO_THROW(Draw(raster, font, U"AC"));
-    EXPECT_THROW(Draw(raster, font, U"AB"), FontError);
+    EXPECT_THROW(Draw(raster, font, U"AB"), FontFailure);
 
     GlyphCellCache cache(font);
     DotGrid grid;
     EXPECT_TRUE(FillFromGlyphCells(cache, U"AC", grid));
-    EXPECT_THROW(FillFromGlyphCells(cache, U"AB", grid), FontError);
+    EXPECT_THROW(FillFromGlyphCells(cache, U"AB", grid), FontFailure);
 }
 
 // Each font of a collection opens by its number, its tables checked where

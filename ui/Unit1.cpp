@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "ui/help_address.h"
+#include "presets/preset_symbols.h"
 #include "ui/input_text.h"
 #include "version.h"
 #include "ui/qt_translations.h"
@@ -329,11 +330,11 @@ void TForm1::afterFirstDrawing()
     quorvane::installQtTranslations(qtTranslator_, QLocale(QLocale::Chinese, QLocale::China));
 }
 
-// The library keeps the list, so that quorvane-cli --list-symbols names the
-// same symbols.
+// The front ends share the list, so that quorvane-cli --list-symbols names
+// the same symbols.
 void TForm1::fillPresetSymbols()
 {
-    for (const std::string_view symbol : quorvane::PresetSymbols)
+    for (const std::string_view symbol : quorvane::WindowPresetSymbols)
         ui->cbb1->addItem(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
 }
 

@@ -4,7 +4,6 @@
 // UTF-8 with their lengths; results wait in this module until the next call.
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "generation/quorvane.h"
+#include "presets/preset_symbols.h"
 
 namespace {
 
@@ -161,14 +161,9 @@ EMSCRIPTEN_KEEPALIVE int quorvane_min_wrap_bytes()
 EMSCRIPTEN_KEEPALIVE const char* quorvane_preset_symbols()
 {
     static const std::string lines = [] {
-        std::vector<std::string_view> listed;
         std::string joined;
-        for (const std::string_view symbol : quorvane::PresetSymbols) {
-            if (symbol.empty() || std::find(listed.begin(), listed.end(), symbol) != listed.end())
-                continue;
-            joined += (listed.empty() ? "" : "\n") + std::string(symbol);
-            listed.push_back(symbol);
-        }
+        for (const std::string_view symbol : quorvane::PresetSymbols)
+            joined += (joined.empty() ? "" : "\n") + std::string(symbol);
         return joined;
     }();
     return lines.c_str();
