@@ -32,9 +32,10 @@ int TextWriter::columnsPerCell() const
     return columnsPerCell_;
 }
 
+// The empty row between banners is the one between texts as well.
 void TextWriter::writeGap()
 {
-    buffer() += '\n';
+    buffer() += GapBetweenTexts;
 }
 
 void AnsiWriter::writeBlock(const CellBlock& block)
@@ -58,7 +59,7 @@ void AnsiWriter::writeBlock(const CellBlock& block)
 
 void AnsiWriter::writeGap()
 {
-    buffer() += '\n';
+    buffer() += GapBetweenTexts;
 }
 
 }  // namespace quorvane
