@@ -39,7 +39,10 @@ void takeLine(LineReader& lines, const Layout& layout, OneLineText& oneLine, Use
 
 struct Rendered {
     int status;
-    bool wroteArt;  // false when no text was generated: then the art holds nothing
+    // Some text was generated. Without one the art holds nothing but the
+    // blocks of a wrapped or vertical text found invalid part-way, which
+    // were written before the fault was seen: not enough to replace a file.
+    bool wroteArt;
 };
 
 // Where the messages about texts go: standard error, or a batch's chunk

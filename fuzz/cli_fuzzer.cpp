@@ -341,6 +341,10 @@ struct Expected {
     std::string art;
     std::vector<std::string> messages;
     int status = cli::ExitGenerated;
+    // Some text was generated, which lets -o replace its file. The art may
+    // hold blocks without it: those of a wrapped or vertical text found
+    // invalid part-way, written before the fault was seen.
+    bool generated = false;
 };
 
 // The texts drawn by a renderer of their own, as the command is to draw
@@ -384,7 +388,7 @@ Expected expectedRun(const cli::Options& options, quorvane::Format format, int s
     }
     expected.status = allGenerated ? cli::ExitGenerated : cli::ExitRejected;
     try {
-        renderer.finish();
+        expected.generated = renderer.finish();
     } catch (const quorvane::PictureError& error) {
         expected.messages.push_back(std::string("quorvane-cli: ") + error.what());
         expected.status =
@@ -416,7 +420,8 @@ void checkRun(const cli::Options& options, int stream)
     QUORVANE_FUZZ_CHECK(rendered.status == expected.status);
     QUORVANE_FUZZ_CHECK(messages == expected.messages);
     QUORVANE_FUZZ_CHECK(contentOf(output) == expected.art);
-    QUORVANE_FUZZ_CHECK(rendered.wroteArt == !expected.art.empty());
+    QUORVANE_FUZZ_CHECK(rendered.wroteArt == expected.generated);
+    QUORVANE_FUZZ_CHECK(!rendered.wroteArt || !expected.art.empty());
 }
 
 }  // namespace
