@@ -136,7 +136,7 @@ Rendered renderInTurn(const Options& options, Format format, Font& font, Output&
     try {
         const Verdicts verdicts = document.finish();
         if (copied && verdicts.anyGenerated)
-            *copied = copySink.bytes();
+            *copied = std::move(copySink.bytes());
         return renderedOf(verdicts);
     } catch (const PictureEncodingError& error) {
         fail(error.what());
