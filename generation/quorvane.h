@@ -244,7 +244,7 @@ enum class LineUp {
 // that is not UTF-8. See docs/lineup.md.
 LineUp lineUp(std::string_view symbol, std::string_view blank);
 // Its name for scripts and the web page: "everywhere", "chinese-fonts",
-// "monospace" or "nowhere".
+// "monospace" or "nowhere" (string literals, so NUL-terminated).
 std::string_view lineUpName(LineUp lineUp);
 // What the user is told of it: "在各种字体里都对齐", "只在中文字体里对齐", …
 std::string_view message(LineUp lineUp);
