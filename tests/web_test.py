@@ -258,6 +258,15 @@ def check_line_up(page):
     chosen = page.js("""return [document.getElementById('custom-symbol').value, document.getElementById('line-up').hidden,
         document.querySelector('#symbols [aria-pressed=true]')?.dataset.symbol]""")
     check(chosen == ["", True, "\u32A3"], f"a suggestion clicked: custom box, line-up hidden, pressed: {chosen}")
+    # With a narrow blank the suggestions come with the ideographic space,
+    # which choosing one restores, the marks with it.
+    page.set_value("blank", ".")
+    page.set_value("custom-symbol", "#")
+    page.driver.find_element("css selector", "#line-up button.suggestion").click()
+    restored = page.js("""return [document.getElementById('blank').value,
+        document.querySelector('#symbols button[data-line-up]').dataset.lineUp]""")
+    check(restored == ["\u3000", listed_line_ups("\u3000")["\u2587"][0]],
+          f"a suggestion for a narrow blank: blank and the ▇ mark {restored}")
     page.driver.find_element("css selector", "#symbols button").click()  # ▇ again
 
 

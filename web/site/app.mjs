@@ -437,6 +437,7 @@ function suggestionButtons(blankText) {
       view.customSymbol.value = '';
       view.blank.value = blankText;
       markSymbol();
+      markLineUps();
       showLineUp();
       redraw();
     });
