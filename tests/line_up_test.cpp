@@ -23,6 +23,8 @@ TEST(LineUp, OfSymbolAndBlank)
         {"\u32A3", space, LineUp::Everywhere},       // ㊣
         {"\uD55C", space, LineUp::Everywhere},       // 한: wide, though the built-in font lacks it
         {"\uFF21", space, LineUp::Everywhere},       // Ａ, full-width
+        {"\u4DBF", space, LineUp::Everywhere},       // the last ideograph of a range of the data
+        {"\U0001F64F", "\u2B1C", LineUp::Everywhere},  // and the last emoji of one
         {"#", space, LineUp::Nowhere},
         {"#", ".", LineUp::Monospace},
         {"#", " ", LineUp::Monospace},
