@@ -14,7 +14,7 @@ enum class WidthClass : std::uint8_t {
     Ambiguous,  // A, and the built-in font has it: a full em in Chinese fonts only
     Narrow,     // Na or H, and the built-in font has it: one column of a monospace font
     Emoji,      // Emoji_Presentation: the emoji font's width, the same for every emoji
-    Unknown,    // N, combining, default-ignorable, unassigned, private, or missing from the built-in font
+    Unknown,    // N, combining, default-ignorable, unassigned, private, or A or Na the built-in font lacks
 };
 
 // A run of code points of one class, up to the next run's first: the table
