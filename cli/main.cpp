@@ -18,7 +18,7 @@
 #include "cli/output.h"
 #include "cli/output_file.h"
 #include "cli/render.h"
-#include "presets/preset_symbols.h"
+#include "cli/symbols.h"
 #include "version.h"
 
 namespace cli = quorvane::cli;
@@ -50,20 +50,6 @@ int terminalColumns()
         return size.ws_col;
     const char* columns = std::getenv("COLUMNS");
     return cli::parseColumns(columns ? columns : "").value_or(0);
-}
-
-// The preset symbols, one a line with its code points: "▇ U+2587".
-std::string presetSymbolLines()
-{
-    std::string lines;
-    for (const std::string_view symbol : quorvane::PresetSymbols) {
-        lines += symbol;
-        const std::u32string characters = quorvane::decodeUtf8(symbol).value_or(U"");
-        for (const char32_t character : characters)
-            lines += ' ' + quorvane::codePointName(character);
-        lines += '\n';
-    }
-    return lines;
 }
 
 // Options that the chosen format has no use for are said to be unused.
@@ -107,7 +93,7 @@ int run(cli::Options options, cli::Output& out)
         return cli::ExitGenerated;
     }
     if (options.listSymbols) {
-        out.write(presetSymbolLines());
+        out.write(cli::presetSymbolLines(options.style.blank));
         return cli::ExitGenerated;
     }
     // -o naming standard output itself: written as if it were not given.
@@ -121,6 +107,7 @@ int run(cli::Options options, cli::Output& out)
         return cli::ExitUsage;
     }
     noteUnusedOptions(options, format);
+    cli::noteLineUp(options, format);
     // Art the user laid out (-w, --wrap, --vertical) is drawn as asked; a
     // one-line text is cut to fit the terminal it is shown in.
     if (toTerminal && cli::terminalIsKnown(std::getenv("TERM")) &&

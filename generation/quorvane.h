@@ -221,6 +221,34 @@ struct ArtStyle {
     PictureStyle picture{};
 };
 
+// ---- Where the art lines up once pasted
+
+// Pasted text art keeps its shape only where the reader's font draws the
+// symbol exactly as wide as the blank. From the width Unicode gives each
+// character (East Asian Width, emoji presentation) and what the built-in
+// font has, where that holds:
+enum class LineUp {
+    Everywhere,    // both wide (W/F), or both emoji: any font
+    ChineseFonts,  // ambiguous (A) with wide or ambiguous: Chinese fonts draw both a full em
+    Monospace,     // both narrow (Na/H): monospace fonts and terminals only
+    Nowhere,       // mixed widths, a proportional or unknown character, or no character at all
+};
+
+// A cell text is taken as what the reader's font shows: characters one by
+// one, an emoji with its presentation selector, skin tone, keycap, tags or
+// joined emoji (a ZWJ sequence) as one emoji, a pair of regional indicators
+// as one flag. Both texts must hold as many characters of each width for
+// the art to line up: "▇▇" with two ideographic spaces does in Chinese
+// fonts. An empty text, a combining mark or an invisible character (one
+// that fonts may draw at any width or none) lines up nowhere, as does text
+// that is not UTF-8. See docs/lineup.md.
+LineUp lineUp(std::string_view symbol, std::string_view blank);
+// Its name for scripts and the web page: "everywhere", "chinese-fonts",
+// "monospace" or "nowhere" (string literals, so NUL-terminated).
+std::string_view lineUpName(LineUp lineUp);
+// What the user is told of it: "在各种字体里都对齐", "只在中文字体里对齐", …
+std::string_view message(LineUp lineUp);
+
 // ---- Results
 
 enum class Result {

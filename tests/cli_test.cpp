@@ -234,6 +234,15 @@ std::string artOf(std::u32string_view text, std::string_view symbol = "\u2587")
     return textArt(builtInFont(), encodeUtf8(text), symbol);
 }
 
+// Standard error without the note that the chosen symbol and blank do not
+// line up in every font, which tests of what such a pair draws leave to
+// NotesSymbolsThatDoNotLineUpEverywhere.
+std::string besidesLineUpNote(const std::string& err)
+{
+    const std::string note = "quorvane-cli: 提示：符号 \"";
+    return err.starts_with(note) ? err.substr(err.find('\n') + 1) : err;
+}
+
 // The arguments are one text, joined with spaces: twelve lines of its art,
 // six cells a CP936 byte.
 TEST(Cli, PrintsTheArtOfTheJoinedArguments)
@@ -262,7 +271,7 @@ TEST(Cli, RendersEachLineOfStandardInputSeparatedByAnEmptyLine)
     const CliRun run = runCli({"--symbol", "#"}, "中\r\nAB\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, artOf(U"中", "#") + "\n" + artOf(U"AB", "#"));
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(besidesLineUpNote(run.err), "");
 }
 
 TEST(Cli, ReportsRejectedTextsAndGoesOn)
@@ -598,15 +607,23 @@ TEST(Cli, HelpAndVersion)
 }
 
 // The window's preset symbols, each once and without its empty entries, one
-// a line with its code points.
+// a line with its code points and where it lines up with the blank.
 TEST(Cli, ListSymbolsNamesEachPresetOnce)
 {
+    const std::string chinese = " chinese-fonts 只在中文字体里对齐\n", everywhere = " everywhere 在各种字体里都对齐\n",
+                      nowhere = " nowhere 在哪种字体里都不对齐\n";
     const CliRun run = runCli({"--list-symbols"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "▇ U+2587\n▲ U+25B2\n▼ U+25BC\n△ U+25B3\n▽ U+25BD\n㊣ U+32A3\n◎ U+25CE\n○ U+25CB\n"
-                       "⊕ U+2295\n⊙ U+2299\n☆ U+2606\n★ U+2605\n◇ U+25C7\n◆ U+25C6\n▓ U+2593\n回 U+56DE\n"
-                       "۞ U+06DE\n");
+    EXPECT_EQ(run.out, "▇ U+2587" + chinese + "▲ U+25B2" + chinese + "▼ U+25BC" + chinese + "△ U+25B3" + chinese +
+                       "▽ U+25BD" + chinese + "㊣ U+32A3" + everywhere + "◎ U+25CE" + chinese + "○ U+25CB" + chinese +
+                       "⊕ U+2295" + chinese + "⊙ U+2299" + chinese + "☆ U+2606" + chinese + "★ U+2605" + chinese +
+                       "◇ U+25C7" + chinese + "◆ U+25C6" + chinese + "▓ U+2593" + chinese + "回 U+56DE" + everywhere +
+                       "۞ U+06DE" + nowhere);
+    // Against the blank chosen: a narrow one, which no preset lines up with.
+    const CliRun narrow = runCli({"--list-symbols", "--blank", "."});
+    EXPECT_EQ(narrow.out.find("chinese-fonts"), std::string::npos) << narrow.out;
+    EXPECT_EQ(narrow.out.find("everywhere"), std::string::npos) << narrow.out;
 }
 
 // Every write to standard output and every read of standard input is
@@ -672,6 +689,45 @@ std::string rendered(std::string_view text, const Layout& layout, Format format,
     return renderText(builtInFont(), text, layout, format, style).bytes;
 }
 
+// A symbol and blank that do not line up in every font get one note on
+// standard error, and the art and status they always had; the pairs that
+// line up everywhere, and the default, none.
+TEST(Cli, NotesSymbolsThatDoNotLineUpEverywhere)
+{
+    const std::string suggestion = "在各种字体里都对齐的预设符号：㊣ 回\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        ArtStyle style;  // what the art is drawn with
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"-s", "#", "A"}, {"#"},
+         "quorvane-cli: 提示：符号 \"#\" 和空白 \"\u3000\" 贴出后在哪种字体里都不对齐。" + suggestion},
+        {{"-s", "\u2605", "A"}, {"\u2605"},
+         "quorvane-cli: 提示：符号 \"\u2605\" 和空白 \"\u3000\" 贴出后只在中文字体里对齐。" + suggestion},
+        {{"-s", "#", "--blank", ".", "A"}, {"#", "."},
+         "quorvane-cli: 提示：符号 \"#\" 和空白 \".\" 贴出后只在等宽字体里对齐。空白用全角空格时，" + suggestion},
+        {{"--blank", ".", "A"}, {"\u2587", "."},
+         "quorvane-cli: 提示：符号 \"\u2587\" 和空白 \".\" 贴出后在哪种字体里都不对齐。空白用全角空格时，" + suggestion},
+        {{"-s", "\u56DE", "A"}, {"\u56DE"}, ""},
+        {{"-s", "\u2B1B", "--blank", "\u2B1C", "A"}, {"\u2B1B", "\u2B1C"}, ""},
+        {{"-s", "\u2587", "A"}, {}, ""},
+        {{"A"}, {}, ""},
+    };
+    for (const auto& [arguments, style, err] : cases) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        std::vector<std::string> text = {"--format", "text"};
+        text.insert(text.end(), arguments.begin(), arguments.end());
+        const CliRun run = runCli(text);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.out, rendered("A", {}, Format::Text, style));
+    }
+    // A picture draws squares, whatever the symbol: nothing to line up.
+    const CliRun picture = runCli({"--format", "svg", "-s", "#", "A"});
+    EXPECT_EQ(picture.err, "quorvane-cli: svg 和 png 图片用方块画点，不用 -s 和 --blank 给的文字\n");
+}
+
 TEST(CliLayouts, WriteWhatTheLibraryDraws)
 {
     const ArtStyle hashes{"#", ".", {}};
@@ -700,7 +756,7 @@ TEST(CliLayouts, WriteWhatTheLibraryDraws)
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         const CliRun run = runCli(c.arguments, c.input);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(besidesLineUpNote(run.err), "");
         EXPECT_EQ(run.out, c.out);
     }
 }
@@ -726,7 +782,7 @@ TEST(CliLayouts, CropLeavesTheInkedRowsAndColumns)
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         const CliRun run = runCli(c.arguments);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(besidesLineUpNote(run.err), "");
         EXPECT_EQ(run.out, c.out);
     }
     const CliRun ansi = runCli({"--crop", "--format", "ansi", "A"});
@@ -778,7 +834,7 @@ TEST(CliSizes, EveryLayoutHasTheLinesAndWidthsOfTheSize)
                 expected.insert(expected.end(), block.rows == 0 ? 1 : size, block.bytes * size / 2);
             const CliRun run = runCli(arguments);
             EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(besidesLineUpNote(run.err), "");
             EXPECT_EQ(lineWidths(run.out), expected);
         }
     }
@@ -814,7 +870,7 @@ TEST(CliSizes, SixteenWritesWhatTheLibraryDrawsAtSixteen)
         SCOPED_TRACE(testing::PrintToString(arguments));
         const CliRun run = runCli(arguments);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(besidesLineUpNote(run.err), "");
         EXPECT_EQ(run.out, c.out);
     }
     // 32 one-column cells hold 4 bytes of 8 cells: 点阵A is cut after 阵
@@ -950,7 +1006,7 @@ TEST(CliWidth, BannersFitTheWidth)
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         const CliRun run = runCli(c.arguments, "", c.streams);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(besidesLineUpNote(run.err), "");
         EXPECT_EQ(run.out, c.expected);
         EXPECT_LE(widestLine(run.out), c.width);
     }

@@ -9,8 +9,9 @@ chromium-driver: the art shown for a table of texts and options equals the
 command's output byte for byte, and changes within the keystroke's input
 event; copy puts it on the clipboard, the PNG, SVG and TXT downloads equal
 the command's files, a shared address restores the art, bad input gets the
-library's messages, at phone width no art line wraps and every cell is as
-wide as the next, and the page works offline once visited.
+library's messages, each preset and a typed symbol tell where they line
+up as the command does, at phone width no art line wraps and every cell is
+as wide as the next, and the page works offline once visited.
 Exits 77 (skipped) when the site has not been built.
 """
 import json
@@ -219,6 +220,56 @@ def check_bad_input(page):
     page.set_value("custom-symbol", "")
 
 
+def listed_line_ups(blank):
+    """{preset: (name, message)} as quorvane-cli --list-symbols tells it for the blank."""
+    listed = subprocess.run([cli, "--list-symbols", "--blank", blank], capture_output=True, text=True).stdout
+    return {symbol: (name, told) for symbol, _, name, told in (line.split(" ") for line in listed.splitlines())}
+
+
+def check_line_up(page):
+    """Each preset button marks where it lines up with the blank, as the
+    command tells; a typed symbol gets its line-up as it is typed, and the
+    presets that line up everywhere when it does not."""
+    for blank in ("\u3000", "."):
+        page.set_value("blank", blank)
+        expected = listed_line_ups(blank)
+        shown = page.js("""return [...document.querySelectorAll('#symbols button[data-line-up]')].map((b) =>
+            [b.dataset.symbol, b.dataset.lineUp, b.getAttribute('aria-label'), b.title,
+             b.querySelector('.line-up-mark').textContent])""")
+        check([symbol for symbol, *_ in shown] == list(expected), f"blank {blank!r}: buttons {shown}")
+        for symbol, name, label, title, mark in shown:
+            want, told = expected.get(symbol, ("?", "?"))
+            check(name == want and label.endswith(told) and title == label and mark != "",
+                  f"blank {blank!r}: the {symbol} button marks {name!r} {mark!r} {label!r}, the command {want!r} {told!r}")
+    page.set_value("blank", "\u3000")
+    Typed = [("#", True), ("\u2605", True), ("\u56DE", False), ("\U0001F600", True)]  # ★ in Chinese fonts, 回 everywhere
+    for typed, warns in Typed:
+        page.set_value("custom-symbol", typed)
+        shown = page.js("""const p = document.getElementById('line-up');
+            return {hidden: p.hidden, warns: p.classList.contains('warn'), text: p.textContent,
+                    suggested: [...p.querySelectorAll('button')].map((b) => b.textContent)}""")
+        _, note = command_art("A", ["-s", typed])
+        told = note.partition("贴出后")[2].partition("。")[0] or "在各种字体里都对齐"
+        check(not shown["hidden"] and shown["warns"] == warns and told in shown["text"],
+              f"custom {typed!r}: {shown}, the command told {note!r}")
+        check(shown["suggested"] == (["\u32A3", "\u56DE"] if warns else []), f"custom {typed!r}: suggests {shown}")
+    page.set_value("custom-symbol", "#")
+    page.driver.find_element("css selector", "#line-up button.suggestion").click()
+    chosen = page.js("""return [document.getElementById('custom-symbol').value, document.getElementById('line-up').hidden,
+        document.querySelector('#symbols [aria-pressed=true]')?.dataset.symbol]""")
+    check(chosen == ["", True, "\u32A3"], f"a suggestion clicked: custom box, line-up hidden, pressed: {chosen}")
+    # With a narrow blank the suggestions come with the ideographic space,
+    # which choosing one restores, the marks with it.
+    page.set_value("blank", ".")
+    page.set_value("custom-symbol", "#")
+    page.driver.find_element("css selector", "#line-up button.suggestion").click()
+    restored = page.js("""return [document.getElementById('blank').value,
+        document.querySelector('#symbols button[data-line-up]').dataset.lineUp]""")
+    check(restored == ["\u3000", listed_line_ups("\u3000")["\u2587"][0]],
+          f"a suggestion for a narrow blank: blank and the ▇ mark {restored}")
+    page.driver.find_element("css selector", "#symbols button").click()  # ▇ again
+
+
 def check_phone_width(page):
     page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                 {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
@@ -280,6 +331,7 @@ def main():
             check_copy(page)
             check_downloads(page, downloads, scratch)
             check_bad_input(page)
+            check_line_up(page)
             check_phone_width(page)
             check_shared_address(page)
             check_offline(page, server)

@@ -595,7 +595,11 @@ void WindowTest::commandListsThePresetsOfTheList()
     cli.start(QStringLiteral(QUORVANE_CLI), {QStringLiteral("--list-symbols")});
     QVERIFY(cli.waitForFinished());
     QCOMPARE(cli.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    // Each line names the symbol and its code point first, where it lines up after.
+    QStringList listed;
+    for (const QString& line : QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        listed << line.section(QLatin1Char(' '), 0, 1);
+    QCOMPARE(listed, expected);
 }
 
 // The widest art, 72 cells a line, laid out in the view as the user sees it:

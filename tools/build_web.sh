@@ -7,7 +7,7 @@
 # Prints the site folder, FOLDER/site/.
 #
 # Steps, each skipped when its result is there already:
-#   FOLDER/host/   a native build of the tools the build runs (cp936_ranges,
+#   FOLDER/host/   a native build of the tools the build runs (cp936_ranges, width_classes,
 #                  keep_glyph_cells), which the WebAssembly build imports
 #                  (QUORVANE_HOST_TOOLS)
 #   FOLDER/deps/   zlib, libpng and FreeType from Debian's source packages,
@@ -34,7 +34,7 @@ build_host_tools() {
     [ -f "$folder/host/build.ninja" ] ||
         cmake -S . -B "$folder/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
             -DQUORVANE_WINDOW=OFF >/dev/null
-    cmake --build "$folder/host" --parallel "$jobs" --target cp936_ranges keep_glyph_cells >&2
+    cmake --build "$folder/host" --parallel "$jobs" --target cp936_ranges width_classes keep_glyph_cells >&2
 }
 
 # zlib's Debian source lacks a file its CMake build wants; its C files are

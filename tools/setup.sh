@@ -3,9 +3,10 @@
 # Debian packages that are missing, then configures and builds with Ninja.
 # Source it; it defines variables and functions only.
 
-# Building the programs (libpng writes PNG art); bash-completion tells where
-# its completions go, librsvg2-bin renders the icons.
-QUORVANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev
+# Building the programs (libpng writes PNG art); unicode-data gives the
+# characters' widths, bash-completion tells where its completions go,
+# librsvg2-bin renders the icons.
+QUORVANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev unicode-data
     libpng-dev qt6-base-dev libgl-dev bash-completion librsvg2-bin)
 # Running the test suite: GoogleTest and Qt Test programs, the bitmap fonts
 # the pixel fonts are checked against, an ordinary outline font, and a
@@ -26,11 +27,11 @@ QUORVANE_PACKAGES=("${QUORVANE_BUILD_PACKAGES[@]}" "${QUORVANE_TEST_PACKAGES[@]}
 # sanitizer runtimes, dpkg-source for FreeType's source package
 # (tools/fuzz_freetype.sh), libxml2 for reading SVG back.
 QUORVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev dpkg-dev libxml2-dev)
-# The web page (tools/build_web.sh): a native build of the build's tools,
-# emscripten, dpkg-source for the source packages of its libraries, Brotli
+# The web page (tools/build_web.sh): a native build of the build's tools
+# (with the Unicode data they read), emscripten, dpkg-source for the source packages of its libraries, Brotli
 # for the compressed copies, Python for serving it (./run --web); its
 # browser test drives Debian's chromium with Selenium.
-QUORVANE_WEB_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev libpng-dev emscripten dpkg-dev
+QUORVANE_WEB_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev libpng-dev unicode-data emscripten dpkg-dev
     brotli python3)
 QUORVANE_WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 

@@ -156,6 +156,28 @@ EMSCRIPTEN_KEEPALIVE int quorvane_min_wrap_bytes()
     return quorvane::MinWrapBytes;
 }
 
+// Where art drawn with the symbol and the blank (NUL-terminated UTF-8) lines
+// up once pasted: "everywhere", "chinese-fonts", "monospace" or "nowhere".
+EMSCRIPTEN_KEEPALIVE const char* quorvane_line_up(const char* symbol, const char* blank)
+{
+    return quorvane::lineUpName(quorvane::lineUp(symbol, blank)).data();
+}
+
+// What the user is told of each place art may line up, one a line after its
+// name and a tab: "everywhere\t在各种字体里都对齐".
+EMSCRIPTEN_KEEPALIVE const char* quorvane_line_up_messages()
+{
+    static const std::string lines = [] {
+        std::string joined;
+        for (const quorvane::LineUp lineUp : {quorvane::LineUp::Everywhere, quorvane::LineUp::ChineseFonts,
+                                              quorvane::LineUp::Monospace, quorvane::LineUp::Nowhere})
+            joined += (joined.empty() ? "" : "\n") + std::string(quorvane::lineUpName(lineUp)) + '\t' +
+                      std::string(quorvane::message(lineUp));
+        return joined;
+    }();
+    return lines.c_str();
+}
+
 // The window's preset symbols, each once and without its empty entries, one
 // a line.
 EMSCRIPTEN_KEEPALIVE const char* quorvane_preset_symbols()

@@ -15,7 +15,7 @@ const $ = (id) => document.getElementById(id);
 const view = {
   text: $('text'), count: $('count'), symbols: $('symbols'), customSymbol: $('custom-symbol'),
   blank: $('blank'), wrapBytes: $('wrap-bytes'), invert: $('invert'), crop: $('crop'),
-  art: $('art'), status: $('status'), copy: $('copy'), share: $('share'),
+  art: $('art'), status: $('status'), copy: $('copy'), share: $('share'), lineUp: $('line-up'),
 };
 
 let module;            // the library, once loaded
@@ -24,6 +24,8 @@ const openFonts = new Set();  // the sizes whose font the module has open
 let maxByteLength;     // the library's limits, from the module
 let minWrapBytes;
 let defaultSymbol;     // the first of the window's preset symbols, from the module
+let presetSymbols = [];
+let lineUpMessages;    // the library's name of each line-up -> what the user is told of it
 let symbol;
 let shownArt = '';     // the text art shown, for copying and saving
 
@@ -349,6 +351,7 @@ function symbolButton(label, value) {
     symbol = value;
     view.customSymbol.value = '';
     markSymbol();
+    showLineUp();
     redraw();
   });
   return button;
@@ -365,11 +368,18 @@ function markSymbol() {
 // of them goes into the custom box.
 function buildSymbols() {
   const presets = module.UTF8ToString(module._quorvane_preset_symbols()).split('\n');
+  presetSymbols = presets;
   defaultSymbol = presets[0];
   symbol ??= defaultSymbol;
+  readLineUpMessages();
   for (const preset of presets) {
     const button = symbolButton(preset, preset);
-    button.setAttribute('aria-label', `符号 ${preset} U+${preset.codePointAt(0).toString(16).toUpperCase()}`);
+    button.dataset.codePoint = `U+${preset.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
+    button.dataset.lineUp = '';
+    const mark = document.createElement('span');
+    mark.className = 'line-up-mark';
+    mark.setAttribute('aria-hidden', 'true');
+    button.append(mark);
     view.symbols.append(button);
   }
   const empty = symbolButton('不画点', '');
@@ -380,6 +390,84 @@ function buildSymbols() {
     symbol = defaultSymbol;
   }
   markSymbol();
+  markLineUps();
+  showLineUp();
+}
+
+// ---- Where the art lines up once pasted
+
+// The mark a preset button shows for each of the library's line-ups.
+const LineUpMarks = { 'everywhere': '✓', 'chinese-fonts': '中', 'monospace': '等', 'nowhere': '✗' };
+
+// The library's name of where art of the symbol and the blank lines up.
+// It reads NUL-terminated texts: one holding a NUL lines up nowhere.
+function lineUpOf(symbolText, blankText) {
+  if ((symbolText + blankText).includes('\0')) return 'nowhere';
+  const [symbolAt, , blankAt] = placeTexts([`${symbolText}\0`, `${blankText}\0`]);
+  return module.UTF8ToString(module._quorvane_line_up(symbolAt, blankAt));
+}
+
+function readLineUpMessages() {
+  lineUpMessages = new Map(module.UTF8ToString(module._quorvane_line_up_messages()).split('\n')
+    .map((line) => line.split('\t')));
+}
+
+// Each preset button's mark, against the blank as it is now.
+function markLineUps() {
+  for (const button of view.symbols.querySelectorAll('button[data-line-up]')) {
+    const lineUp = lineUpOf(button.dataset.symbol, view.blank.value);
+    button.dataset.lineUp = lineUp;
+    button.querySelector('.line-up-mark').textContent = LineUpMarks[lineUp];
+    const label = `符号 ${button.dataset.symbol} ${button.dataset.codePoint}，${lineUpMessages.get(lineUp)}`;
+    button.setAttribute('aria-label', label);
+    button.title = label;
+  }
+}
+
+// The presets that line up everywhere with the blank, as buttons that
+// choose them.
+function suggestionButtons(blankText) {
+  return presetSymbols.filter((preset) => lineUpOf(preset, blankText) === 'everywhere').map((preset) => {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'suggestion';
+    button.textContent = preset;
+    button.addEventListener('click', () => {
+      symbol = preset;
+      view.customSymbol.value = '';
+      view.blank.value = blankText;
+      markSymbol();
+      markLineUps();
+      showLineUp();
+      redraw();
+    });
+    return button;
+  });
+}
+
+// What a symbol or blank the user typed lines up with, as it is typed, and
+// the presets that line up everywhere. A preset with the default blank says
+// it by its button's mark alone.
+function showLineUp() {
+  const options = currentOptions();
+  const typed = view.customSymbol.value !== '' || options.blank !== DefaultBlank;
+  view.lineUp.hidden = !typed;
+  if (!typed) return;
+  const lineUp = lineUpOf(options.symbol, options.blank);
+  view.lineUp.classList.toggle('warn', lineUp !== 'everywhere');
+  const told = `符号“${options.symbol}”和空白“${options.blank}”贴出后${lineUpMessages.get(lineUp)}。`;
+  if (lineUp === 'everywhere') {
+    view.lineUp.replaceChildren(told);
+    return;
+  }
+  // No preset lines up everywhere with a narrow blank: they do with the default one.
+  let suggestions = suggestionButtons(options.blank);
+  let offered = '在各种字体里都对齐的预设符号：';
+  if (suggestions.length === 0) {
+    suggestions = suggestionButtons(DefaultBlank);
+    offered = '空白用全角空格时，在各种字体里都对齐的预设符号：';
+  }
+  view.lineUp.replaceChildren(told, offered, ...suggestions);
 }
 
 // ---- Start
@@ -397,6 +485,8 @@ function start() {
   for (const input of document.querySelectorAll('input'))
     input.addEventListener('input', () => {
       if (input === view.customSymbol) markSymbol();
+      if (input === view.blank && module) markLineUps();
+      if ((input === view.customSymbol || input === view.blank) && module) showLineUp();
       redraw();
     });
   view.copy.addEventListener('click', copyArt);
