@@ -88,6 +88,9 @@ public:
     }
     // Adds the next piece of the current text.
     void feed(std::string_view piece);
+    // Tells why the text of the line was rejected without feeding it, and
+    // counts it with the document's texts.
+    void reject(Result result, std::uintmax_t lineNumber, const Tell& tell);
     // Hands the sink the art drawn so far (see Renderer::flush).
     void flush();
     // Ends the document, and the copy's (see Renderer::finish, whose
@@ -98,6 +101,7 @@ public:
 private:
     void endText(std::uintmax_t lineNumber, const Tell& tell);
 
+    bool drawnAsItComes_;  // a wrapped or vertical text: blocks written before its end
     Renderer renderer_;
     std::optional<Renderer> copy_;
     Verdicts verdicts_;
