@@ -435,7 +435,8 @@ TEST(Cli, NamesCharactersTheFontLacks)
 }
 
 // Messages quote file names, texts and what a font says of itself: a
-// terminal must get none of their control characters to act on.
+// terminal must get none of their control characters to act on, nor the
+// characters that would reorder or hide part of the message.
 TEST(Cli, MessagesEscapeControlCharacters)
 {
     struct Case {
@@ -449,6 +450,9 @@ TEST(Cli, MessagesEscapeControlCharacters)
         {{"--format", "\x1b[2J"}, 2, "\"\\x1b[2J\""},
         // U+009B: CSI in a single character, which some terminals obey.
         {{"-o", "/nonexistent\xC2\x9B/art.txt", "A"}, 2, "/nonexistent\\xc2\\x9b/art.txt"},
+        // Characters that reorder the line or hide: named by code point alone.
+        {{"ab\u202Ecd"}, 0, "字体中没有这些字符：U+202E\n"},
+        {{"-o", "/nonexistent\u2067\u200B\U000E0041/art.txt", "A"}, 2, "/nonexistent\\u2067\\u200b\\U000e0041/art.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -457,6 +461,8 @@ TEST(Cli, MessagesEscapeControlCharacters)
         EXPECT_NE(run.err.find(c.quoted), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
         EXPECT_EQ(run.err.find("\xC2\x9B"), std::string::npos);
+        for (const char* invisible : {"\u202E", "\u2067", "\u200B", "\U000E0041"})
+            EXPECT_EQ(run.err.find(invisible), std::string::npos) << invisible;
     }
 }
 
