@@ -666,14 +666,12 @@ void OutputFile::copyIntoFile()
             throwIoFailure("写入 " + path_ + " ");
         return;
     }
-    const int error = errno;
+    const std::string reason = std::strerror(errno);
     const bool restored = earlier >= 0 && copyWhole(earlier, target_) == CopyFault::None && ::fsync(target_) == 0;
     if (earlier >= 0)
         ::close(earlier);
-    errno = error;
-    if (fault == CopyFault::Reading)
-        throwIoFailure("读取临时文件 " + path_ + " ");
-    throwIoFailure("写入 " + path_ + (restored ? "（原内容已写回）" : earlier >= 0 ? "（原内容没能写回）" : "") + " ");
+    const std::string failed = fault == CopyFault::Reading ? "读取临时文件 " + path_ + " 失败：" : "写入 " + path_ + " 失败：";
+    throw IoFailure(failed + reason + (restored ? "（原内容已写回）" : earlier >= 0 ? "（原内容没能写回）" : ""));
 }
 
 // A copy of the file's bytes as they are, in the staging folder; throws

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/filter.h>
+#include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <pty.h>
@@ -1125,6 +1126,11 @@ TEST_F(CliOutputFile, BadValuesStopTheRunBeforeAnythingIsWritten)
         {{"-o", folder / "art.jpg"}, "quorvane-cli: 无法写入 " + (folder / "art.jpg").string() + "：只能写 PNG（.png）和 SVG（.svg）图片"},
         {{"-o", folder / "art.WebP"}, "quorvane-cli: 无法写入 " + (folder / "art.WebP").string() + "：只能写 PNG"},
         {{"-o", folder / "art.tiff"}, "quorvane-cli: 无法写入 " + (folder / "art.tiff").string() + "：只能写 PNG"},
+        {{"-o", folder / "art.svgz"}, "quorvane-cli: 无法写入 " + (folder / "art.svgz").string() + "：只能写 PNG"},
+        {{"-o", folder / "art.ppm"}, "quorvane-cli: 无法写入 " + (folder / "art.ppm").string() + "：只能写 PNG"},
+        {{"-o", folder / "art.TGA"}, "quorvane-cli: 无法写入 " + (folder / "art.TGA").string() + "：只能写 PNG"},
+        // Standard input, open for reading only.
+        {{"-o", "/dev/fd/0"}, "quorvane-cli: 无法写入 /dev/fd/0：这个描述符只为读取而打开"},
         {{"--width"}, "quorvane-cli: 选项 --width 需要一个参数"},
         {{"-w", "40", "--vertical"}, "quorvane-cli: --vertical 与 -w 不能同时使用"},
         {{"-o", folder / "missing" / "art.svg"}, "quorvane-cli: 无法写入 " + (folder / "missing" / "art.svg").string() +
@@ -1189,6 +1195,16 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& program() const { return program_; }
+    // A copy of the file in the folder, readable by everyone (a library
+    // to preload, say).
+    std::string share(const std::filesystem::path& file) const
+    {
+        const std::filesystem::path copy = folder_ / file.filename();
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+        return copy;
+    }
 
 private:
     void copyCli()
@@ -1217,6 +1233,35 @@ private:
     std::string program_;
 };
 
+// An ACL as setfacl -m u:USER:rw writes it: the owner, the user and the
+// mask read and write, the group reads, others nothing.
+std::string sharedFileAcl(std::uint32_t user = 1001)
+{
+    constexpr std::uint32_t Version = 2, Nobody = 0xFFFFFFFF;
+    struct Entry {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    };
+    const Entry entries[] = {{0x01, 6, Nobody}, {0x02, 6, user}, {0x04, 4, Nobody}, {0x10, 6, Nobody}, {0x20, 0, Nobody}};
+    std::string bytes(reinterpret_cast<const char*>(&Version), sizeof Version);
+    bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return bytes;
+}
+
+// Sets or clears the file's append-only flag, as chattr +a and -a do;
+// false when the file system has none (or the user may not set it).
+bool setAppendOnly(const std::filesystem::path& file, bool on)
+{
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool set = descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    set = set && ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    return set;
+}
+
 // -o saves as a careful editor does: the file is replaced only by art, keeps
 // its permissions, is refused up front where the user could not write it,
 // and a link to it stays a link.
@@ -1239,8 +1284,17 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
         std::string error = "";  // the start of standard error, when it matters
         bool needsRoot = false;
         mode_t folderMode = 0;  // 0: writable by the user the case runs as
+        // For a case that needs root: the earlier file's owner and group,
+        // which it keeps.
+        std::pair<uid_t, gid_t> owner = {1, 1};  // Daemon's
+        bool sharedWithUser = false;  // an ACL lets the user the case runs as write it
+        bool appendOnly = false;      // chattr +a
+        const char* fullDisk = "";    // QUORVANE_FULL_DISK for tests/disk_filling.c
     };
     const std::string inPlace = "quorvane-cli: 注意：";
+    const char* const tmpdir = std::getenv("TMPDIR");
+    const std::string staging = tmpdir && *tmpdir == '/' ? tmpdir : "/tmp";
+    const Streams asNobodyDiskFilling = {.user = Nobody, .preload = QUORVANE_DISK_FILLING};
     const Case cases[] = {
         {"rejected text", "k.txt", {""}, "", 1, "", 0644},
         {"too long a text", "k.txt", {"点阵文字生成器"}, "", 1, "", 0644},
@@ -1263,6 +1317,23 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
          {.user = Nobody}, "", true, 0555},
         {"new file in a read-only folder", "k.txt", {"A"}, "", 2, "", 0, 0, {.user = Nobody},
          "quorvane-cli: 无法写入 ", true, 0555},
+        // Written in place, the file stays as it was when the disk is full,
+        // and whole when a signal comes during the copy.
+        {"written in place, no room on the disk", "k.txt", {"A"}, "", 3, "", 0666, 0666, asNobodyDiskFilling,
+         "quorvane-cli: 写入 ", true, 0555, {Daemon, Daemon}, false, false, "file"},
+        {"written in place, no room and none reserved", "k.txt", {"A"}, "", 3, "", 0666, 0666, asNobodyDiskFilling,
+         inPlace, true, 0555, {Daemon, Daemon}, false, false, "unreserved"},
+        {"written in place, the staging folder full", "k.txt", {"A"}, "", 3, "", 0666, 0666, asNobodyDiskFilling,
+         "quorvane-cli: 在 " + staging + " 中暂存 ", true, 0555, {Daemon, Daemon}, false, false, "staging"},
+        {"written in place, SIGTERM during the copy", "k.txt", {"A"}, "", -1, artOf(U"A"), 0666, 0666,
+         asNobodyDiskFilling, inPlace, true, 0555, {Daemon, Daemon}, false, false, "signal"},
+        // Replacing these would take them from their owner or group.
+        {"another user's file shared through an ACL", "k.txt", {"A"}, "", 0, artOf(U"A"), 0660, 0660,
+         {.user = Nobody}, inPlace, true, 0777, {Daemon, Daemon}, true},
+        {"own file of a group the user is not in", "k.txt", {"A"}, "", 0, artOf(U"A"), 0664, 0664, {.user = Nobody},
+         inPlace, true, 0777, {Nobody, Daemon}},
+        {"append-only file", "k.txt", {"A"}, "", 2, "", 0644, 0644, {}, "quorvane-cli: 无法写入 ", true, 0, {0, 0},
+         false, true},
         {"longest legal name", longName, {"A"}, "", 0, artOf(U"A"), 0644},
         {"named .png", "k.png", {"中A"}, "", 0, rendered("中A", {}, Format::Png), 0644},
         {"named .SVG", "k.SVG", {"中A"}, "", 0, rendered("中A", {}, Format::Svg), 0644},
@@ -1300,14 +1371,35 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
             std::ofstream(file) << earlier;
             ::chmod(file.c_str(), c.earlierMode);
             if (c.needsRoot) {
-                ASSERT_EQ(::chown(file.c_str(), Daemon, Daemon), 0);
+                ASSERT_EQ(::chown(file.c_str(), c.owner.first, c.owner.second), 0);
             }
+        }
+        const std::string acl = sharedFileAcl(streams.user);
+        if (c.sharedWithUser &&
+            ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+            std::cout << "Skipped \"" << c.name << "\": the file system of " << place << " takes no ACLs\n";
+            continue;
+        }
+        if (c.appendOnly && !setAppendOnly(file, true)) {
+            std::cout << "Skipped \"" << c.name << "\": the file system of " << place << " has no append-only files\n";
+            continue;
+        }
+        std::string preloaded;
+        if (*c.fullDisk) {
+            preloaded = forAnotherUser->share(streams.preload);
+            streams.preload = preloaded.c_str();
+            ::setenv("QUORVANE_FULL_DISK", c.fullDisk, 1);
+            ::setenv("QUORVANE_FULL_FILE", file.c_str(), 1);
         }
         ::chmod(place.c_str(), folderMode);
         std::vector<std::string> arguments{"-o", file};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const CliRun run = runCli(arguments, c.input, streams);
+        ::unsetenv("QUORVANE_FULL_DISK");
+        ::unsetenv("QUORVANE_FULL_FILE");
         ::chmod(place.c_str(), 0755);
+        if (c.appendOnly)
+            setAppendOnly(file, false);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.substr(0, c.error.size()), c.error);
@@ -1320,6 +1412,10 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
         struct stat status {};
         EXPECT_EQ(::stat(file.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, c.mode);
+        if (c.needsRoot) {
+            EXPECT_EQ(status.st_uid, c.owner.first);
+            EXPECT_EQ(status.st_gid, c.owner.second);
+        }
         // Nothing else: no temporary file left behind.
         std::vector<std::string> left;
         for (const auto& entry : std::filesystem::directory_iterator(place))
@@ -1561,21 +1657,6 @@ TEST_F(CliOutputFile, WritesThroughStreamsAndDevices)
             left.push_back(entry.path().filename());
         EXPECT_EQ(left, std::vector<std::string>{"f"});
     }
-}
-
-// An ACL as setfacl -m u:1001:rw writes it: the owner, user 1001 and the
-// mask read and write, the group reads, others nothing.
-std::string sharedFileAcl()
-{
-    constexpr std::uint32_t Version = 2, Nobody = 0xFFFFFFFF;
-    struct Entry {
-        std::uint16_t tag, permissions;
-        std::uint32_t id;
-    };
-    const Entry entries[] = {{0x01, 6, Nobody}, {0x02, 6, 1001}, {0x04, 4, Nobody}, {0x10, 6, Nobody}, {0x20, 0, Nobody}};
-    std::string bytes(reinterpret_cast<const char*>(&Version), sizeof Version);
-    bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
-    return bytes;
 }
 
 std::string attribute(const std::filesystem::path& file, const char* name)
