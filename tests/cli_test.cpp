@@ -1862,6 +1862,23 @@ TEST(Cli, CopiesTheTextArt)
     EXPECT_EQ(readFile(folder / "shown"), "");
     EXPECT_EQ(readFile(folder / "told"),
               "quorvane-cli: 无法复制到剪贴板：没有找到 wl-copy、xclip 或 xsel（或没有图形界面），也没有终端可以接收\n");
+
+    // A display that accepts but never answers: xclip neither reads nor
+    // ends. The command gives up on it, ends it and says which display it
+    // was, whether the text fitted the pipe or not.
+    std::filesystem::create_directory(folder / "bin");
+    std::ofstream(folder / "bin" / "xclip") << "#!/bin/sh\necho $$ > xclip.pid\nexec sleep 600\n";
+    std::filesystem::permissions(folder / "bin" / "xclip", std::filesystem::perms::owner_all);
+    for (const char* arguments : {"A", "--wrap 12 < long"}) {
+        SCOPED_TRACE(arguments);
+        std::ofstream(folder / "long") << std::string(3000, 'A') << "\n";  // more art than a pipe holds
+        EXPECT_EQ(shell(std::string(R"(PATH="$PWD/bin:$PATH" DISPLAY=:77 WAYLAND_DISPLAY= "$CLI" -c )") + arguments +
+                        " > shown 2> told"),
+                  3);
+        EXPECT_EQ(readFile(folder / "told"),
+                  "quorvane-cli: 用 xclip 复制到剪贴板失败：xclip 在 5 秒内没有完成（显示 :77 没有回应）\n");
+        EXPECT_NE(shell("kill -0 $(cat xclip.pid) 2>/dev/null"), 0) << "xclip left running";
+    }
     std::filesystem::remove_all(folder);
 
     // No desktop, but a terminal: it is asked to copy.
