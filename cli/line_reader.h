@@ -45,9 +45,6 @@ public:
     // to be read (or its end known). A terminal, or a pipe whose writer
     // paused, has none: what was read should be shown before waiting.
     bool inputWaiting();
-    // Whether the current line has been handed out to its end: after the
-    // first piece, whether that piece was the whole line.
-    bool lineHandedOut() const { return lineOver_; }
     // The number of the current line, from 1.
     std::uintmax_t lineNumber() const { return lineNumber_; }
 

@@ -41,12 +41,11 @@ std::string where(std::uintmax_t lineNumber)
     return lineNumber == 0 ? std::string() : "第 " + std::to_string(lineNumber) + " 行：";
 }
 
-// Why a text was not drawn. A wrapped or vertical text longer than could
-// be judged before drawing it (see judgedBeforeDrawing) had its blocks up
-// to the fault written: it was not skipped.
-std::string whyNotDrawn(Result result, bool drawnAsItCame)
+// Why a text was not drawn: a text whose blocks before the fault were
+// written was not skipped.
+std::string whyNotDrawn(Result result, bool drawnBeforeTheFault)
 {
-    if (result == Result::NotUtf8 && drawnAsItCame)
+    if (result == Result::NotUtf8 && drawnBeforeTheFault)
         return "输入的文字不是有效的 UTF-8 编码：出错处之前的点阵已写出，其余部分没有写出。";
     return std::string(message(result));
 }
@@ -54,10 +53,11 @@ std::string whyNotDrawn(Result result, bool drawnAsItCame)
 // Tells why a text was not drawn, or which of its characters the font
 // lacks (drawn as boxes, and so still generated); says whether it was
 // drawn.
-bool report(Result result, bool drawnAsItCame, const Renderer& renderer, std::uintmax_t lineNumber, const Tell& tell)
+bool report(Result result, bool drawnBeforeTheFault, const Renderer& renderer, std::uintmax_t lineNumber,
+            const Tell& tell)
 {
     if (result != Result::Generated) {
-        tell(where(lineNumber) + whyNotDrawn(result, drawnAsItCame));
+        tell(where(lineNumber) + whyNotDrawn(result, drawnBeforeTheFault));
         return false;
     }
     if (!renderer.missingCharacters().empty())
@@ -77,20 +77,20 @@ Document::Document(Font& font, const Options& options, Format format, ByteSink& 
 
 void Document::feed(std::string_view piece)
 {
+    if (drawnAsItComes_ && !faultSeen_) {
+        faultSeen_ = !decodeUtf8(piece);
+        drewPiece_ = drewPiece_ || (!faultSeen_ && !piece.empty());
+    }
     renderer_.feed(piece);
     if (copy_)
         copy_->feed(piece);
 }
 
-void Document::reject(Result result, std::uintmax_t lineNumber, const Tell& tell)
-{
-    tell(where(lineNumber) + std::string(message(result)));
-    verdicts_.add({.allGenerated = false});
-}
-
 void Document::endText(std::uintmax_t lineNumber, const Tell& tell)
 {
-    const bool generated = report(renderer_.endText(), drawnAsItComes_, renderer_, lineNumber, tell);
+    const bool drawnBeforeTheFault = drewPiece_ && faultSeen_;
+    drewPiece_ = faultSeen_ = false;
+    const bool generated = report(renderer_.endText(), drawnBeforeTheFault, renderer_, lineNumber, tell);
     if (copy_)
         copy_->endText();
     verdicts_.add({.allGenerated = generated, .anyGenerated = generated});
@@ -112,34 +112,6 @@ Verdicts Document::finish()
 
 namespace {
 
-// A wrapped or vertical text is drawn as it comes, a block at a time, and
-// would have the blocks before a fault written: one at hand whole is judged
-// first. Gives the result of a text rejected so.
-std::optional<Result> judgedBeforeDrawing(std::string_view whole, const Layout& layout)
-{
-    if (layout.arrangement != Arrangement::Line && !decodeUtf8(whole))
-        return Result::NotUtf8;
-    return std::nullopt;
-}
-
-// Feeds the current line to the document, unless it was rejected before
-// drawing it (see judgedBeforeDrawing): it is then its result. A line
-// longer than the reader's block is fed as it is read.
-std::optional<Result> feedLine(LineReader& lines, const Layout& layout, OneLineText& oneLine, Document& document)
-{
-    if (layout.arrangement == Arrangement::Line) {
-        takeLine(lines, layout, oneLine, [&](std::string_view text) { document.feed(text); });
-        return std::nullopt;
-    }
-    const std::string_view first = lines.nextPiece();
-    if (lines.lineHandedOut())
-        if (const std::optional<Result> judged = judgedBeforeDrawing(first, layout))
-            return judged;
-    document.feed(first);
-    takeLine(lines, layout, oneLine, [&](std::string_view piece) { document.feed(piece); });
-    return std::nullopt;
-}
-
 // Draws the texts one after another as one document: the arguments as one
 // text, or else each line of standard input, whose art is shown before
 // waiting for more input. With `copied`, the text art of the same texts is
@@ -153,16 +125,11 @@ Rendered renderInTurn(const Options& options, Format format, Font& font, Output&
     const Tell toStandardError = [](std::string message) { fail(message); };
     if (!lines) {
         bool fed = false;
-        const std::string text = joined(options.texts);
         document.drawTexts(
             [&]() -> std::optional<std::uintmax_t> {
                 if (std::exchange(fed, true))
                     return std::nullopt;
-                if (const std::optional<Result> judged = judgedBeforeDrawing(text, options.layout)) {
-                    document.reject(*judged, 0, toStandardError);
-                    return std::nullopt;
-                }
-                document.feed(text);
+                document.feed(joined(options.texts));
                 return 0;
             },
             toStandardError);
@@ -170,20 +137,16 @@ Rendered renderInTurn(const Options& options, Format format, Font& font, Output&
         OneLineText oneLine;
         document.drawTexts(
             [&]() -> std::optional<std::uintmax_t> {
-                while (true) {
-                    // What the lines so far drew is shown before the next
-                    // is waited for.
-                    if (lines->lineNumber() > 0 && !lines->inputWaiting()) {
-                        document.flush();
-                        out.flush();
-                    }
-                    if (!lines->nextLine())
-                        return std::nullopt;
-                    const std::optional<Result> judged = feedLine(*lines, options.layout, oneLine, document);
-                    if (!judged)
-                        return lines->lineNumber();
-                    document.reject(*judged, lines->lineNumber(), toStandardError);
+                // What the lines so far drew is shown before the next is
+                // waited for.
+                if (lines->lineNumber() > 0 && !lines->inputWaiting()) {
+                    document.flush();
+                    out.flush();
                 }
+                if (!lines->nextLine())
+                    return std::nullopt;
+                takeLine(*lines, options.layout, oneLine, [&](std::string_view piece) { document.feed(piece); });
+                return lines->lineNumber();
             },
             toStandardError);
     }

@@ -88,9 +88,6 @@ public:
     }
     // Adds the next piece of the current text.
     void feed(std::string_view piece);
-    // Tells why the text of the line was rejected without feeding it, and
-    // counts it with the document's texts.
-    void reject(Result result, std::uintmax_t lineNumber, const Tell& tell);
     // Hands the sink the art drawn so far (see Renderer::flush).
     void flush();
     // Ends the document, and the copy's (see Renderer::finish, whose
@@ -101,7 +98,12 @@ public:
 private:
     void endText(std::uintmax_t lineNumber, const Tell& tell);
 
-    bool drawnAsItComes_;  // a wrapped or vertical text: blocks written before its end
+    // A wrapped or vertical text is drawn as it comes: the renderer judges
+    // each piece before drawing it, so a piece found not UTF-8 after others
+    // leaves the blocks of those written.
+    bool drawnAsItComes_;
+    bool drewPiece_ = false;   // of the current text, before any fault
+    bool faultSeen_ = false;   // a piece of the current text was not UTF-8
     Renderer renderer_;
     std::optional<Renderer> copy_;
     Verdicts verdicts_;

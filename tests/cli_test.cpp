@@ -896,6 +896,48 @@ TEST(CliSizes, SixteenWritesWhatTheLibraryDrawsAtSixteen)
 
 // Terminal art draws cells, not texts: a symbol given with it is said to
 // be unused.
+// A wrapped or vertical text is drawn a block at a time. One at hand whole
+// (an argument, a line within the reader's block) is judged before any of
+// its art is written, and so is the first block's worth of a longer line;
+// a longer line found invalid past that keeps the art before the fault,
+// and the message says so instead of "skipped".
+TEST(CliLayouts, ATextIsJudgedBeforeItsArtWhereItCanBe)
+{
+    const std::string skipped = "输入的文字不是有效的 UTF-8 编码，已跳过。\n";
+    const std::string invalid = "ABCDEFGH\xFF";
+    const std::string longInvalid = std::string(70000, 'a') + "\xFF";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string input;
+        Layout layout;
+        std::string err;  // after "quorvane-cli: "
+        bool artBeforeTheFault = false;
+    } cases[] = {
+        {{"--wrap", "4"}, invalid + "\nA\n", {Arrangement::Wrapped, 4}, "第 1 行：" + skipped},
+        {{"-w", "20"}, invalid + "\nA\n", {Arrangement::Wrapped, 12, false, 20}, "第 1 行：" + skipped},
+        {{"--vertical"}, invalid + "\nA\n", {Arrangement::Vertical}, "第 1 行：" + skipped},
+        {{"--vertical", "--format=svg"}, invalid + "\nA\n", {Arrangement::Vertical}, "第 1 行：" + skipped},
+        {{"--wrap", "4", "--", invalid}, "", {Arrangement::Wrapped, 4}, skipped},
+        {{"--wrap", "12"}, "\xFF" + longInvalid + "\nA\n", {Arrangement::Wrapped, 12}, "第 1 行：" + skipped},
+        {{"--wrap", "12"}, longInvalid + "\nA\n", {Arrangement::Wrapped, 12},
+         "第 1 行：输入的文字不是有效的 UTF-8 编码：出错处之前的点阵已写出，其余部分没有写出。\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CliRun run = runCli(c.arguments, c.input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "quorvane-cli: " + c.err);
+        const bool svg = std::ranges::find(c.arguments, "--format=svg") != c.arguments.end();
+        const std::string art = c.input.empty() ? "" : rendered("A", c.layout, svg ? Format::Svg : Format::Text);
+        if (c.artBeforeTheFault) {
+            EXPECT_GT(run.out.size(), art.size());
+            EXPECT_TRUE(run.out.ends_with("\n" + art));
+        } else {
+            EXPECT_EQ(run.out, art);
+        }
+    }
+}
+
 TEST(CliLayouts, SaysTerminalArtLeavesTheSymbolOut)
 {
     const CliRun run = runCli({"--format", "ansi", "-s", "#", "中A"});
