@@ -3,12 +3,13 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -367,15 +368,28 @@ CopyFault copyWhole(int from, int to)
     return fault;
 }
 
+// Whether the file system writes new bytes over a file's old blocks. One
+// that copies on write (Btrfs, ZFS, bcachefs) needs new blocks for them,
+// which no reservation guarantees.
+bool overwritesInPlace(int file)
+{
+    constexpr long ZfsMagic = 0x2FC12FC1, BcachefsMagic = 0xCA451A4E;
+    struct statfs system {};
+    return ::fstatfs(file, &system) != 0 ||
+           (system.f_type != BTRFS_SUPER_MAGIC && system.f_type != ZfsMagic && system.f_type != BcachefsMagic);
+}
+
 // Gives the file room for `size` bytes without changing what it holds, so
 // that writing them over it cannot run out of space. False when the file
-// system reserves no room; throws IoFailure when the disk (or the user's
-// quota) has too little, after giving back what was reserved.
+// system cannot promise that; throws IoFailure when the disk (or the
+// user's quota) has too little, after giving back what was reserved.
 bool reserveRoom(int file, off_t size, const std::string& path)
 {
     struct stat before {};
     if (::fstat(file, &before) != 0)
         throwIoFailure("写入 " + path + " ");
+    if (!overwritesInPlace(file))
+        return false;
     if (size == 0)
         return true;
     int result;
