@@ -192,10 +192,11 @@ std::optional<std::string> randomName()
     return name;
 }
 
-// Gives the file a new random name in the folder, by `make` (which gives
-// false with errno set when it fails), and marks it pending.
+// Gives `make` random names until one is free: it gives false with errno
+// set when it fails, EEXIST for a name taken. Each try is made with the
+// outside signals held back.
 template <typename Make>
-bool nameTemporary(int folder, std::string& name, Make make)
+bool withRandomName(std::string& name, Make make)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::optional<std::string> random = randomName();
@@ -203,14 +204,25 @@ bool nameTemporary(int folder, std::string& name, Make make)
             return false;
         name = *random;
         const SignalsHeld held;
-        if (make(name)) {
-            markPending(folder, name);
+        if (make(name))
             return true;
-        }
         if (errno != EEXIST)
             return false;
     }
     return false;
+}
+
+// Gives the file a new random name in the folder, by `make` (which gives
+// false with errno set when it fails), and marks it pending.
+template <typename Make>
+bool nameTemporary(int folder, std::string& name, Make make)
+{
+    return withRandomName(name, [&](const std::string& random) {
+        if (!make(random))
+            return false;
+        markPending(folder, random);
+        return true;
+    });
 }
 
 // A temporary file in the folder, open for reading and writing: without a
@@ -407,22 +419,20 @@ bool reserveRoom(int file, off_t size, const std::string& path)
 }
 
 // A file open for reading that holds the file's bytes as they were: unnamed
-// in the folder, or named only for the moment it takes to remove the name.
+// in the folder, or named only between its making and its removal, with
+// the outside signals held back, so that nothing of it outlives the command.
 int keepCopy(int file, int folder)
 {
     int copy = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (copy < 0) {
         std::string name;
-        removePendingOnSignals();
-        nameTemporary(folder, name, [&](const std::string& random) {
+        withRandomName(name, [&](const std::string& random) {
             copy = ::openat(folder, random.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            return copy >= 0;
+            if (copy < 0)
+                return false;
+            ::unlinkat(folder, random.c_str(), 0);
+            return true;
         });
-        if (copy >= 0) {
-            const SignalsHeld held;
-            ::unlinkat(folder, name.c_str(), 0);
-            pendingSet = 0;
-        }
     }
     if (copy >= 0 && copyWhole(file, copy) != CopyFault::None) {
         const int error = errno;
