@@ -2,14 +2,18 @@
 #include "cli/clipboard.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "cli/io_failure.h"
 
@@ -70,6 +74,77 @@ bool writeAll(int descriptor, std::string_view bytes)
     return true;
 }
 
+// The longest a clipboard program may take to read the text and hand it to
+// the desktop. A display that accepts but never answers (a stale SSH
+// forwarding) would otherwise hold the command for ever.
+constexpr int ClipboardSeconds = 5;
+
+// A moment on the monotonic clock, in milliseconds.
+long long nowMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1'000'000;
+}
+
+// The milliseconds left until the deadline, at least 0.
+int millisecondsUntil(long long deadline)
+{
+    return static_cast<int>(std::max(0LL, deadline - nowMilliseconds()));
+}
+
+// Writes all the bytes to a pipe open without blocking, waiting for its
+// reader no later than the deadline; false with errno set (ETIMEDOUT when
+// the reader took no more in time).
+bool writeAllBefore(int descriptor, std::string_view bytes, long long deadline)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written >= 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (errno != EAGAIN && errno != EINTR)
+            return false;
+        pollfd room{descriptor, POLLOUT, 0};
+        if (::poll(&room, 1, millisecondsUntil(deadline)) == 0) {
+            errno = ETIMEDOUT;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Waits for the child until the deadline, then kills it; its wait status,
+// or nothing when it had to be killed.
+std::optional<int> waitBefore(pid_t child, long long deadline)
+{
+    int status = 0;
+    while (true) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return status;
+        if (ended < 0 && errno != EINTR)
+            return status;
+        if (millisecondsUntil(deadline) == 0)
+            break;
+        const timespec pause{0, 10'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return std::nullopt;
+}
+
+// The display a clipboard program serves, for messages: "显示 :0".
+std::string displayNamed(const std::string& program)
+{
+    const char* variable = program == "wl-copy" ? "WAYLAND_DISPLAY" : "DISPLAY";
+    const char* display = std::getenv(variable);
+    return "显示 " + std::string(display ? display : "");
+}
+
 }  // namespace
 
 std::optional<Clipboard> Clipboard::find(std::string& problem)
@@ -119,16 +194,19 @@ void Clipboard::runCommand(std::string_view text) const
     const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[0]);
+    const long long deadline = nowMilliseconds() + ClipboardSeconds * 1000LL;
     // A program that ends before reading all must not end the command.
     const auto before = std::signal(SIGPIPE, SIG_IGN);
-    const bool written = spawned == 0 && writeAll(ends[1], text);
+    const bool written =
+        spawned == 0 && ::fcntl(ends[1], F_SETFL, O_NONBLOCK) == 0 && writeAllBefore(ends[1], text, deadline);
     const int writeError = errno;
     std::signal(SIGPIPE, before);
     ::close(ends[1]);
-    int status = 0;
-    if (spawned == 0)
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+    const std::optional<int> ended = spawned == 0 ? waitBefore(child, deadline) : std::optional(0);
+    if (!ended || (!written && writeError == ETIMEDOUT))
+        throw IoFailure(action + "失败：" + command_.front() + " 在 " + std::to_string(ClipboardSeconds) +
+                        " 秒内没有完成（" + displayNamed(command_.front()) + " 没有回应）");
+    const int status = *ended;
     if (spawned != 0 || !written) {
         errno = spawned != 0 ? spawned : writeError;
         throwIoFailure(action);

@@ -73,7 +73,7 @@ int renderToFile(const cli::Options& options, quorvane::Format format, quorvane:
         cli::fail(problem);
         return cli::ExitUsage;
     }
-    cli::Output out(file->descriptor(), "写入 " + *options.outputFile + " ");
+    cli::Output out(file->descriptor(), file->writingArt());
     const cli::Rendered rendered = cli::renderAll(options, format, font, out, copied);
     out.flush();
     if (rendered.wroteArt)

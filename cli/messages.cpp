@@ -21,6 +21,14 @@ void appendEscaped(std::string& out, std::string_view bytes)
     }
 }
 
+// A character as the escape of its code point: \u202e, \U000e0001.
+void appendCodePointEscape(std::string& out, char32_t character)
+{
+    char escape[16];
+    std::snprintf(escape, sizeof escape, character > 0xFFFF ? "\\U%08x" : "\\u%04x", static_cast<unsigned>(character));
+    out += escape;
+}
+
 }  // namespace
 
 void printLine(std::FILE* stream, std::string_view text)
@@ -47,6 +55,8 @@ std::string terminalSafe(std::string_view text)
         const std::string_view taken = character ? sequence : sequence.substr(0, 1);
         if (!character || isControlCharacter(character->front()))
             appendEscaped(safe, taken);
+        else if (isInvisibleCharacter(character->front()))
+            appendCodePointEscape(safe, character->front());
         else
             safe += taken;
         text.remove_prefix(taken.size());

@@ -19,7 +19,10 @@ void fail(std::string_view message);
 // The text with every byte a terminal could act on written as an escape
 // such as \x1b: C0 controls, DEL, C1 controls (U+0080 to U+009F, which some
 // terminals take as escape sequences) and bytes that are not UTF-8. Other
-// characters, Chinese among them, stay as they are.
+// characters, Chinese among them, stay as they are, but for the invisible
+// ones and those that change the direction of the line around them (see
+// isInvisibleCharacter), which are written as the escape of their code
+// point, such as \u202e.
 std::string terminalSafe(std::string_view text);
 
 }  // namespace quorvane::cli

@@ -40,7 +40,7 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
                       text 格式里 ASCII 字符占 1 列，其他字符（全角空格、▇ 等）占 2 列；ansi 和图片
                       每个点占 2 列。不给 -w、--wrap、--vertical 时，写到终端的文字按终端的宽度断开
                       （取自终端，其次取环境变量 COLUMNS；TERM 未设置、为空或为 dumb 时不断开）；
-                      12 个字节的限制不变
+                      12 个字节的限制不变。-w 再大，每个横幅也最多 12 个字节（--wrap N 时 N 个）
       --invert        反色：有笔画的点写成空白，没有的写成符号
       --crop          裁掉每个横幅（竖排时每块）上下左右在所有行里都没有笔画的行和列，在反色之前裁；
                       没有笔画的横幅（如空格）只剩一个空行
@@ -49,11 +49,16 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
                       标准输出是能显示转义序列的终端且没给 -s、--blank 时默认 ansi，否则 text
   -o, --output 文件   写到这个文件：先写同目录下的临时文件，完成后改名替换，保留原文件的权限、所有者、
                       ACL 和扩展属性；失败、被中断或没有生成任何文字时原文件不变；符号链接替换其指向的
-                      文件。文件可写而不能替换（所在文件夹不可写、挂载点）时，生成完毕后直接写入原文件
-                      并在标准错误上说明。/dev/stdout、/dev/stderr、/dev/fd/N、管道、终端、/dev/null
-                      等直接写入，像 > 一样。不能写 .jpg、.gif、.webp、.bmp、.tif 等图片（用法错误）
+                      文件。文件可写而不能替换（所在文件夹不可写、挂载点），或替换会让它换了所有者或
+                      所属组时，生成完毕后直接写入原文件并在标准错误上说明：先为点阵预留磁盘空间（文件
+                      系统不能预留时先把原内容备份到 $TMPDIR），磁盘满时原文件不变；写入期间收到的终止
+                      信号等写完再生效，但写入中途被强制结束（SIGKILL）或断电会留下不完整的文件。
+                      /dev/stdout、/dev/stderr、/dev/fd/N、管道、终端、/dev/null 等直接写入，像 > 一样。
+                      不能写 .jpg、.gif、.webp、.bmp、.tif、.svgz、.ppm、.tga 等图片，也不能写只能追加的
+                      文件或只读的描述符（用法错误）
   -c, --copy          同时把文字行（与管道得到的相同）复制到剪贴板：用 wl-copy、xclip 或 xsel，
-                      都没有时通过终端（OSC 52）；终端里照常显示点阵
+                      都没有时通过终端（OSC 52）；终端里照常显示点阵。剪贴板程序 5 秒内没有完成
+                      （显示没有回应）时结束它，退出状态 3
       --cell 像素     图片中每个点的边长（1 到 100，默认 10）
       --fg #RRGGBB    图片中笔画的颜色（默认 #000000）
       --bg #RRGGBB    图片的底色（默认 #FFFFFF）
@@ -81,8 +86,8 @@ PNG 图片不写到终端：用 -o 文件.png 或重定向标准输出。
 标准输入的每一行一读到就生成并输出（终端、停顿的管道），不必等输入结束。
 
 退出状态：0 全部生成；1 有文字被拒绝（空的、过长或不是 UTF-8）或标准输入为空；2 用法错误、选项的值不对、
-字体无法加载或 -o 文件无法写入；3 读取标准输入、写入输出或复制到剪贴板失败（如磁盘已满、管道已断开），
-或内存不足。
+字体无法加载或 -o 文件无法写入；3 读取标准输入、写入输出或复制到剪贴板失败（如磁盘已满），或内存不足。
+读输出的管道断开时，像其他命令一样被 SIGPIPE 结束（shell 里是 141）；SIGPIPE 被忽略时退出状态 3。
 )";
 
 namespace {
@@ -275,7 +280,8 @@ bool takeValue(int option, std::string_view value, Options& options, std::string
 bool namesUnwritablePicture(std::string_view name)
 {
     constexpr std::string_view Extensions[] = {".jpg", ".jpeg", ".jpe", ".jfif", ".gif", ".webp", ".bmp", ".tif",
-                                               ".tiff", ".ico", ".heic", ".heif", ".avif", ".jxl", ".pdf", ".eps"};
+                                               ".tiff", ".ico", ".heic", ".heif", ".avif", ".jxl", ".pdf", ".eps",
+                                               ".svgz", ".ppm", ".pgm", ".pbm", ".pnm", ".tga"};
     return std::ranges::any_of(Extensions, [&](std::string_view extension) { return endsWithNoCase(name, extension); });
 }
 

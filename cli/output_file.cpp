@@ -2,9 +2,14 @@
 #include "cli/output_file.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -142,6 +147,38 @@ bool mayReplace(int folder, const struct stat& file, const struct stat& folderSt
            (!(folderStatus.st_mode & S_ISVTX) || user == 0 || file.st_uid == user || folderStatus.st_uid == user);
 }
 
+bool inUsersGroups(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+    return count > 0 && ::getgroups(count, groups.data()) == count && std::ranges::find(groups, group) != groups.end();
+}
+
+// Whether a file the user makes in the folder can be given the file's owner
+// and group: root may give any; others only their own user, and a group
+// they are in or the one a set-group-ID folder gives its new files.
+bool mayGiveOwnerAndGroup(const struct stat& file, const struct stat& folderStatus)
+{
+    const bool groupGiven = (folderStatus.st_mode & S_ISGID) && folderStatus.st_gid == file.st_gid;
+    return ::geteuid() == 0 || (file.st_uid == ::geteuid() && (groupGiven || inUsersGroups(file.st_gid)));
+}
+
+// Whether the file takes only writes at its end (chattr +a): it can be
+// neither replaced nor written over. A file the user cannot read is left
+// for the write to tell.
+bool appendOnly(int folder, const std::string& name)
+{
+    const int file = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file < 0)
+        return false;
+    int flags = 0;
+    const bool append = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL);
+    ::close(file);
+    return append;
+}
+
 // A short hidden name, so that any legal file name works beside it.
 std::optional<std::string> randomName()
 {
@@ -155,10 +192,11 @@ std::optional<std::string> randomName()
     return name;
 }
 
-// Gives the file a new random name in the folder, by `make` (which gives
-// false with errno set when it fails), and marks it pending.
+// Gives `make` random names until one is free: it gives false with errno
+// set when it fails, EEXIST for a name taken. Each try is made with the
+// outside signals held back.
 template <typename Make>
-bool nameTemporary(int folder, std::string& name, Make make)
+bool withRandomName(std::string& name, Make make)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::optional<std::string> random = randomName();
@@ -166,14 +204,25 @@ bool nameTemporary(int folder, std::string& name, Make make)
             return false;
         name = *random;
         const SignalsHeld held;
-        if (make(name)) {
-            markPending(folder, name);
+        if (make(name))
             return true;
-        }
         if (errno != EEXIST)
             return false;
     }
     return false;
+}
+
+// Gives the file a new random name in the folder, by `make` (which gives
+// false with errno set when it fails), and marks it pending.
+template <typename Make>
+bool nameTemporary(int folder, std::string& name, Make make)
+{
+    return withRandomName(name, [&](const std::string& random) {
+        if (!make(random))
+            return false;
+        markPending(folder, random);
+        return true;
+    });
 }
 
 // A temporary file in the folder, open for reading and writing: without a
@@ -208,16 +257,19 @@ bool linkTemporary(int descriptor, int folder, std::string& name)
 }
 
 // The folder for art that is made before it is copied into the file:
-// TMPDIR, else /tmp.
-int stagingFolder()
+// TMPDIR, else /tmp. Its path, for messages, in `path`.
+int stagingFolder(std::string& path)
 {
     const char* named = std::getenv("TMPDIR");
     if (named && *named == '/') {
         const int folder = ::open(named, O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0)
+        if (folder >= 0) {
+            path = named;
             return folder;
+        }
     }
-    return ::open("/tmp", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    path = "/tmp";
+    return ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 // Gives the new file the owner, group and permission bits of the one it
@@ -297,6 +349,100 @@ bool writeAll(int descriptor, const char* bytes, std::size_t size)
     return true;
 }
 
+enum class CopyFault { None, Reading, Writing };
+
+// Copies what is left of `from` to the end of what was written of `to`.
+CopyFault copyRest(int from, int to)
+{
+    char block[1 << 16];
+    for (ssize_t got; (got = ::read(from, block, sizeof block)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return CopyFault::Reading;
+        if (!writeAll(to, block, static_cast<std::size_t>(got)))
+            return CopyFault::Writing;
+    }
+    return CopyFault::None;
+}
+
+// Makes `to` hold the bytes of `from`, from their starts, and no more.
+CopyFault copyWhole(int from, int to)
+{
+    struct stat source {};
+    if (::fstat(from, &source) != 0 || ::lseek(from, 0, SEEK_SET) != 0)
+        return CopyFault::Reading;
+    if (::lseek(to, 0, SEEK_SET) != 0)
+        return CopyFault::Writing;
+    const CopyFault fault = copyRest(from, to);
+    if (fault == CopyFault::None && ::ftruncate(to, source.st_size) != 0)
+        return CopyFault::Writing;
+    return fault;
+}
+
+// Whether the file system writes new bytes over a file's old blocks. One
+// that copies on write (Btrfs, ZFS, bcachefs) needs new blocks for them,
+// which no reservation guarantees.
+bool overwritesInPlace(int file)
+{
+    constexpr long ZfsMagic = 0x2FC12FC1, BcachefsMagic = 0xCA451A4E;
+    struct statfs system {};
+    return ::fstatfs(file, &system) != 0 ||
+           (system.f_type != BTRFS_SUPER_MAGIC && system.f_type != ZfsMagic && system.f_type != BcachefsMagic);
+}
+
+// Gives the file room for `size` bytes without changing what it holds, so
+// that writing them over it cannot run out of space. False when the file
+// system cannot promise that; throws IoFailure when the disk (or the
+// user's quota) has too little, after giving back what was reserved.
+bool reserveRoom(int file, off_t size, const std::string& path)
+{
+    struct stat before {};
+    if (::fstat(file, &before) != 0)
+        throwIoFailure("写入 " + path + " ");
+    if (!overwritesInPlace(file))
+        return false;
+    if (size == 0)
+        return true;
+    int result;
+    while ((result = ::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, size)) != 0 && errno == EINTR) {
+    }
+    if (result == 0)
+        return true;
+    if (errno == EOPNOTSUPP || errno == ENOSYS)
+        return false;
+    const int error = errno;
+    // The blocks past the end are freed; the file's bytes stay as they were.
+    (void)::ftruncate(file, before.st_size);
+    errno = error;
+    throwIoFailure("写入 " + path + " ");
+}
+
+// A file open for reading that holds the file's bytes as they were: unnamed
+// in the folder, or named only between its making and its removal, with
+// the outside signals held back, so that nothing of it outlives the command.
+int keepCopy(int file, int folder)
+{
+    int copy = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (copy < 0) {
+        std::string name;
+        withRandomName(name, [&](const std::string& random) {
+            copy = ::openat(folder, random.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (copy < 0)
+                return false;
+            ::unlinkat(folder, random.c_str(), 0);
+            return true;
+        });
+    }
+    if (copy >= 0 && copyWhole(file, copy) != CopyFault::None) {
+        const int error = errno;
+        ::close(copy);
+        errno = error;
+        return -1;
+    }
+    return copy;
+}
+
 // The number in a name such as /dev/fd/3, after its prefix.
 std::optional<int> descriptorNumber(std::string_view digits)
 {
@@ -340,9 +486,11 @@ std::optional<int> ownDescriptorNamed(const std::string& path)
 std::optional<OutputFile> OutputFile::create(const std::string& path, std::string& problem)
 {
     if (const std::optional<int> own = ownDescriptorNamed(path)) {
-        const int descriptor = ::fcntl(*own, F_DUPFD_CLOEXEC, 0);
+        const int flags = ::fcntl(*own, F_GETFL);
+        const int descriptor = flags < 0 || (flags & O_ACCMODE) == O_RDONLY ? -1 : ::fcntl(*own, F_DUPFD_CLOEXEC, 0);
         if (descriptor < 0) {
-            problem = cannotWrite(path, std::strerror(errno));
+            problem = cannotWrite(path, flags >= 0 && (flags & O_ACCMODE) == O_RDONLY ? "这个描述符只为读取而打开"
+                                                                                    : std::strerror(errno));
             return std::nullopt;
         }
         return OutputFile(path, Way::Through, descriptor);
@@ -385,14 +533,18 @@ std::optional<OutputFile> OutputFile::create(const std::string& path, std::strin
     // Refused where the shell's > would refuse it.
     else if (exists && ::faccessat(file.folder_, name.c_str(), W_OK, AT_EACCESS) != 0)
         problem = cannotWrite(path, std::strerror(errno));
+    else if (exists && appendOnly(file.folder_, name))
+        problem = cannotWrite(path, "文件只能在末尾追加（chattr +a），不能替换或改写");
     if (!problem.empty())
         return std::nullopt;
 
-    if (exists && !mayReplace(file.folder_, existing, folderStatus)) {
-        // Written in place once made: the art is made elsewhere meanwhile.
+    // A file the user could not replace, or could replace only by taking it
+    // from its owner or group, is written in place once its art is made:
+    // the art is made elsewhere meanwhile.
+    if (exists && (!mayReplace(file.folder_, existing, folderStatus) || !mayGiveOwnerAndGroup(existing, folderStatus))) {
         file.way_ = Way::InPlace;
         file.target_ = ::openat(file.folder_, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        file.stagingFolder_ = stagingFolder();
+        file.stagingFolder_ = stagingFolder(file.stagingPath_);
         if (file.target_ < 0 || file.stagingFolder_ < 0) {
             problem = cannotWrite(path, std::strerror(errno));
             return std::nullopt;
@@ -400,6 +552,7 @@ std::optional<OutputFile> OutputFile::create(const std::string& path, std::strin
         file.descriptor_ = createTemporary(file.stagingFolder_, file.temporary_, 0600);
     } else {
         file.stagingFolder_ = ::fcntl(file.folder_, F_DUPFD_CLOEXEC, 0);
+        file.stagingPath_ = folderPath;
         // A new file gets the permissions any new file of the user's gets.
         if (file.stagingFolder_ >= 0)
             file.descriptor_ = createTemporary(file.stagingFolder_, file.temporary_, exists ? 0600 : 0666);
@@ -429,6 +582,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       name_(std::move(other.name_)),
       target_(std::exchange(other.target_, -1)),
       stagingFolder_(std::exchange(other.stagingFolder_, -1)),
+      stagingPath_(std::move(other.stagingPath_)),
       temporary_(std::move(other.temporary_)),
       linked_(std::exchange(other.linked_, false)),
       notKept_(std::move(other.notKept_))
@@ -475,8 +629,11 @@ void OutputFile::putInPlace()
         if (::renameat(stagingFolder_, temporary_.c_str(), folder_, name_.c_str()) == 0) {
             linked_ = false;
             pendingSet = 0;
-            return;
         }
+    }
+    if (!linked_) {
+        syncFolder();
+        return;
     }
     if (errno != EBUSY)
         throwIoFailure("把临时文件改名为 " + path_ + " ");
@@ -487,24 +644,75 @@ void OutputFile::putInPlace()
     copyIntoFile();
 }
 
-// The art, complete, replaces what the file held. A reader may see it half
-// written, and a crash may leave it so: the user is told.
+// The new name on disk too: a crash after the command ends then leaves
+// the new file under it, not the old one. A file system that cannot sync a
+// folder (or a folder the user may not read) is left to its own ways.
+void OutputFile::syncFolder() const
+{
+    const int folder = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    const bool synced = ::fsync(folder) == 0 || errno == EINVAL || errno == EROFS;
+    const int error = errno;
+    ::close(folder);
+    errno = error;
+    if (!synced)
+        throwIoFailure("把 " + path_ + " 的新名字写到磁盘");
+}
+
+std::string OutputFile::writingArt() const
+{
+    if (way_ == Way::InPlace)
+        return "在 " + stagingPath_ + " 中暂存 " + path_ + " 的点阵";
+    return "写入 " + path_ + " ";
+}
+
+// The art, complete, replaces what the file held. Room for it is reserved
+// first, so that a full disk leaves the file as it was; where the file
+// system reserves none, its bytes are kept aside and written back should
+// the copy fail. The signals that would end the command wait for the copy
+// to end. A reader may still see the file half written, and a crash or a
+// power cut during the copy may leave it so: the user is told.
 void OutputFile::copyIntoFile()
 {
-    fail("注意：" + path_ + " 无法整个替换，已直接写入原文件（这次保存不是原子的）");
-    if (::ftruncate(target_, 0) != 0 || ::lseek(descriptor_, 0, SEEK_SET) != 0)
-        throwIoFailure("写入 " + path_ + " ");
-    char block[1 << 16];
-    for (ssize_t got; (got = ::read(descriptor_, block, sizeof block)) != 0;) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throwIoFailure("读取临时文件 " + path_ + " ");
-        if (!writeAll(target_, block, static_cast<std::size_t>(got)))
+    struct stat staged {};
+    if (::fstat(descriptor_, &staged) != 0)
+        throwIoFailure("读取临时文件 " + path_ + " ");
+    const int earlier = reserveRoom(target_, staged.st_size, path_) ? -1 : earlierBytes();
+    fail("注意：" + path_ +
+         " 无法整个替换，改为直接写入原文件（这次保存不是原子的：写入时若进程被强制结束或断电，文件会不完整）");
+    const SignalsHeld held;
+    const CopyFault fault = copyWhole(descriptor_, target_);
+    if (fault == CopyFault::None) {
+        if (earlier >= 0)
+            ::close(earlier);
+        if (::fsync(target_) != 0 && errno != EINVAL)
             throwIoFailure("写入 " + path_ + " ");
+        return;
     }
-    if (::fsync(target_) != 0 && errno != EINVAL)
-        throwIoFailure("写入 " + path_ + " ");
+    const std::string reason = std::strerror(errno);
+    const bool restored = earlier >= 0 && copyWhole(earlier, target_) == CopyFault::None && ::fsync(target_) == 0;
+    if (earlier >= 0)
+        ::close(earlier);
+    const std::string failed = fault == CopyFault::Reading ? "读取临时文件 " + path_ + " 失败：" : "写入 " + path_ + " 失败：";
+    throw IoFailure(failed + reason + (restored ? "（原内容已写回）" : earlier >= 0 ? "（原内容没能写回）" : ""));
+}
+
+// A copy of the file's bytes as they are, in the staging folder; throws
+// IoFailure when the file cannot be read or the folder has no room.
+int OutputFile::earlierBytes() const
+{
+    int reading = ::open(("/proc/self/fd/" + std::to_string(target_)).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (reading < 0)
+        reading = ::openat(folder_, name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int copy = reading < 0 ? -1 : keepCopy(reading, stagingFolder_);
+    const int error = errno;
+    if (reading >= 0)
+        ::close(reading);
+    errno = error;
+    if (copy < 0)
+        throwIoFailure("把 " + path_ + " 的原内容备份到 " + stagingPath_ + " ");
+    return copy;
 }
 
 void OutputFile::noteWhatWasNotKept() const

@@ -31,9 +31,13 @@ std::optional<int> ownDescriptorNamed(const std::string& path);
 // not: the name given gets the new file, the other names keep the old one.
 //
 // A file the user may write but not replace (its folder is not writable,
-// or a sticky folder's file of another user, or a mount point) is written
-// in place once all its art is made, with a note that the save was not
-// atomic. Names of the command's own descriptors (see ownDescriptorNamed)
+// or a sticky folder's file of another user, or a mount point), or could
+// replace only by taking it from its owner or group, is written in place
+// once all its art is made, with a note that the save was not atomic: room
+// for the art is reserved first (or, where the file system cannot, the old
+// bytes are kept aside to be written back), so that a full disk leaves the
+// file as it was, and the signals that would end the command wait until
+// the copy is over. Names of the command's own descriptors (see ownDescriptorNamed)
 // and files that are no regular files (a FIFO, /dev/null, a terminal) are
 // written through, as tee writes them.
 //
@@ -49,6 +53,9 @@ public:
     ~OutputFile();
 
     int descriptor() const { return descriptor_; }
+    // What writing the art to descriptor() is called in a failure's
+    // message: the file, or the staging folder of a file written in place.
+    std::string writingArt() const;
     // Puts the written art in place, on disk before its name changes;
     // throws IoFailure when it cannot.
     void commit();
@@ -62,7 +69,9 @@ private:
     OutputFile(std::string path, Way way, int descriptor);
 
     void putInPlace();
+    void syncFolder() const;
     void copyIntoFile();
+    int earlierBytes() const;
     void noteWhatWasNotKept() const;
 
     std::string path_;  // as the user gave it, for messages
@@ -72,6 +81,7 @@ private:
     std::string name_;       // the file's name there, links followed
     int target_ = -1;        // for InPlace: the file itself, open for writing
     int stagingFolder_ = -1; // the folder of a named temporary file
+    std::string stagingPath_;  // its path, for messages
     std::string temporary_;  // its name there; empty when it has none
     bool linked_ = false;    // the temporary file has a name (temporary_)
     std::vector<std::string> notKept_;  // what the replaced file had that the new one lacks

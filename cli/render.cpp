@@ -41,13 +41,23 @@ std::string where(std::uintmax_t lineNumber)
     return lineNumber == 0 ? std::string() : "第 " + std::to_string(lineNumber) + " 行：";
 }
 
+// Why a text was not drawn: a text whose blocks before the fault were
+// written was not skipped.
+std::string whyNotDrawn(Result result, bool drawnBeforeTheFault)
+{
+    if (result == Result::NotUtf8 && drawnBeforeTheFault)
+        return "输入的文字不是有效的 UTF-8 编码：出错处之前的点阵已写出，其余部分没有写出。";
+    return std::string(message(result));
+}
+
 // Tells why a text was not drawn, or which of its characters the font
 // lacks (drawn as boxes, and so still generated); says whether it was
 // drawn.
-bool report(Result result, const Renderer& renderer, std::uintmax_t lineNumber, const Tell& tell)
+bool report(Result result, bool drawnBeforeTheFault, const Renderer& renderer, std::uintmax_t lineNumber,
+            const Tell& tell)
 {
     if (result != Result::Generated) {
-        tell(where(lineNumber) + std::string(message(result)));
+        tell(where(lineNumber) + whyNotDrawn(result, drawnBeforeTheFault));
         return false;
     }
     if (!renderer.missingCharacters().empty())
@@ -58,7 +68,8 @@ bool report(Result result, const Renderer& renderer, std::uintmax_t lineNumber, 
 }  // namespace
 
 Document::Document(Font& font, const Options& options, Format format, ByteSink& sink, ByteSink* copy)
-    : renderer_(font, options.layout, format, options.style, sink)
+    : drawnAsItComes_(options.layout.arrangement != Arrangement::Line),
+      renderer_(font, options.layout, format, options.style, sink)
 {
     if (copy)
         copy_.emplace(font, options.layout, Format::Text, options.style, *copy);
@@ -66,6 +77,10 @@ Document::Document(Font& font, const Options& options, Format format, ByteSink& 
 
 void Document::feed(std::string_view piece)
 {
+    if (drawnAsItComes_ && !faultSeen_) {
+        faultSeen_ = !decodeUtf8(piece);
+        drewPiece_ = drewPiece_ || (!faultSeen_ && !piece.empty());
+    }
     renderer_.feed(piece);
     if (copy_)
         copy_->feed(piece);
@@ -73,7 +88,9 @@ void Document::feed(std::string_view piece)
 
 void Document::endText(std::uintmax_t lineNumber, const Tell& tell)
 {
-    const bool generated = report(renderer_.endText(), renderer_, lineNumber, tell);
+    const bool drawnBeforeTheFault = drewPiece_ && faultSeen_;
+    drewPiece_ = faultSeen_ = false;
+    const bool generated = report(renderer_.endText(), drawnBeforeTheFault, renderer_, lineNumber, tell);
     if (copy_)
         copy_->endText();
     verdicts_.add({.allGenerated = generated, .anyGenerated = generated});

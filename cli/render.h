@@ -98,6 +98,12 @@ public:
 private:
     void endText(std::uintmax_t lineNumber, const Tell& tell);
 
+    // A wrapped or vertical text is drawn as it comes: the renderer judges
+    // each piece before drawing it, so a piece found not UTF-8 after others
+    // leaves the blocks of those written.
+    bool drawnAsItComes_;
+    bool drewPiece_ = false;   // of the current text, before any fault
+    bool faultSeen_ = false;   // a piece of the current text was not UTF-8
     Renderer renderer_;
     std::optional<Renderer> copy_;
     Verdicts verdicts_;

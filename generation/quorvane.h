@@ -263,7 +263,8 @@ std::string_view message(Result result);
 
 // What the user is told of characters the font lacks (drawn as its .notdef
 // glyph), naming each with its code point:
-// "字体中没有这些字符：한（U+D55C）、😀（U+1F600）".
+// "字体中没有这些字符：한（U+D55C）、😀（U+1F600）"; a control or invisible
+// character (see isInvisibleCharacter) by its code point alone.
 std::string missingCharactersNote(std::u32string_view missing);
 
 // A picture that cannot be made: too tall for PNG's 31-bit sides, say.
@@ -398,6 +399,12 @@ private:
 // U+009F, which some terminals take as escape sequences). It has no face of
 // its own to show, and a terminal may act on it.
 bool isControlCharacter(char32_t character);
+// Whether the character is invisible or changes the direction or the lines
+// of the text around it: the default-ignorable characters (zero-width
+// characters, bidi controls, variation selectors, tags, fillers) and the
+// line and paragraph separators. Shown raw in a message it would hide
+// itself, or reorder the line.
+bool isInvisibleCharacter(char32_t character);
 // How messages name a character: "U+4E2D", at least four hex digits.
 std::string codePointName(char32_t character);
 

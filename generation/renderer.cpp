@@ -119,7 +119,7 @@ std::string missingCharactersNote(std::u32string_view missing)
     for (std::size_t i = 0; i < missing.size(); ++i) {
         if (i > 0)
             note += "、";
-        if (isControlCharacter(missing[i]))
+        if (isControlCharacter(missing[i]) || isInvisibleCharacter(missing[i]))
             note += codePointName(missing[i]);
         else
             note += encodeUtf8(missing.substr(i, 1)) + "（" + codePointName(missing[i]) + "）";

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/filter.h>
+#include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <pty.h>
@@ -435,7 +436,8 @@ TEST(Cli, NamesCharactersTheFontLacks)
 }
 
 // Messages quote file names, texts and what a font says of itself: a
-// terminal must get none of their control characters to act on.
+// terminal must get none of their control characters to act on, nor the
+// characters that would reorder or hide part of the message.
 TEST(Cli, MessagesEscapeControlCharacters)
 {
     struct Case {
@@ -449,6 +451,9 @@ TEST(Cli, MessagesEscapeControlCharacters)
         {{"--format", "\x1b[2J"}, 2, "\"\\x1b[2J\""},
         // U+009B: CSI in a single character, which some terminals obey.
         {{"-o", "/nonexistent\xC2\x9B/art.txt", "A"}, 2, "/nonexistent\\xc2\\x9b/art.txt"},
+        // Characters that reorder the line or hide: named by code point alone.
+        {{"ab\u202Ecd"}, 0, "字体中没有这些字符：U+202E\n"},
+        {{"-o", "/nonexistent\u2067\u200B\U000E0041/art.txt", "A"}, 2, "/nonexistent\\u2067\\u200b\\U000e0041/art.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -457,6 +462,8 @@ TEST(Cli, MessagesEscapeControlCharacters)
         EXPECT_NE(run.err.find(c.quoted), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
         EXPECT_EQ(run.err.find("\xC2\x9B"), std::string::npos);
+        for (const char* invisible : {"\u202E", "\u2067", "\u200B", "\U000E0041"})
+            EXPECT_EQ(run.err.find(invisible), std::string::npos) << invisible;
     }
 }
 
@@ -889,6 +896,48 @@ TEST(CliSizes, SixteenWritesWhatTheLibraryDrawsAtSixteen)
 
 // Terminal art draws cells, not texts: a symbol given with it is said to
 // be unused.
+// A wrapped or vertical text is drawn a block at a time. One at hand whole
+// (an argument, a line within the reader's block) is judged before any of
+// its art is written, and so is the first block's worth of a longer line;
+// a longer line found invalid past that keeps the art before the fault,
+// and the message says so instead of "skipped".
+TEST(CliLayouts, ATextIsJudgedBeforeItsArtWhereItCanBe)
+{
+    const std::string skipped = "输入的文字不是有效的 UTF-8 编码，已跳过。\n";
+    const std::string invalid = "ABCDEFGH\xFF";
+    const std::string longInvalid = std::string(70000, 'a') + "\xFF";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string input;
+        Layout layout;
+        std::string err;  // after "quorvane-cli: "
+        bool artBeforeTheFault = false;
+    } cases[] = {
+        {{"--wrap", "4"}, invalid + "\nA\n", {Arrangement::Wrapped, 4}, "第 1 行：" + skipped},
+        {{"-w", "20"}, invalid + "\nA\n", {Arrangement::Wrapped, 12, false, 20}, "第 1 行：" + skipped},
+        {{"--vertical"}, invalid + "\nA\n", {Arrangement::Vertical}, "第 1 行：" + skipped},
+        {{"--vertical", "--format=svg"}, invalid + "\nA\n", {Arrangement::Vertical}, "第 1 行：" + skipped},
+        {{"--wrap", "4", "--", invalid}, "", {Arrangement::Wrapped, 4}, skipped},
+        {{"--wrap", "12"}, "\xFF" + longInvalid + "\nA\n", {Arrangement::Wrapped, 12}, "第 1 行：" + skipped},
+        {{"--wrap", "12"}, longInvalid + "\nA\n", {Arrangement::Wrapped, 12},
+         "第 1 行：输入的文字不是有效的 UTF-8 编码：出错处之前的点阵已写出，其余部分没有写出。\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CliRun run = runCli(c.arguments, c.input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "quorvane-cli: " + c.err);
+        const bool svg = std::ranges::find(c.arguments, "--format=svg") != c.arguments.end();
+        const std::string art = c.input.empty() ? "" : rendered("A", c.layout, svg ? Format::Svg : Format::Text);
+        if (c.artBeforeTheFault) {
+            EXPECT_GT(run.out.size(), art.size());
+            EXPECT_TRUE(run.out.ends_with("\n" + art));
+        } else {
+            EXPECT_EQ(run.out, art);
+        }
+    }
+}
+
 TEST(CliLayouts, SaysTerminalArtLeavesTheSymbolOut)
 {
     const CliRun run = runCli({"--format", "ansi", "-s", "#", "中A"});
@@ -1119,6 +1168,11 @@ TEST_F(CliOutputFile, BadValuesStopTheRunBeforeAnythingIsWritten)
         {{"-o", folder / "art.jpg"}, "quorvane-cli: 无法写入 " + (folder / "art.jpg").string() + "：只能写 PNG（.png）和 SVG（.svg）图片"},
         {{"-o", folder / "art.WebP"}, "quorvane-cli: 无法写入 " + (folder / "art.WebP").string() + "：只能写 PNG"},
         {{"-o", folder / "art.tiff"}, "quorvane-cli: 无法写入 " + (folder / "art.tiff").string() + "：只能写 PNG"},
+        {{"-o", folder / "art.svgz"}, "quorvane-cli: 无法写入 " + (folder / "art.svgz").string() + "：只能写 PNG"},
+        {{"-o", folder / "art.ppm"}, "quorvane-cli: 无法写入 " + (folder / "art.ppm").string() + "：只能写 PNG"},
+        {{"-o", folder / "art.TGA"}, "quorvane-cli: 无法写入 " + (folder / "art.TGA").string() + "：只能写 PNG"},
+        // Standard input, open for reading only.
+        {{"-o", "/dev/fd/0"}, "quorvane-cli: 无法写入 /dev/fd/0：这个描述符只为读取而打开"},
         {{"--width"}, "quorvane-cli: 选项 --width 需要一个参数"},
         {{"-w", "40", "--vertical"}, "quorvane-cli: --vertical 与 -w 不能同时使用"},
         {{"-o", folder / "missing" / "art.svg"}, "quorvane-cli: 无法写入 " + (folder / "missing" / "art.svg").string() +
@@ -1183,6 +1237,16 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& program() const { return program_; }
+    // A copy of the file in the folder, readable by everyone (a library
+    // to preload, say).
+    std::string share(const std::filesystem::path& file) const
+    {
+        const std::filesystem::path copy = folder_ / file.filename();
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+        return copy;
+    }
 
 private:
     void copyCli()
@@ -1211,6 +1275,35 @@ private:
     std::string program_;
 };
 
+// An ACL as setfacl -m u:USER:rw writes it: the owner, the user and the
+// mask read and write, the group reads, others nothing.
+std::string sharedFileAcl(std::uint32_t user = 1001)
+{
+    constexpr std::uint32_t Version = 2, Nobody = 0xFFFFFFFF;
+    struct Entry {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    };
+    const Entry entries[] = {{0x01, 6, Nobody}, {0x02, 6, user}, {0x04, 4, Nobody}, {0x10, 6, Nobody}, {0x20, 0, Nobody}};
+    std::string bytes(reinterpret_cast<const char*>(&Version), sizeof Version);
+    bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return bytes;
+}
+
+// Sets or clears the file's append-only flag, as chattr +a and -a do;
+// false when the file system has none (or the user may not set it).
+bool setAppendOnly(const std::filesystem::path& file, bool on)
+{
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool set = descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    set = set && ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    return set;
+}
+
 // -o saves as a careful editor does: the file is replaced only by art, keeps
 // its permissions, is refused up front where the user could not write it,
 // and a link to it stays a link.
@@ -1233,8 +1326,17 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
         std::string error = "";  // the start of standard error, when it matters
         bool needsRoot = false;
         mode_t folderMode = 0;  // 0: writable by the user the case runs as
+        // For a case that needs root: the earlier file's owner and group,
+        // which it keeps.
+        std::pair<uid_t, gid_t> owner = {1, 1};  // Daemon's
+        bool sharedWithUser = false;  // an ACL lets the user the case runs as write it
+        bool appendOnly = false;      // chattr +a
+        const char* fullDisk = "";    // QUORVANE_FULL_DISK for tests/disk_filling.c
     };
     const std::string inPlace = "quorvane-cli: 注意：";
+    const char* const tmpdir = std::getenv("TMPDIR");
+    const std::string staging = tmpdir && *tmpdir == '/' ? tmpdir : "/tmp";
+    const Streams asNobodyDiskFilling = {.user = Nobody, .preload = QUORVANE_DISK_FILLING};
     const Case cases[] = {
         {"rejected text", "k.txt", {""}, "", 1, "", 0644},
         {"too long a text", "k.txt", {"点阵文字生成器"}, "", 1, "", 0644},
@@ -1257,6 +1359,23 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
          {.user = Nobody}, "", true, 0555},
         {"new file in a read-only folder", "k.txt", {"A"}, "", 2, "", 0, 0, {.user = Nobody},
          "quorvane-cli: 无法写入 ", true, 0555},
+        // Written in place, the file stays as it was when the disk is full,
+        // and whole when a signal comes during the copy.
+        {"written in place, no room on the disk", "k.txt", {"A"}, "", 3, "", 0666, 0666, asNobodyDiskFilling,
+         "quorvane-cli: 写入 ", true, 0555, {Daemon, Daemon}, false, false, "file"},
+        {"written in place, no room and none reserved", "k.txt", {"A"}, "", 3, "", 0666, 0666, asNobodyDiskFilling,
+         inPlace, true, 0555, {Daemon, Daemon}, false, false, "unreserved"},
+        {"written in place, the staging folder full", "k.txt", {"A"}, "", 3, "", 0666, 0666, asNobodyDiskFilling,
+         "quorvane-cli: 在 " + staging + " 中暂存 ", true, 0555, {Daemon, Daemon}, false, false, "staging"},
+        {"written in place, SIGTERM during the copy", "k.txt", {"A"}, "", -1, artOf(U"A"), 0666, 0666,
+         asNobodyDiskFilling, inPlace, true, 0555, {Daemon, Daemon}, false, false, "signal"},
+        // Replacing these would take them from their owner or group.
+        {"another user's file shared through an ACL", "k.txt", {"A"}, "", 0, artOf(U"A"), 0660, 0660,
+         {.user = Nobody}, inPlace, true, 0777, {Daemon, Daemon}, true},
+        {"own file of a group the user is not in", "k.txt", {"A"}, "", 0, artOf(U"A"), 0664, 0664, {.user = Nobody},
+         inPlace, true, 0777, {Nobody, Daemon}},
+        {"append-only file", "k.txt", {"A"}, "", 2, "", 0644, 0644, {}, "quorvane-cli: 无法写入 ", true, 0, {0, 0},
+         false, true},
         {"longest legal name", longName, {"A"}, "", 0, artOf(U"A"), 0644},
         {"named .png", "k.png", {"中A"}, "", 0, rendered("中A", {}, Format::Png), 0644},
         {"named .SVG", "k.SVG", {"中A"}, "", 0, rendered("中A", {}, Format::Svg), 0644},
@@ -1294,14 +1413,35 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
             std::ofstream(file) << earlier;
             ::chmod(file.c_str(), c.earlierMode);
             if (c.needsRoot) {
-                ASSERT_EQ(::chown(file.c_str(), Daemon, Daemon), 0);
+                ASSERT_EQ(::chown(file.c_str(), c.owner.first, c.owner.second), 0);
             }
+        }
+        const std::string acl = sharedFileAcl(streams.user);
+        if (c.sharedWithUser &&
+            ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+            std::cout << "Skipped \"" << c.name << "\": the file system of " << place << " takes no ACLs\n";
+            continue;
+        }
+        if (c.appendOnly && !setAppendOnly(file, true)) {
+            std::cout << "Skipped \"" << c.name << "\": the file system of " << place << " has no append-only files\n";
+            continue;
+        }
+        std::string preloaded;
+        if (*c.fullDisk) {
+            preloaded = forAnotherUser->share(streams.preload);
+            streams.preload = preloaded.c_str();
+            ::setenv("QUORVANE_FULL_DISK", c.fullDisk, 1);
+            ::setenv("QUORVANE_FULL_FILE", file.c_str(), 1);
         }
         ::chmod(place.c_str(), folderMode);
         std::vector<std::string> arguments{"-o", file};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const CliRun run = runCli(arguments, c.input, streams);
+        ::unsetenv("QUORVANE_FULL_DISK");
+        ::unsetenv("QUORVANE_FULL_FILE");
         ::chmod(place.c_str(), 0755);
+        if (c.appendOnly)
+            setAppendOnly(file, false);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.substr(0, c.error.size()), c.error);
@@ -1314,6 +1454,10 @@ TEST_F(CliOutputFile, ReplacesTheFileOnlyWithArtAndAsTheUserCould)
         struct stat status {};
         EXPECT_EQ(::stat(file.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, c.mode);
+        if (c.needsRoot) {
+            EXPECT_EQ(status.st_uid, c.owner.first);
+            EXPECT_EQ(status.st_gid, c.owner.second);
+        }
         // Nothing else: no temporary file left behind.
         std::vector<std::string> left;
         for (const auto& entry : std::filesystem::directory_iterator(place))
@@ -1557,21 +1701,6 @@ TEST_F(CliOutputFile, WritesThroughStreamsAndDevices)
     }
 }
 
-// An ACL as setfacl -m u:1001:rw writes it: the owner, user 1001 and the
-// mask read and write, the group reads, others nothing.
-std::string sharedFileAcl()
-{
-    constexpr std::uint32_t Version = 2, Nobody = 0xFFFFFFFF;
-    struct Entry {
-        std::uint16_t tag, permissions;
-        std::uint32_t id;
-    };
-    const Entry entries[] = {{0x01, 6, Nobody}, {0x02, 6, 1001}, {0x04, 4, Nobody}, {0x10, 6, Nobody}, {0x20, 0, Nobody}};
-    std::string bytes(reinterpret_cast<const char*>(&Version), sizeof Version);
-    bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
-    return bytes;
-}
-
 std::string attribute(const std::filesystem::path& file, const char* name)
 {
     std::string value(4096, '\0');
@@ -1775,6 +1904,23 @@ TEST(Cli, CopiesTheTextArt)
     EXPECT_EQ(readFile(folder / "shown"), "");
     EXPECT_EQ(readFile(folder / "told"),
               "quorvane-cli: 无法复制到剪贴板：没有找到 wl-copy、xclip 或 xsel（或没有图形界面），也没有终端可以接收\n");
+
+    // A display that accepts but never answers: xclip neither reads nor
+    // ends. The command gives up on it, ends it and says which display it
+    // was, whether the text fitted the pipe or not.
+    std::filesystem::create_directory(folder / "bin");
+    std::ofstream(folder / "bin" / "xclip") << "#!/bin/sh\necho $$ > xclip.pid\nexec sleep 600\n";
+    std::filesystem::permissions(folder / "bin" / "xclip", std::filesystem::perms::owner_all);
+    for (const char* arguments : {"A", "--wrap 12 < long"}) {
+        SCOPED_TRACE(arguments);
+        std::ofstream(folder / "long") << std::string(3000, 'A') << "\n";  // more art than a pipe holds
+        EXPECT_EQ(shell(std::string(R"(PATH="$PWD/bin:$PATH" DISPLAY=:77 WAYLAND_DISPLAY= "$CLI" -c )") + arguments +
+                        " > shown 2> told"),
+                  3);
+        EXPECT_EQ(readFile(folder / "told"),
+                  "quorvane-cli: 用 xclip 复制到剪贴板失败：xclip 在 5 秒内没有完成（显示 :77 没有回应）\n");
+        EXPECT_NE(shell("kill -0 $(cat xclip.pid) 2>/dev/null"), 0) << "xclip left running";
+    }
     std::filesystem::remove_all(folder);
 
     // No desktop, but a terminal: it is asked to copy.

@@ -70,8 +70,11 @@ TEST_F(GenerateTest, NamesTheCharactersTheFontLacks)
 TEST(MissingCharactersNote, ShowsEachCharacterWithItsCodePoint)
 {
     EXPECT_EQ(missingCharactersNote(U"한😀"), "字体中没有这些字符：한（U+D55C）、😀（U+1F600）");
-    // Control characters would move the cursor or ring: code point only.
+    // Control characters would move the cursor or ring, invisible ones hide
+    // or reorder the line: code point only.
     EXPECT_EQ(missingCharactersNote(U"\t\u0085ñ"), "字体中没有这些字符：U+0009、U+0085、ñ（U+00F1）");
+    EXPECT_EQ(missingCharactersNote(U"\u202E\u200B\uFE0F\u2029\U000E0001\u202F"),
+              "字体中没有这些字符：U+202E、U+200B、U+FE0F、U+2029、U+E0001、\u202F（U+202F）");
 }
 
 TEST_F(GenerateTest, DefaultBlankIsTheIdeographicSpace)
