@@ -20,7 +20,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "ui/help_address.h"
+#include "ui/accessibility.h"
 #include "presets/preset_symbols.h"
 #include "ui/input_text.h"
 #include "version.h"
@@ -31,6 +31,10 @@ namespace {
 
 const QString CopiedMessage = QStringLiteral("已复制到粘贴板!");
 const QString SavedMessage = QStringLiteral("已保存为图片!");
+const QString BlankEntryName = QStringLiteral("空白项");
+const QString HelpNotInstalledMessage =
+    QStringLiteral("帮助页没有和程序一起安装。它在 Quorvane 的源码里（resources/help/index.html），"
+                   "可以从 " QUORVANE_HOMEPAGE " 取得。");
 constexpr int ArtPixelSize = 10;
 constexpr int ArtMargin = 3;
 
@@ -89,22 +93,26 @@ QString artLines(std::string_view art)
 
 }  // namespace
 
-TForm1::TForm1(const QString& fontPath, QWidget* parent)
+TForm1::TForm1(const QString& fontPath, const QUrl& helpAddress, QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
       fontPath_(fontPath),
-      helpAddress_(quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS),
-                                                QCoreApplication::applicationDirPath())),
+      helpAddress_(helpAddress),
       helpLauncher_(new quorvane::HelpLauncher(this))
 {
     // The form's resources (the icon) are compiled into this static library;
     // without a reference to them the linker leaves them out of the program.
     Q_INIT_RESOURCE(Unit1);
     // Set before the controls exist, so that they are made with the font
-    // rather than each told of a change of it.
+    // and Qt's texts rather than each told of a change of them. Qt's texts
+    // include the reasons it gives for a failed file operation, which the
+    // font provisioning may report.
     applyFonts();
+    quorvane::installQtTranslations(qtTranslator_, QLocale(QLocale::Chinese, QLocale::China));
+    quorvane::installAccessibleNames();
     ui->setupUi(this);
     fillPresetSymbols();
+    nameSymbolListParts();
     ui->edt1->setValidator(new quorvane::PastedTextFilter(ui->edt1));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -118,6 +126,7 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     connect(ui->cbb1->lineEdit(), &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
     connectHandler(ui->btn2, &QPushButton::clicked, &TForm1::btn2Click);
     connect(helpLauncher_, &quorvane::HelpLauncher::failed, this, &TForm1::sayHelpPageDidNotOpen);
+    connect(helpLauncher_, &quorvane::HelpLauncher::pageMissing, this, &TForm1::sayHelpPageIsNotInstalled);
     connectHandler(ui->rb1, &QRadioButton::toggled, &TForm1::rb1Click);
     connectHandler(ui->rb2, &QRadioButton::toggled, &TForm1::rb2Click);
     connectHandler(ui->C1, &QAction::triggered, &TForm1::C1Click);
@@ -199,6 +208,12 @@ void TForm1::sayHelpPageDidNotOpen(const QString& reason)
 {
     setMessage(QStringLiteral("无法打开帮助页（%1）。帮助页在 %2")
                    .arg(reason, helpAddress_.toDisplayString(QUrl::PreferLocalFile)));
+}
+
+// Its path would lead the user nowhere.
+void TForm1::sayHelpPageIsNotInstalled()
+{
+    setMessage(HelpNotInstalledMessage);
 }
 
 void TForm1::rb1Click()
@@ -311,10 +326,8 @@ void TForm1::showArtInPixelFont()
     ui->redt2->document()->setDocumentMargin(ArtMargin);
 }
 
-// Reading the icon loads Qt's image format plugins, and Qt's translations
-// serve only its dialogs and context menus: the first sight of the window
-// needs neither, so both follow its first drawing. Qt's texts are Chinese
-// whatever the locale, as the program's own are.
+// Reading the icon loads Qt's image format plugins, which the first sight
+// of the window does not need: the icon follows its first drawing.
 void TForm1::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
@@ -327,7 +340,6 @@ void TForm1::paintEvent(QPaintEvent* event)
 void TForm1::afterFirstDrawing()
 {
     setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png")));
-    quorvane::installQtTranslations(qtTranslator_, QLocale(QLocale::Chinese, QLocale::China));
 }
 
 // The front ends share the list, so that quorvane-cli --list-symbols names
@@ -336,6 +348,16 @@ void TForm1::fillPresetSymbols()
 {
     for (const std::string_view symbol : quorvane::WindowPresetSymbols)
         ui->cbb1->addItem(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
+}
+
+// A screen reader says nothing of an empty entry or of the list's text box
+// unless they are given names.
+void TForm1::nameSymbolListParts()
+{
+    for (int i = 0; i < ui->cbb1->count(); ++i)
+        if (ui->cbb1->itemText(i).isEmpty())
+            ui->cbb1->setItemData(i, BlankEntryName, Qt::AccessibleTextRole);
+    ui->cbb1->lineEdit()->setAccessibleName(ui->cbb1->accessibleName());
 }
 
 // The message panel is a read-only text box, so that its text can be
