@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -46,6 +48,7 @@
 #include "tests/art_of.h"
 #include "tests/font_files.h"
 #include "ui/Unit1.h"
+#include "ui/art_view.h"
 #include "ui/help_address.h"
 #include "ui/provision.h"
 #include "ui/qt_translations.h"
@@ -293,6 +296,9 @@ private slots:
     void everyPresetIsDrawnAndLinesUp();
     void commandListsThePresetsOfTheList();
     void sixCharactersOfArtFillTwelveUnwrappedLines();
+    void artPixelSizeFollowsTheScreensScale_data();
+    void artPixelSizeFollowsTheScreensScale();
+    void artInTheViewIsOnWholeScreenPixels();
     void namesCharactersTheFontLacks();
     void rejectionsKeepTheEarlierArt_data();
     void rejectionsKeepTheEarlierArt();
@@ -678,6 +684,58 @@ void WindowTest::sixCharactersOfArtFillTwelveUnwrappedLines()
     QCOMPARE(rows, 12);
     QVERIFY2(laidOut.height() <= redt2->viewport()->height(),
              qPrintable(QStringLiteral("%1 px of art in %2 px").arg(laidOut.height()).arg(redt2->viewport()->height())));
+}
+
+// The view's room inside its frame and margins, 720 × 146 logical pixels;
+// art 18 ems wide is 中A, 60 five Chinese characters, 72 six.
+void WindowTest::artPixelSizeFollowsTheScreensScale_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<qreal>("emsWide");
+    QTest::addColumn<int>("size");
+    const auto row = [](const char* name, qreal scale, qreal emsWide, int size) {
+        QTest::newRow(name) << scale << emsWide << size;
+    };
+    row("scale 1, 中A: the design size", 1, 18, 12);
+    row("scale 1, five characters: the design size", 1, 60, 12);
+    row("scale 1, six characters: what fits", 1, 72, 10);
+    row("scale 2, 中A: two screen pixels a font pixel", 2, 18, 12);
+    row("scale 2, six characters: one screen pixel a font pixel", 2, 72, 6);
+    row("scale 1.5, 中A: one screen pixel a font pixel", 1.5, 18, 8);
+    row("scale 3, 中A: three screen pixels a font pixel", 3, 18, 12);
+    row("scale 1.25, 中A: cells of 15 screen pixels", 1.25, 18, 12);
+    row("scale 1.25, six characters: cells of 10 screen pixels", 1.25, 72, 8);
+    row("scale 1.1, six characters: what fits", 1.1, 72, 10);
+    row("no art yet: the design size", 1, 0, 12);
+}
+
+void WindowTest::artPixelSizeFollowsTheScreensScale()
+{
+    QFETCH(qreal, scale);
+    QFETCH(qreal, emsWide);
+    QFETCH(int, size);
+    QCOMPARE(quorvane::artPixelSize(QSizeF(720, 146), emsWide, scale, 12), size);
+}
+
+// At the screen's scale (this test runs at 1 and 2), each font pixel of the
+// art in the view is a whole number of screen pixels, and so each cell: the
+// two A of AA, six cells apart, are drawn pixel for pixel alike.
+void WindowTest::artInTheViewIsOnWholeScreenPixels()
+{
+    generate(QStringLiteral("AA"));
+    auto* redt2 = control<QTextEdit>("redt2");
+    const qreal scale = redt2->devicePixelRatioF();
+    const qreal screenPixels = redt2->font().pixelSize() * scale / 12;
+    QVERIFY2(screenPixels >= 1 && screenPixels == std::round(screenPixels),
+             qPrintable(QStringLiteral("%1 screen pixels a font pixel").arg(screenPixels)));
+
+    const QImage view = redt2->viewport()->grab().toImage();
+    const qreal margin = redt2->document()->documentMargin();
+    const int letter = int(6 * redt2->font().pixelSize() * scale);  // six cells
+    const QRect first(int(margin * scale), int(margin * scale), letter, int(12 * redt2->font().pixelSize() * scale));
+    QVERIFY(view.rect().contains(first.translated(letter, 0)));
+    QCOMPARE(view.copy(first.translated(letter, 0)), view.copy(first));
+    QVERIFY(view.copy(first) != view.copy(first.translated(0, first.height())));  // there is art in it
 }
 
 // The note is longer than the message panel is wide: the panel shows it

@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "ui/accessibility.h"
+#include "ui/art_view.h"
 #include "presets/preset_symbols.h"
 #include "ui/input_text.h"
 #include "version.h"
@@ -35,7 +36,6 @@ const QString BlankEntryName = QStringLiteral("空白项");
 const QString HelpNotInstalledMessage =
     QStringLiteral("帮助页没有和程序一起安装。它在 Quorvane 的源码里（resources/help/index.html），"
                    "可以从 " QUORVANE_HOMEPAGE " 取得。");
-constexpr int ArtPixelSize = 10;
 constexpr int ArtMargin = 3;
 
 QFont fontOf(const QStringList& families, int pixelSize)
@@ -187,6 +187,7 @@ void TForm1::btn1Click()
     const quorvane::Art art = quorvane::renderText(artFont(), text, {}, quorvane::Format::Text, style);
     if (art.result == quorvane::Result::Generated) {
         ui->redt2->setPlainText(artLines(art.bytes));
+        fitArtToView();
         keepShownArt(text, style);
     } else {
         ui->edt1->clear();
@@ -316,14 +317,36 @@ void TForm1::applyFonts()
 // The art lines up only in a face that draws every symbol exactly as wide as
 // the ideographic space. WenQuanYi Micro Hei, the Hei face of a Debian
 // desktop, draws ▇, ▲, ◆ and the like 0.6 em wide; the pixel font gives
-// every double-byte character of code page 936 one em. At 10 pixels a line
-// of 72 cells is 720 pixels: the view is 730 wide, and a document margin of
-// 3 leaves room for a frame of up to 2 pixels a side before a line would
-// wrap.
+// every double-byte character of code page 936 one em. The view is 730
+// wide: a document margin of 3 leaves 720 pixels for a line inside a frame
+// of up to 2 pixels a side, 60 cells at the font's design size of 12
+// pixels, the widest art's 72 at 10.
 void TForm1::showArtInPixelFont()
 {
-    ui->redt2->setFont(fontOf(pixelFont_->registration.families(), ArtPixelSize));
     ui->redt2->document()->setDocumentMargin(ArtMargin);
+    fitArtToView();
+}
+
+// The view's font at the size where each font pixel of the art shown is a
+// whole number of screen pixels, where the screen's scale and the art's
+// width allow it.
+void TForm1::fitArtToView()
+{
+    QTextEdit* view = ui->redt2;
+    const int designSize = static_cast<int>(artFont().size());
+    const qreal margins = 2 * view->document()->documentMargin();
+    const QSizeF room = QSizeF(view->contentsRect().size()) - QSizeF(margins, margins);
+    const qreal ems = quorvane::emsWide(view->toPlainText().split(QLatin1Char('\n')), artViewFont(designSize));
+    view->setFont(artViewFont(quorvane::artPixelSize(room, ems, devicePixelRatioF(), designSize)));
+}
+
+// Hinted fully, the font puts its pixels on the screen's at a scale of 1;
+// Qt hints less by default.
+QFont TForm1::artViewFont(int pixelSize) const
+{
+    QFont font = fontOf(pixelFont_->registration.families(), pixelSize);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
 }
 
 // Reading the icon loads Qt's image format plugins, which the first sight

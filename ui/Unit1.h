@@ -59,6 +59,8 @@ private:
     void afterFirstDrawing();
     void applyFonts();
     void showArtInPixelFont();
+    void fitArtToView();
+    QFont artViewFont(int pixelSize) const;
     void fillPresetSymbols();
     void nameSymbolListParts();
     void fillStatusBar();
