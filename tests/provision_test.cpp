@@ -147,6 +147,34 @@ private slots:
         QCOMPARE(font.font.familyName(), std::string("Quorvane Pixel 21"));
     }
 
+    // Registration left for later leaves the built-in font alone, which Qt
+    // always takes; a font from a file is registered at once, since Qt's
+    // refusal of it would mean the built-in font instead.
+    void builtInFontMayBeRegisteredLater()
+    {
+        const struct {
+            const char* name;
+            QByteArray contents;  // empty: no file in the place
+            QString family;
+        } cases[] = {
+            {"no file yet", {}, embeddedFamily()},
+            {"the built-in font", quorvane::builtInFontBytes(), embeddedFamily()},
+            {"no font", "not a font\n", embeddedFamily()},
+            {"another font", quorvane::contentsOf(QStringLiteral(QUORVANE_OTHER_FONT)), QStringLiteral("DejaVu Sans")},
+        };
+        for (const auto& c : cases) {
+            QFile::remove(path());
+            if (!c.contents.isEmpty())
+                QVERIFY(writeFile(path(), c.contents));
+            ProvisionedFont font = quorvane::provisionPixelFont(path(), quorvane::BuiltInRegistration::Later);
+            const bool builtIn = c.family == embeddedFamily();
+            QVERIFY2(font.registration.registered() != builtIn, c.name);
+            QVERIFY2(QFontDatabase::families().contains(c.family) != builtIn, c.name);
+            quorvane::registerWithQt(font);
+            QVERIFY2(font.registration.families() == QStringList{c.family}, c.name);
+        }
+    }
+
     // What is in the place is no font: the built-in one is drawn with and
     // registered from memory, and the file stays as the user left it.
     void unusableFileFallsBackToTheBuiltInFont_data()

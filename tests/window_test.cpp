@@ -202,6 +202,8 @@ private:
         form_->show();
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        // Icon and pixel font follow the first drawing.
+        QTRY_VERIFY(!form_->windowIcon().isNull());
     }
     void generate(const QString& text)
     {

@@ -166,9 +166,14 @@ void TForm1::runHandler(void (TForm1::*handler)())
 
 void TForm1::FormCreate()
 {
-    pixelFont_.emplace(quorvane::provisionPixelFont(fontPath_));
+    pixelFont_.emplace(quorvane::provisionPixelFont(fontPath_, quorvane::BuiltInRegistration::Later));
     if (!pixelFont_->notice.isEmpty())
         std::cerr << "quorvane: " << pixelFont_->notice.toStdString() << '\n';
+}
+
+void TForm1::applyPixelFont()
+{
+    quorvane::registerWithQt(*pixelFont_);
     // The hidden redt1 carries the pixel font, as registered with Qt.
     ui->redt1->setFont(fontOf(pixelFont_->registration.families(), 11));
     showArtInPixelFont();
@@ -349,8 +354,10 @@ QFont TForm1::artViewFont(int pixelSize) const
     return font;
 }
 
-// Reading the icon loads Qt's image format plugins, which the first sight
-// of the window does not need: the icon follows its first drawing.
+// The first sight of the window needs neither its icon, whose reading loads
+// Qt's image format plugins, nor the pixel font in Qt's font database, as
+// the result view is empty: both follow its first drawing, before any input
+// is taken.
 void TForm1::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
@@ -363,14 +370,19 @@ void TForm1::paintEvent(QPaintEvent* event)
 void TForm1::afterFirstDrawing()
 {
     setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png")));
+    if (pixelFont_)
+        applyPixelFont();
 }
 
 // The front ends share the list, so that quorvane-cli --list-symbols names
-// the same symbols.
+// the same symbols. Added at once, the entries cost the start one change of
+// the list rather than one each.
 void TForm1::fillPresetSymbols()
 {
+    QStringList symbols;
     for (const std::string_view symbol : quorvane::WindowPresetSymbols)
-        ui->cbb1->addItem(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
+        symbols << QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()));
+    ui->cbb1->addItems(symbols);
 }
 
 // A screen reader says nothing of an empty entry or of the list's text box

@@ -58,6 +58,7 @@ private:
 
     void afterFirstDrawing();
     void applyFonts();
+    void applyPixelFont();
     void showArtInPixelFont();
     void fitArtToView();
     QFont artViewFont(int pixelSize) const;

@@ -65,11 +65,12 @@ QString writeAtomically(const QString& path, const QByteArray& bytes)
 
 // The built-in font, drawn with and registered from the program's own
 // copy of its bytes; `notice` says why when the file is not drawn with.
-ProvisionedFont builtInFont(const QString& path, const QString& notice)
+ProvisionedFont builtInFont(const QString& path, const QString& notice, BuiltInRegistration registration)
 {
-    QByteArray bytes = embeddedFontBytes();
-    FontRegistration registration(QFontDatabase::addApplicationFontFromData(bytes));
-    return {std::move(bytes), Font::builtIn(), std::move(registration), path, notice};
+    ProvisionedFont font{embeddedFontBytes(), Font::builtIn(), {}, path, notice};
+    if (registration == BuiltInRegistration::Now)
+        registerWithQt(font);
+    return font;
 }
 
 // The largest font file taken, as the command takes: far above any pixel
@@ -134,12 +135,12 @@ std::span<const std::byte> asBytes(const QByteArray& bytes)
 // not the path: given a path, it would map the file when it first draws.
 // A file that holds the built-in font is drawn from the program's own
 // copy of those bytes, which its cell table was measured from.
-ProvisionedFont provisionFromFile(const QString& path)
+ProvisionedFont provisionFromFile(const QString& path, BuiltInRegistration builtInRegistration)
 {
     QFile file(path);
     openFontFile(file);
     if (holdsBuiltInFont(file))
-        return builtInFont(path, {});
+        return builtInFont(path, {}, builtInRegistration);
     QByteArray bytes = readFontFile(file);
     Font font = Font::fromBytes(asBytes(bytes));
     FontRegistration registration(QFontDatabase::addApplicationFontFromData(bytes));
@@ -159,7 +160,7 @@ QString pixelFontPath(const QString& programFolder, const QString& setting)
     return folder.filePath(QStringLiteral("FZfixel12.ttf"));
 }
 
-ProvisionedFont provisionPixelFont(const QString& path)
+ProvisionedFont provisionPixelFont(const QString& path, BuiltInRegistration registration)
 {
     // A symbolic link is a file in the place even when it leads nowhere:
     // writing through it would put the font wherever it points.
@@ -167,16 +168,23 @@ ProvisionedFont provisionPixelFont(const QString& path)
     if (!place.exists() && !place.isSymLink()) {
         const QString failure = writeAtomically(path, embeddedFontBytes());
         if (!failure.isEmpty())
-            return builtInFont(path,
-                                    QStringLiteral("无法写入字体文件 %1（%2），改用内置字体。").arg(path, failure));
+            return builtInFont(path, QStringLiteral("无法写入字体文件 %1（%2），改用内置字体。").arg(path, failure),
+                               registration);
     }
     try {
-        return provisionFromFile(path);
+        return provisionFromFile(path, registration);
     } catch (const FontError& error) {
         return builtInFont(path,
-                                QStringLiteral("字体文件 %1 不可用（%2），改用内置字体。")
-                                    .arg(path, QString::fromStdString(error.what())));
+                           QStringLiteral("字体文件 %1 不可用（%2），改用内置字体。")
+                               .arg(path, QString::fromStdString(error.what())),
+                           registration);
     }
+}
+
+void registerWithQt(ProvisionedFont& font)
+{
+    if (!font.registration.registered())
+        font.registration = FontRegistration(QFontDatabase::addApplicationFontFromData(font.bytes));
 }
 
 }  // namespace quorvane
