@@ -122,6 +122,59 @@ private slots:
         QVERIFY(drawn != artOf(builtIn, "Ag"));
     }
 
+    // The built-in font with another name, in its last bytes: as long as
+    // the built-in font and alike but for that, it is still the file's font
+    // that is drawn with and registered.
+    void fileAlikeTheBuiltInFontButItsNameIsDrawnWith()
+    {
+        const auto utf16 = [](const char* text) {
+            const QString name = QString::fromLatin1(text);
+            QByteArray bytes;
+            for (const QChar c : name)
+                bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+            return bytes;
+        };
+        const QString builtInName = embeddedFamily();
+        QCOMPARE(builtInName, QStringLiteral("Quorvane Pixel 12"));
+        QByteArray renamed = quorvane::builtInFontBytes();
+        renamed.replace(utf16("Quorvane Pixel 12"), utf16("Quorvane Pixel 21"));
+        QCOMPARE(renamed.size(), quorvane::builtInFontBytes().size());
+        QVERIFY(writeFile(path(), renamed));
+
+        ProvisionedFont font = quorvane::provisionPixelFont(path());
+        QCOMPARE(originOf(font), FontOrigin::File);
+        QCOMPARE(font.registration.families(), QStringList{"Quorvane Pixel 21"});
+        QCOMPARE(font.font.familyName(), std::string("Quorvane Pixel 21"));
+    }
+
+    // Registration left for later leaves the built-in font alone, which Qt
+    // always takes; a font from a file is registered at once, since Qt's
+    // refusal of it would mean the built-in font instead.
+    void builtInFontMayBeRegisteredLater()
+    {
+        const struct {
+            const char* name;
+            QByteArray contents;  // empty: no file in the place
+            QString family;
+        } cases[] = {
+            {"no file yet", {}, embeddedFamily()},
+            {"the built-in font", quorvane::builtInFontBytes(), embeddedFamily()},
+            {"no font", "not a font\n", embeddedFamily()},
+            {"another font", quorvane::contentsOf(QStringLiteral(QUORVANE_OTHER_FONT)), QStringLiteral("DejaVu Sans")},
+        };
+        for (const auto& c : cases) {
+            QFile::remove(path());
+            if (!c.contents.isEmpty())
+                QVERIFY(writeFile(path(), c.contents));
+            ProvisionedFont font = quorvane::provisionPixelFont(path(), quorvane::BuiltInRegistration::Later);
+            const bool builtIn = c.family == embeddedFamily();
+            QVERIFY2(font.registration.registered() != builtIn, c.name);
+            QVERIFY2(QFontDatabase::families().contains(c.family) != builtIn, c.name);
+            quorvane::registerWithQt(font);
+            QVERIFY2(font.registration.families() == QStringList{c.family}, c.name);
+        }
+    }
+
     // What is in the place is no font: the built-in one is drawn with and
     // registered from memory, and the file stays as the user left it.
     void unusableFileFallsBackToTheBuiltInFont_data()

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,21 +23,32 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "generation/quorvane.h"
 #include "tests/art_of.h"
 #include "tests/font_files.h"
 #include "ui/Unit1.h"
+#include "ui/art_view.h"
 #include "ui/help_address.h"
 #include "ui/provision.h"
 #include "ui/qt_translations.h"
@@ -69,6 +81,42 @@ public:
 private:
     QTemporaryDir folder_;
     QByteArray path_ = qgetenv("PATH");
+};
+
+// What is written to standard error while it lives, the descriptor
+// itself, so that the writes of the code under test are taken whatever
+// stream they use.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture()
+    {
+        QVERIFY(file_.open());
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(file_.handle(), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { restore(); }
+
+    // Ends the capture and gives what was written.
+    QString text()
+    {
+        restore();
+        file_.seek(0);
+        return QString::fromUtf8(file_.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ == -1)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(std::exchange(saved_, -1));
+    }
+
+    QTemporaryFile file_;
+    int saved_ = -1;
 };
 
 // Chinese reaches a widget through an input method, which commits whole
@@ -120,6 +168,11 @@ const QString EmptyInput = QStringLiteral("请输入要生成点阵的字符串�
 const QString TooLong = QStringLiteral("转换字符长度超出限制，请重试！");
 const QString Copied = QStringLiteral("已复制到粘贴板!");
 
+QUrl builtHelpAddress()
+{
+    return quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS), QStringLiteral(QUORVANE_PROGRAM_FOLDER));
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -141,13 +194,16 @@ private:
     QString result() const { return control<QTextEdit>("redt2")->toPlainText(); }
 
     // Without a window manager on the virtual screen, nothing activates a
-    // new window but the window itself.
-    void openWindow(const QString& fontFolder)
+    // new window but the window itself. The help page is by default the one
+    // beside the built program.
+    void openWindow(const QString& fontFolder, const QUrl& helpAddress = builtHelpAddress())
     {
-        form_ = std::make_unique<TForm1>(QDir(fontFolder).filePath(QStringLiteral("FZfixel12.ttf")));
+        form_ = std::make_unique<TForm1>(QDir(fontFolder).filePath(QStringLiteral("FZfixel12.ttf")), helpAddress);
         form_->show();
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        // Icon and pixel font follow the first drawing.
+        QTRY_VERIFY(!form_->windowIcon().isNull());
     }
     void generate(const QString& text)
     {
@@ -242,6 +298,9 @@ private slots:
     void everyPresetIsDrawnAndLinesUp();
     void commandListsThePresetsOfTheList();
     void sixCharactersOfArtFillTwelveUnwrappedLines();
+    void artPixelSizeFollowsTheScreensScale_data();
+    void artPixelSizeFollowsTheScreensScale();
+    void artInTheViewIsOnWholeScreenPixels();
     void namesCharactersTheFontLacks();
     void rejectionsKeepTheEarlierArt_data();
     void rejectionsKeepTheEarlierArt();
@@ -280,6 +339,10 @@ private slots:
     void qtTextsOfTheWindowAreChineseInEveryLocale();
     void everyControlHasAnAccessibleName_data();
     void everyControlHasAnAccessibleName();
+    void symbolListPartsHaveNames();
+    void hiddenControlsAreOutOfTheAccessibleTree();
+    void helpPageNotInstalledSaysWhereToGetIt();
+    void fontMessageGivesQtsReasonsInChinese();
 };
 
 void WindowTest::controlsMatchTheForm_data()
@@ -625,6 +688,58 @@ void WindowTest::sixCharactersOfArtFillTwelveUnwrappedLines()
              qPrintable(QStringLiteral("%1 px of art in %2 px").arg(laidOut.height()).arg(redt2->viewport()->height())));
 }
 
+// The view's room inside its frame and margins, 720 × 146 logical pixels;
+// art 18 ems wide is 中A, 60 five Chinese characters, 72 six.
+void WindowTest::artPixelSizeFollowsTheScreensScale_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<qreal>("emsWide");
+    QTest::addColumn<int>("size");
+    const auto row = [](const char* name, qreal scale, qreal emsWide, int size) {
+        QTest::newRow(name) << scale << emsWide << size;
+    };
+    row("scale 1, 中A: the design size", 1, 18, 12);
+    row("scale 1, five characters: the design size", 1, 60, 12);
+    row("scale 1, six characters: what fits", 1, 72, 10);
+    row("scale 2, 中A: two screen pixels a font pixel", 2, 18, 12);
+    row("scale 2, six characters: one screen pixel a font pixel", 2, 72, 6);
+    row("scale 1.5, 中A: one screen pixel a font pixel", 1.5, 18, 8);
+    row("scale 3, 中A: three screen pixels a font pixel", 3, 18, 12);
+    row("scale 1.25, 中A: cells of 15 screen pixels", 1.25, 18, 12);
+    row("scale 1.25, six characters: cells of 10 screen pixels", 1.25, 72, 8);
+    row("scale 1.1, six characters: what fits", 1.1, 72, 10);
+    row("no art yet: the design size", 1, 0, 12);
+}
+
+void WindowTest::artPixelSizeFollowsTheScreensScale()
+{
+    QFETCH(qreal, scale);
+    QFETCH(qreal, emsWide);
+    QFETCH(int, size);
+    QCOMPARE(quorvane::artPixelSize(QSizeF(720, 146), emsWide, scale, 12), size);
+}
+
+// At the screen's scale (this test runs at 1 and 2), each font pixel of the
+// art in the view is a whole number of screen pixels, and so each cell: the
+// two A of AA, six cells apart, are drawn pixel for pixel alike.
+void WindowTest::artInTheViewIsOnWholeScreenPixels()
+{
+    generate(QStringLiteral("AA"));
+    auto* redt2 = control<QTextEdit>("redt2");
+    const qreal scale = redt2->devicePixelRatioF();
+    const qreal screenPixels = redt2->font().pixelSize() * scale / 12;
+    QVERIFY2(screenPixels >= 1 && screenPixels == std::round(screenPixels),
+             qPrintable(QStringLiteral("%1 screen pixels a font pixel").arg(screenPixels)));
+
+    const QImage view = redt2->viewport()->grab().toImage();
+    const qreal margin = redt2->document()->documentMargin();
+    const int letter = int(6 * redt2->font().pixelSize() * scale);  // six cells
+    const QRect first(int(margin * scale), int(margin * scale), letter, int(12 * redt2->font().pixelSize() * scale));
+    QVERIFY(view.rect().contains(first.translated(letter, 0)));
+    QCOMPARE(view.copy(first.translated(letter, 0)), view.copy(first));
+    QVERIFY(view.copy(first) != view.copy(first.translated(0, first.height())));  // there is art in it
+}
+
 // The note is longer than the message panel is wide: the panel shows it
 // from its start and the whole of it as its tool tip.
 void WindowTest::namesCharactersTheFontLacks()
@@ -823,10 +938,11 @@ void WindowTest::helpPageMissingIsNotLaunched()
 {
     const LauncherStub launcher(0);
     quorvane::HelpLauncher help;
+    QSignalSpy missing(&help, &quorvane::HelpLauncher::pageMissing);
     QSignalSpy failed(&help, &quorvane::HelpLauncher::failed);
     help.open(QUrl::fromLocalFile(QStringLiteral("/nonexistent/quorvane/help/index.html")));
-    QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.first().first().toString(), QStringLiteral("文件不存在"));
+    QCOMPARE(missing.size(), 1);
+    QCOMPARE(failed.size(), 0);
     QVERIFY(help.findChildren<QProcess*>().isEmpty());
     QCOMPARE(launcher.opened(), QString());
 }
@@ -926,7 +1042,7 @@ void WindowTest::laterStartsInThatFolderLeaveTheFontAlone()
     QTemporaryDir folder;
     const QString font = quorvane::pixelFontPath(folder.path(), QStringLiteral(QUORVANE_PIXEL_FONT_PATH));
     QCOMPARE(font, folder.filePath(QStringLiteral("FZfixel12.ttf")));
-    form_ = std::make_unique<TForm1>(font);
+    form_ = std::make_unique<TForm1>(font, builtHelpAddress());
     form_.reset();
     QCOMPARE(quorvane::contentsOf(font), quorvane::builtInFontBytes());
     QFile file(font);
@@ -954,7 +1070,7 @@ void WindowTest::dataFolderBesideTheProgramsFolderHoldsTheFont()
     const QString font = quorvane::pixelFontPath(programFolder, QStringLiteral(QUORVANE_PIXEL_FONT_PATH));
     QCOMPARE(font, root.filePath(QStringLiteral("share/quorvane/FZfixel12.ttf")));
 
-    form_ = std::make_unique<TForm1>(font);
+    form_ = std::make_unique<TForm1>(font, builtHelpAddress());
     form_.reset();
     QCOMPARE(quorvane::contentsOf(font), quorvane::builtInFontBytes());
     QCOMPARE(entriesOf(programFolder), QStringList());
@@ -1207,6 +1323,7 @@ void WindowTest::qtTextsFollowTheLocale()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, undo);
+    form_.reset();  // its Chinese translations would answer first
     QTranslator translator;
     quorvane::installQtTranslations(translator, locale);
     QLineEdit edit;
@@ -1246,7 +1363,7 @@ void WindowTest::everyControlHasAnAccessibleName_data()
     row("grp3", QAccessible::Grouping, QStringLiteral("文字和符号"));
     row("edt1", QAccessible::EditableText, QStringLiteral("输入需要转换的文字"));
     row("rb1", QAccessible::RadioButton, QStringLiteral("特殊符号"));
-    row("cbb1", QAccessible::ComboBox, QStringLiteral("选择替换的点阵字符："));
+    row("cbb1", QAccessible::ComboBox, QStringLiteral("特殊符号"));
     row("rb2", QAccessible::RadioButton, QStringLiteral("自定义："));
     row("edt4", QAccessible::EditableText, QStringLiteral("自定义符号"));
     row("btn1", QAccessible::Button, QStringLiteral("生成点阵字符"));
@@ -1263,16 +1380,95 @@ void WindowTest::everyControlHasAnAccessibleName()
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(QTest::currentDataTag()));
     QVERIFY(accessible);
     QCOMPARE(int(accessible->role()), role);
-    // On Linux Qt names a combo box by its text, and a screen reader names
-    // it by the label it is labelled by (Qt's buddy of a label).
+    // The symbol list's value is its symbol, and it is labelled by the
+    // caption before it as well (Qt's buddy of a label).
     if (accessible->role() == QAccessible::ComboBox) {
         QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("▇"));
         const auto labels = accessible->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
-        QCOMPARE(labels.first().first->text(QAccessible::Name), name);
-        return;
+        QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("选择替换的点阵字符："));
     }
     QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+// The list's parts as a screen reader reaches them: its text box, and
+// every entry of its list, the empty ones too.
+void WindowTest::symbolListPartsHaveNames()
+{
+    auto* cbb1 = control<QComboBox>("cbb1");
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(cbb1);
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(cbb1->lineEdit());
+    QAccessibleInterface* entries = QAccessible::queryAccessibleInterface(cbb1->view());
+    QVERIFY(list->indexOfChild(text) >= 0);
+    QVERIFY(list->indexOfChild(entries) >= 0);
+    QCOMPARE(text->text(QAccessible::Name), QStringLiteral("特殊符号"));
+
+    QStringList expected = QStringLiteral("▇ ▲ ▼ △ ▽ ㊣ ◎ ○ ⊕ ⊙ ☆ ★ ◇ ◆ ㊣ ▓ 回 ۞").split(QLatin1Char(' '));
+    for (int i = 0; i < 8; ++i)
+        expected << QStringLiteral("空白项");
+    QStringList names;
+    for (int i = 0; i < entries->childCount(); ++i)
+        names << entries->child(i)->text(QAccessible::Name);
+    QCOMPARE(names, expected);
+    QCOMPARE(cbb1->itemText(18), QString());  // the name is no text of the list
+}
+
+// Walked from the window down as a screen reader walks it, each child found
+// again by its parent.
+void WindowTest::hiddenControlsAreOutOfTheAccessibleTree()
+{
+    QSet<QObject*> reached;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        reached << node->object();
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            QVERIFY(child);
+            QCOMPARE(node->indexOfChild(child), i);
+            QCOMPARE(child->parent(), node);
+            walk(child);
+        }
+    };
+    walk(QAccessible::queryAccessibleInterface(form_.get()));
+    for (const char* hidden : {"redt1", "grp1", "img1"})
+        QVERIFY2(!reached.contains(control(hidden)), hidden);
+    for (const char* shown : {"grp3", "edt1", "cbb1", "edt4", "btn1", "btn2", "grp2", "redt2", "stat1Panel2"})
+        QVERIFY2(reached.contains(control(shown)), shown);
+}
+
+// The program copied on its own has no help page beside it: 帮助 says so
+// and where the page comes from, not a path that leads nowhere.
+void WindowTest::helpPageNotInstalledSaysWhereToGetIt()
+{
+    const LauncherStub launcher(0);
+    QTemporaryDir alone;
+    const QUrl missing = quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS), alone.path());
+    openWindow(folder_.path(), missing);
+    QTest::mouseClick(control("btn2"), Qt::LeftButton);
+    QCOMPARE(message(), QStringLiteral("帮助页没有和程序一起安装。它在 Quorvane 的源码里（resources/help/index.html），"
+                                       "可以从 https://github.com/quorvane/quorvane 取得。"));
+    QCOMPARE(launcher.opened(), QString());
+}
+
+// The reasons Qt gives for a failed file operation are its texts too, in
+// Chinese like the font message around them. A folder no one may write
+// in: as root, which permission bits do not stop, sysfs refuses to create
+// files.
+void WindowTest::fontMessageGivesQtsReasonsInChinese()
+{
+    QTemporaryDir unwritable;
+    const QString folder = ::geteuid() == 0 ? QStringLiteral("/sys") : unwritable.path();
+    QVERIFY(QFile::setPermissions(unwritable.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray probe = QFile::encodeName(QDir(folder).filePath(QStringLiteral("probe")));
+    if (::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600) != -1 || errno != EACCES)
+        QSKIP("no folder here refuses to create a file with EACCES");
+
+    form_.reset();
+    StandardErrorCapture said;
+    openWindow(folder);
+    const QString notice = said.text();
+    QVERIFY2(notice.contains(QStringLiteral("无法写入字体文件")) && notice.contains(QStringLiteral("权限被拒绝")),
+             qPrintable(notice));
+    QVERIFY2(!notice.contains(QStringLiteral("Permission denied")), qPrintable(notice));
 }
 
 QTEST_MAIN(WindowTest)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ui/Unit1.h"
+#include "ui/help_address.h"
 #include "ui/provision.h"
 #include "version.h"
 
@@ -71,8 +72,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QString::fromLatin1(QuorvaneVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));
     parser.process(application);
-    TForm1 Form1(quorvane::pixelFontPath(QCoreApplication::applicationDirPath(),
-                                         QStringLiteral(QUORVANE_PIXEL_FONT_PATH)));
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    TForm1 Form1(quorvane::pixelFontPath(programFolder, QStringLiteral(QUORVANE_PIXEL_FONT_PATH)),
+                 quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS), programFolder));
     Form1.show();
     return application.exec();
 }

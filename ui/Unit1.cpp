@@ -20,7 +20,8 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "ui/help_address.h"
+#include "ui/accessibility.h"
+#include "ui/art_view.h"
 #include "presets/preset_symbols.h"
 #include "ui/input_text.h"
 #include "version.h"
@@ -31,7 +32,10 @@ namespace {
 
 const QString CopiedMessage = QStringLiteral("已复制到粘贴板!");
 const QString SavedMessage = QStringLiteral("已保存为图片!");
-constexpr int ArtPixelSize = 10;
+const QString BlankEntryName = QStringLiteral("空白项");
+const QString HelpNotInstalledMessage =
+    QStringLiteral("帮助页没有和程序一起安装。它在 Quorvane 的源码里（resources/help/index.html），"
+                   "可以从 " QUORVANE_HOMEPAGE " 取得。");
 constexpr int ArtMargin = 3;
 
 QFont fontOf(const QStringList& families, int pixelSize)
@@ -89,22 +93,26 @@ QString artLines(std::string_view art)
 
 }  // namespace
 
-TForm1::TForm1(const QString& fontPath, QWidget* parent)
+TForm1::TForm1(const QString& fontPath, const QUrl& helpAddress, QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
       fontPath_(fontPath),
-      helpAddress_(quorvane::resolveHelpAddress(QStringLiteral(QUORVANE_HELP_ADDRESS),
-                                                QCoreApplication::applicationDirPath())),
+      helpAddress_(helpAddress),
       helpLauncher_(new quorvane::HelpLauncher(this))
 {
     // The form's resources (the icon) are compiled into this static library;
     // without a reference to them the linker leaves them out of the program.
     Q_INIT_RESOURCE(Unit1);
     // Set before the controls exist, so that they are made with the font
-    // rather than each told of a change of it.
+    // and Qt's texts rather than each told of a change of them. Qt's texts
+    // include the reasons it gives for a failed file operation, which the
+    // font provisioning may report.
     applyFonts();
+    quorvane::installQtTranslations(qtTranslator_, QLocale(QLocale::Chinese, QLocale::China));
+    quorvane::installAccessibleNames();
     ui->setupUi(this);
     fillPresetSymbols();
+    nameSymbolListParts();
     ui->edt1->setValidator(new quorvane::PastedTextFilter(ui->edt1));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -118,6 +126,7 @@ TForm1::TForm1(const QString& fontPath, QWidget* parent)
     connect(ui->cbb1->lineEdit(), &QLineEdit::returnPressed, ui->btn1, &QPushButton::click);
     connectHandler(ui->btn2, &QPushButton::clicked, &TForm1::btn2Click);
     connect(helpLauncher_, &quorvane::HelpLauncher::failed, this, &TForm1::sayHelpPageDidNotOpen);
+    connect(helpLauncher_, &quorvane::HelpLauncher::pageMissing, this, &TForm1::sayHelpPageIsNotInstalled);
     connectHandler(ui->rb1, &QRadioButton::toggled, &TForm1::rb1Click);
     connectHandler(ui->rb2, &QRadioButton::toggled, &TForm1::rb2Click);
     connectHandler(ui->C1, &QAction::triggered, &TForm1::C1Click);
@@ -157,9 +166,14 @@ void TForm1::runHandler(void (TForm1::*handler)())
 
 void TForm1::FormCreate()
 {
-    pixelFont_.emplace(quorvane::provisionPixelFont(fontPath_));
+    pixelFont_.emplace(quorvane::provisionPixelFont(fontPath_, quorvane::BuiltInRegistration::Later));
     if (!pixelFont_->notice.isEmpty())
         std::cerr << "quorvane: " << pixelFont_->notice.toStdString() << '\n';
+}
+
+void TForm1::applyPixelFont()
+{
+    quorvane::registerWithQt(*pixelFont_);
     // The hidden redt1 carries the pixel font, as registered with Qt.
     ui->redt1->setFont(fontOf(pixelFont_->registration.families(), 11));
     showArtInPixelFont();
@@ -178,6 +192,7 @@ void TForm1::btn1Click()
     const quorvane::Art art = quorvane::renderText(artFont(), text, {}, quorvane::Format::Text, style);
     if (art.result == quorvane::Result::Generated) {
         ui->redt2->setPlainText(artLines(art.bytes));
+        fitArtToView();
         keepShownArt(text, style);
     } else {
         ui->edt1->clear();
@@ -199,6 +214,12 @@ void TForm1::sayHelpPageDidNotOpen(const QString& reason)
 {
     setMessage(QStringLiteral("无法打开帮助页（%1）。帮助页在 %2")
                    .arg(reason, helpAddress_.toDisplayString(QUrl::PreferLocalFile)));
+}
+
+// Its path would lead the user nowhere.
+void TForm1::sayHelpPageIsNotInstalled()
+{
+    setMessage(HelpNotInstalledMessage);
 }
 
 void TForm1::rb1Click()
@@ -301,20 +322,42 @@ void TForm1::applyFonts()
 // The art lines up only in a face that draws every symbol exactly as wide as
 // the ideographic space. WenQuanYi Micro Hei, the Hei face of a Debian
 // desktop, draws ▇, ▲, ◆ and the like 0.6 em wide; the pixel font gives
-// every double-byte character of code page 936 one em. At 10 pixels a line
-// of 72 cells is 720 pixels: the view is 730 wide, and a document margin of
-// 3 leaves room for a frame of up to 2 pixels a side before a line would
-// wrap.
+// every double-byte character of code page 936 one em. The view is 730
+// wide: a document margin of 3 leaves 720 pixels for a line inside a frame
+// of up to 2 pixels a side, 60 cells at the font's design size of 12
+// pixels, the widest art's 72 at 10.
 void TForm1::showArtInPixelFont()
 {
-    ui->redt2->setFont(fontOf(pixelFont_->registration.families(), ArtPixelSize));
     ui->redt2->document()->setDocumentMargin(ArtMargin);
+    fitArtToView();
 }
 
-// Reading the icon loads Qt's image format plugins, and Qt's translations
-// serve only its dialogs and context menus: the first sight of the window
-// needs neither, so both follow its first drawing. Qt's texts are Chinese
-// whatever the locale, as the program's own are.
+// The view's font at the size where each font pixel of the art shown is a
+// whole number of screen pixels, where the screen's scale and the art's
+// width allow it.
+void TForm1::fitArtToView()
+{
+    QTextEdit* view = ui->redt2;
+    const int designSize = static_cast<int>(artFont().size());
+    const qreal margins = 2 * view->document()->documentMargin();
+    const QSizeF room = QSizeF(view->contentsRect().size()) - QSizeF(margins, margins);
+    const qreal ems = quorvane::emsWide(view->toPlainText().split(QLatin1Char('\n')), artViewFont(designSize));
+    view->setFont(artViewFont(quorvane::artPixelSize(room, ems, devicePixelRatioF(), designSize)));
+}
+
+// Hinted fully, the font puts its pixels on the screen's at a scale of 1;
+// Qt hints less by default.
+QFont TForm1::artViewFont(int pixelSize) const
+{
+    QFont font = fontOf(pixelFont_->registration.families(), pixelSize);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+// The first sight of the window needs neither its icon, whose reading loads
+// Qt's image format plugins, nor the pixel font in Qt's font database, as
+// the result view is empty: both follow its first drawing, before any input
+// is taken.
 void TForm1::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
@@ -327,15 +370,29 @@ void TForm1::paintEvent(QPaintEvent* event)
 void TForm1::afterFirstDrawing()
 {
     setWindowIcon(QIcon(QStringLiteral(":/icons/quorvane.png")));
-    quorvane::installQtTranslations(qtTranslator_, QLocale(QLocale::Chinese, QLocale::China));
+    if (pixelFont_)
+        applyPixelFont();
 }
 
 // The front ends share the list, so that quorvane-cli --list-symbols names
-// the same symbols.
+// the same symbols. Added at once, the entries cost the start one change of
+// the list rather than one each.
 void TForm1::fillPresetSymbols()
 {
+    QStringList symbols;
     for (const std::string_view symbol : quorvane::WindowPresetSymbols)
-        ui->cbb1->addItem(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
+        symbols << QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()));
+    ui->cbb1->addItems(symbols);
+}
+
+// A screen reader says nothing of an empty entry or of the list's text box
+// unless they are given names.
+void TForm1::nameSymbolListParts()
+{
+    for (int i = 0; i < ui->cbb1->count(); ++i)
+        if (ui->cbb1->itemText(i).isEmpty())
+            ui->cbb1->setItemData(i, BlankEntryName, Qt::AccessibleTextRole);
+    ui->cbb1->lineEdit()->setAccessibleName(ui->cbb1->accessibleName());
 }
 
 // The message panel is a read-only text box, so that its text can be

@@ -28,8 +28,9 @@ class TForm1 : public QMainWindow {
 
 public:
     // `fontPath` is the pixel font file the window draws with, written there
-    // from the built-in font when it is missing.
-    explicit TForm1(const QString& fontPath, QWidget* parent = nullptr);
+    // from the built-in font when it is missing;
+    // `helpAddress` is the page 帮助 opens.
+    TForm1(const QString& fontPath, const QUrl& helpAddress, QWidget* parent = nullptr);
     ~TForm1() override;
 
     const QUrl& helpAddress() const { return helpAddress_; }
@@ -57,14 +58,19 @@ private:
 
     void afterFirstDrawing();
     void applyFonts();
+    void applyPixelFont();
     void showArtInPixelFont();
+    void fitArtToView();
+    QFont artViewFont(int pixelSize) const;
     void fillPresetSymbols();
+    void nameSymbolListParts();
     void fillStatusBar();
     void centreOnScreen();
     void showPopupMenu(const QPoint& position);
     void openContextMenuOfFocus();
     void offerCopyOfText();
     void sayHelpPageDidNotOpen(const QString& reason);
+    void sayHelpPageIsNotInstalled();
     QString symbolChoice() const;
     quorvane::Font& artFont();
     void setMessage(const QString& text);

@@ -9,7 +9,7 @@ namespace quorvane {
 void HelpLauncher::open(const QUrl& address)
 {
     if (address.isLocalFile() && !QFileInfo(address.toLocalFile()).isFile()) {
-        emit failed(QStringLiteral("文件不存在"));
+        emit pageMissing();
         return;
     }
     auto* launcher = new QProcess(this);

@@ -42,6 +42,15 @@ struct ProvisionedFont {
     QString notice;
 };
 
+// When Qt's registration of the built-in font may follow: a font from a
+// file is registered at once, as Qt's refusal of it means the built-in
+// font instead, but Qt always takes the built-in font, so that registering
+// it decides nothing and may wait until it is needed.
+enum class BuiltInRegistration {
+    Now,
+    Later,  // registerWithQt() does it
+};
+
 // Where the window keeps its pixel font file. In an installation or a build
 // tree, `setting` (a path taken from `programFolder`, or an absolute one)
 // names the copy in the data folder, which is taken when that folder
@@ -58,6 +67,9 @@ QString pixelFontPath(const QString& programFolder, const QString& setting);
 // never some substitute font. A program that opens its installed font has
 // no other to fall back on when that is the file: FontError then. Needs a
 // QGuiApplication.
-ProvisionedFont provisionPixelFont(const QString& path);
+ProvisionedFont provisionPixelFont(const QString& path, BuiltInRegistration registration = BuiltInRegistration::Now);
+
+// Registers the font with Qt's font database unless it is registered.
+void registerWithQt(ProvisionedFont& font);
 
 }  // namespace quorvane
