@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 namespace quorvane {
@@ -111,7 +112,7 @@ bool isInvisibleCharacter(char32_t character)
         {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB}, {0x1BCA0, 0x1BCA3},
         {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
     };
-    return std::ranges::any_of(Ranges, [&](const auto& range) {
+    return std::any_of(std::begin(Ranges), std::end(Ranges), [&](const auto& range) {
         return character >= range.first && character <= range.second;
     });
 }
