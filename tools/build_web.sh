@@ -92,7 +92,7 @@ build_module() {
         emcmake cmake -S . -B "$folder/wasm" -G Ninja "${arguments[@]}" >/dev/null
         echo "${arguments[*]}" >"$folder/wasm/configured"
     fi
-    cmake --build "$folder/wasm" --parallel "$jobs" --target quorvane_web >&2
+    cmake --build "$folder/wasm" --parallel "$jobs" --target quorvane_web quorvane_npm >&2
 }
 
 # compress FILE EARLIER: FILE.gz and FILE.br beside it, copied from the

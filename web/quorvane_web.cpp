@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The page's way into the library: a few C functions over
-// generation/quorvane.h for web/site/app.mjs to call. Texts arrive as
-// UTF-8 with their lengths; results wait in this module until the next call.
+// The library's way into WebAssembly: a few C functions over
+// generation/quorvane.h for web/site/calls.mjs to call, which the page and the
+// npm package share. Texts arrive as UTF-8 with their lengths; results wait
+// in this module until the next call.
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "generation/quorvane.h"
@@ -24,33 +27,85 @@ struct FetchedFont {
 
 FetchedFont fonts[2];  // 12 and 16 pixels
 
-FetchedFont& fetchedFont(int size)
-{
-    return fonts[size == 16 ? 1 : 0];
-}
-
 // What the last call gave: the art's bytes and what the user is told.
 std::string art;
 std::string status;
 
-// What a drawing gives the page in one call, read from the module's memory
-// as 32-bit words: the Result's number (-1 when nothing could be drawn), the
-// text's length in CP936 bytes (-1 when it is not UTF-8), and where the
-// art's bytes and the message are.
+// Why nothing could be drawn, beside the Result's number -1.
+enum class Failure : std::int32_t {
+    None,
+    FontNotOpen,
+    UnknownSize,
+    WrapOutOfRange,
+    SymbolTooLong,
+    BlankTooLong,
+    Picture,
+    Font,
+};
+
+// What a caller asks to draw, written by it into the module's memory at the
+// offsets quorvane_constants() names: texts as UTF-8 with their lengths.
+struct Request {
+    const char* text;
+    std::uint32_t textLength;
+    const char* symbol;
+    std::uint32_t symbolLength;
+    const char* blank;
+    std::uint32_t blankLength;
+    std::int32_t size;
+    std::int32_t arrangement;
+    std::int32_t wrapBytes;
+    std::int32_t format;
+    bool invert;
+    bool crop;
+};
+Request request;
+
+// What a drawing gives back, read from the module's memory at the offsets
+// quorvane_constants() names: the Result's number (-1 when nothing could be
+// drawn, and why), the text's length in CP936 bytes (-1 when it is not
+// UTF-8), and where the art's bytes and the message are.
 struct Drawing {
     std::int32_t result;
+    Failure failure;
     std::int32_t textBytes;
     const char* art;
     std::uint32_t artLength;
     const char* status;
     std::uint32_t statusLength;
 };
-static_assert(sizeof(Drawing) == 6 * sizeof(std::int32_t), "the page reads six 32-bit words");
 Drawing drawing;
+
+// The callers read and write every field but the flags as one 32-bit word.
+static_assert(sizeof(const char*) == sizeof(std::uint32_t) && sizeof(Failure) == sizeof(std::int32_t));
+static_assert(sizeof(bool) == 1);
 
 std::string_view bytesAt(const char* data, std::size_t length)
 {
     return {data, length};
+}
+
+std::optional<quorvane::ArtSize> artSizeOf(std::int32_t size)
+{
+    for (const quorvane::ArtSize known : {quorvane::ArtSize::Twelve, quorvane::ArtSize::Sixteen})
+        if (static_cast<std::int32_t>(known) == size)
+            return known;
+    return std::nullopt;
+}
+
+FetchedFont* fetchedFont(std::int32_t size)
+{
+    const std::optional<quorvane::ArtSize> known = artSizeOf(size);
+    if (!known)
+        return nullptr;
+    return &fonts[*known == quorvane::ArtSize::Sixteen ? 1 : 0];
+}
+
+std::string unknownSizeMessage(std::int32_t size)
+{
+    return "没有 " + std::to_string(size) + " 像素的点阵：只有 " +
+           std::to_string(static_cast<int>(quorvane::ArtSize::Twelve)) + " 和 " +
+           std::to_string(static_cast<int>(quorvane::ArtSize::Sixteen));
 }
 
 // Whether the text of a cell is short enough, as the command asks of -s and
@@ -64,33 +119,121 @@ bool fitsACell(std::string_view what, std::string_view cellText)
     return false;
 }
 
-// Draws the text with the font of that size into `art` and `status`; the
-// Result's number, or -1 when no font of the size is open, the symbol or the
-// blank is too long or the picture cannot be made.
-int draw(int size, std::string_view text, const quorvane::Layout& layout, quorvane::Format format,
-         const quorvane::ArtStyle& style)
+// Why the request cannot be drawn, the status saying it; Failure::None when
+// it can.
+Failure refusal(const Request& asked, const quorvane::ArtStyle& style)
+{
+    const FetchedFont* fetched = fetchedFont(asked.size);
+    if (!fetched) {
+        status = unknownSizeMessage(asked.size);
+        return Failure::UnknownSize;
+    }
+    if (!fetched->font) {
+        status = "字体还没有载入";
+        return Failure::FontNotOpen;
+    }
+    if (asked.wrapBytes < quorvane::MinWrapBytes || asked.wrapBytes > quorvane::MaxByteLength) {
+        status = "换行的字节数须是 " + std::to_string(quorvane::MinWrapBytes) + " 到 " +
+                 std::to_string(quorvane::MaxByteLength) + " 之间的整数";
+        return Failure::WrapOutOfRange;
+    }
+    if (!fitsACell("符号", style.symbol))
+        return Failure::SymbolTooLong;
+    if (!fitsACell("空白处", style.blank))
+        return Failure::BlankTooLong;
+    return Failure::None;
+}
+
+quorvane::Layout layoutOf(const Request& asked)
+{
+    quorvane::Layout layout;
+    layout.arrangement = static_cast<quorvane::Arrangement>(asked.arrangement);
+    layout.wrapBytes = asked.wrapBytes;
+    layout.invert = asked.invert;
+    layout.crop = asked.crop;
+    return layout;
+}
+
+// Draws the request into `art` and `status`, giving the Result's number, or
+// -1 and why nothing could be drawn.
+std::pair<std::int32_t, Failure> draw(const Request& asked)
 {
     art.clear();
-    FetchedFont& fetched = fetchedFont(size);
-    if (!fetched.font) {
-        status = "字体还没有载入";
-        return -1;
-    }
-    if (!fitsACell("符号", style.symbol) || !fitsACell("空白处", style.blank))
-        return -1;
+    quorvane::ArtStyle style;
+    style.symbol = bytesAt(asked.symbol, asked.symbolLength);
+    style.blank = bytesAt(asked.blank, asked.blankLength);
+    if (const Failure refused = refusal(asked, style); refused != Failure::None)
+        return {-1, refused};
     try {
-        quorvane::Art drawn = quorvane::renderText(*fetched.font, text, layout, format, style);
+        quorvane::Art drawn = quorvane::renderText(*fetchedFont(asked.size)->font, bytesAt(asked.text, asked.textLength),
+                                                   layoutOf(asked), static_cast<quorvane::Format>(asked.format), style);
         art = std::move(drawn.bytes);
         status = quorvane::message(drawn.result);
         if (!drawn.missing.empty())
             status += ' ' + quorvane::missingCharactersNote(drawn.missing);
-        return static_cast<int>(drawn.result);
+        return {static_cast<std::int32_t>(drawn.result), Failure::None};
     } catch (const quorvane::PictureError& error) {
         status = error.what();
+        return {-1, Failure::Picture};
     } catch (const quorvane::FontError& error) {
         status = error.what();
+        return {-1, Failure::Font};
     }
-    return -1;
+}
+
+// The numbers a caller needs, one "name value" a line: the enumerations'
+// values, the limits, and where the fields of a Request and a Drawing are.
+std::string constants()
+{
+    using quorvane::Arrangement, quorvane::Format, quorvane::Result;
+    const std::pair<const char*, std::size_t> entries[] = {
+        {"arrangement.line", std::size_t(Arrangement::Line)},
+        {"arrangement.wrap", std::size_t(Arrangement::Wrapped)},
+        {"arrangement.vertical", std::size_t(Arrangement::Vertical)},
+        {"format.text", std::size_t(Format::Text)},
+        {"format.ansi", std::size_t(Format::Ansi)},
+        {"format.svg", std::size_t(Format::Svg)},
+        {"format.png", std::size_t(Format::Png)},
+        {"result.generated", std::size_t(Result::Generated)},
+        {"result.empty", std::size_t(Result::Empty)},
+        {"result.too-long", std::size_t(Result::TooLong)},
+        {"result.not-utf8", std::size_t(Result::NotUtf8)},
+        {"failure.font-not-open", std::size_t(Failure::FontNotOpen)},
+        {"failure.unknown-size", std::size_t(Failure::UnknownSize)},
+        {"failure.wrap-out-of-range", std::size_t(Failure::WrapOutOfRange)},
+        {"failure.symbol-too-long", std::size_t(Failure::SymbolTooLong)},
+        {"failure.blank-too-long", std::size_t(Failure::BlankTooLong)},
+        {"failure.picture", std::size_t(Failure::Picture)},
+        {"failure.font", std::size_t(Failure::Font)},
+        {"size.small", std::size_t(quorvane::ArtSize::Twelve)},
+        {"size.large", std::size_t(quorvane::ArtSize::Sixteen)},
+        {"limit.max-byte-length", std::size_t(quorvane::MaxByteLength)},
+        {"limit.min-wrap-bytes", std::size_t(quorvane::MinWrapBytes)},
+        {"limit.max-cell-text-bytes", quorvane::MaxCellTextBytes},
+        {"request.text", offsetof(Request, text)},
+        {"request.text-length", offsetof(Request, textLength)},
+        {"request.symbol", offsetof(Request, symbol)},
+        {"request.symbol-length", offsetof(Request, symbolLength)},
+        {"request.blank", offsetof(Request, blank)},
+        {"request.blank-length", offsetof(Request, blankLength)},
+        {"request.size", offsetof(Request, size)},
+        {"request.arrangement", offsetof(Request, arrangement)},
+        {"request.wrap-bytes", offsetof(Request, wrapBytes)},
+        {"request.format", offsetof(Request, format)},
+        {"request.invert", offsetof(Request, invert)},
+        {"request.crop", offsetof(Request, crop)},
+        {"drawing.result", offsetof(Drawing, result)},
+        {"drawing.failure", offsetof(Drawing, failure)},
+        {"drawing.text-bytes", offsetof(Drawing, textBytes)},
+        {"drawing.art", offsetof(Drawing, art)},
+        {"drawing.art-length", offsetof(Drawing, artLength)},
+        {"drawing.status", offsetof(Drawing, status)},
+        {"drawing.status-length", offsetof(Drawing, statusLength)},
+    };
+    std::string lines;
+    for (const auto& [name, value] : entries)
+        lines += std::string(name) + ' ' + std::to_string(value) + '\n';
+    return lines;
 }
 
 }  // namespace
@@ -99,14 +242,17 @@ extern "C" {
 
 // Opens the font file of that size (12 or 16) from a copy of the bytes.
 // 0 when it opens; otherwise 1, the reason in quorvane_status().
-EMSCRIPTEN_KEEPALIVE int quorvane_open_font(int size, const std::byte* bytes, std::size_t length)
+EMSCRIPTEN_KEEPALIVE int quorvane_open_font(std::int32_t size, const std::byte* bytes, std::size_t length)
 {
-    FetchedFont& fetched = fetchedFont(size);
-    fetched.font.reset();
-    fetched.bytes.assign(bytes, bytes + length);
+    FetchedFont* fetched = fetchedFont(size);
+    if (!fetched) {
+        status = unknownSizeMessage(size);
+        return 1;
+    }
+    fetched->font.reset();
+    fetched->bytes.assign(bytes, bytes + length);
     try {
-        fetched.font = quorvane::Font::fromBytes(fetched.bytes, size == 16 ? quorvane::ArtSize::Sixteen
-                                                                           : quorvane::ArtSize::Twelve);
+        fetched->font = quorvane::Font::fromBytes(fetched->bytes, *artSizeOf(size));
         status.clear();
         return 0;
     } catch (const quorvane::FontError& error) {
@@ -115,24 +261,19 @@ EMSCRIPTEN_KEEPALIVE int quorvane_open_font(int size, const std::byte* bytes, st
     }
 }
 
-// Draws the text as the command does with these options, and counts its
-// bytes: everything a keystroke needs in one call. The Drawing stays valid
-// until the next call.
-EMSCRIPTEN_KEEPALIVE const Drawing* quorvane_render(const char* text, std::size_t textLength, const char* symbol,
-                                                    std::size_t symbolLength, const char* blank,
-                                                    std::size_t blankLength, int size, int arrangement,
-                                                    int wrapBytes, int invert, int crop, int format)
+// The one Request a caller fills in before quorvane_render().
+EMSCRIPTEN_KEEPALIVE Request* quorvane_request()
 {
-    quorvane::Layout layout;
-    layout.arrangement = static_cast<quorvane::Arrangement>(arrangement);
-    layout.wrapBytes = wrapBytes;
-    layout.invert = invert != 0;
-    layout.crop = crop != 0;
-    quorvane::ArtStyle style;
-    style.symbol = bytesAt(symbol, symbolLength);
-    style.blank = bytesAt(blank, blankLength);
-    drawing.result = draw(size, bytesAt(text, textLength), layout, static_cast<quorvane::Format>(format), style);
-    drawing.textBytes = quorvane::cp936Length(bytesAt(text, textLength)).value_or(-1);
+    return &request;
+}
+
+// Draws the Request as the command does with these options, and counts its
+// text's bytes: everything a keystroke needs in one call. The Drawing stays
+// valid until the next call.
+EMSCRIPTEN_KEEPALIVE const Drawing* quorvane_render()
+{
+    std::tie(drawing.result, drawing.failure) = draw(request);
+    drawing.textBytes = quorvane::cp936Length(bytesAt(request.text, request.textLength)).value_or(-1);
     drawing.art = art.data();
     drawing.artLength = static_cast<std::uint32_t>(art.size());
     drawing.status = status.data();
@@ -140,20 +281,16 @@ EMSCRIPTEN_KEEPALIVE const Drawing* quorvane_render(const char* text, std::size_
     return &drawing;
 }
 
+// The numbers of constants(), made once.
+EMSCRIPTEN_KEEPALIVE const char* quorvane_constants()
+{
+    static const std::string lines = constants();
+    return lines.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* quorvane_status()
 {
     return status.c_str();
-}
-
-// The limits of a one-line text and of a wrapped banner, in CP936 bytes.
-EMSCRIPTEN_KEEPALIVE int quorvane_max_byte_length()
-{
-    return quorvane::MaxByteLength;
-}
-
-EMSCRIPTEN_KEEPALIVE int quorvane_min_wrap_bytes()
-{
-    return quorvane::MinWrapBytes;
 }
 
 // Where art drawn with the symbol and the blank (NUL-terminated UTF-8) lines
