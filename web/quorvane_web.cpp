@@ -27,9 +27,11 @@ struct FetchedFont {
 
 FetchedFont fonts[2];  // 12 and 16 pixels
 
-// What the last call gave: the art's bytes and what the user is told.
+// What the last call gave: the art's bytes, what the user is told, and the
+// characters the font lacks, as UTF-8.
 std::string art;
 std::string status;
+std::string missing;
 
 // Why nothing could be drawn, beside the Result's number -1.
 enum class Failure : std::int32_t {
@@ -64,7 +66,8 @@ Request request;
 // What a drawing gives back, read from the module's memory at the offsets
 // quorvane_constants() names: the Result's number (-1 when nothing could be
 // drawn, and why), the text's length in CP936 bytes (-1 when it is not
-// UTF-8), and where the art's bytes and the message are.
+// UTF-8), and where the art's bytes, the message and the characters the
+// font lacks are.
 struct Drawing {
     std::int32_t result;
     Failure failure;
@@ -73,6 +76,8 @@ struct Drawing {
     std::uint32_t artLength;
     const char* status;
     std::uint32_t statusLength;
+    const char* missing;
+    std::uint32_t missingLength;
 };
 Drawing drawing;
 
@@ -159,6 +164,7 @@ quorvane::Layout layoutOf(const Request& asked)
 std::pair<std::int32_t, Failure> draw(const Request& asked)
 {
     art.clear();
+    missing.clear();
     quorvane::ArtStyle style;
     style.symbol = bytesAt(asked.symbol, asked.symbolLength);
     style.blank = bytesAt(asked.blank, asked.blankLength);
@@ -169,6 +175,7 @@ std::pair<std::int32_t, Failure> draw(const Request& asked)
                                                    layoutOf(asked), static_cast<quorvane::Format>(asked.format), style);
         art = std::move(drawn.bytes);
         status = quorvane::message(drawn.result);
+        missing = quorvane::encodeUtf8(drawn.missing);
         if (!drawn.missing.empty())
             status += ' ' + quorvane::missingCharactersNote(drawn.missing);
         return {static_cast<std::int32_t>(drawn.result), Failure::None};
@@ -229,6 +236,8 @@ std::string constants()
         {"drawing.art-length", offsetof(Drawing, artLength)},
         {"drawing.status", offsetof(Drawing, status)},
         {"drawing.status-length", offsetof(Drawing, statusLength)},
+        {"drawing.missing", offsetof(Drawing, missing)},
+        {"drawing.missing-length", offsetof(Drawing, missingLength)},
     };
     std::string lines;
     for (const auto& [name, value] : entries)
@@ -278,6 +287,8 @@ EMSCRIPTEN_KEEPALIVE const Drawing* quorvane_render()
     drawing.artLength = static_cast<std::uint32_t>(art.size());
     drawing.status = status.data();
     drawing.statusLength = static_cast<std::uint32_t>(status.size());
+    drawing.missing = missing.data();
+    drawing.missingLength = static_cast<std::uint32_t>(missing.size());
     return &drawing;
 }
 

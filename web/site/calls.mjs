@@ -123,10 +123,11 @@ export function connect(module) {
     // quorvane-cli draws it with the same options ({ text, symbol, blank,
     // size, arrangement, wrapBytes, invert, crop }), and the text's length,
     // in one call to the module: { generated, outcome, status, length,
-    // bytes }, outcome the name of the result ('generated', 'too-long', …)
-    // or of why nothing could be drawn ('font-not-open', …), length the
-    // text's CP936 bytes (-1 when it is not UTF-8) and bytes a view of the
-    // module's memory, good until its next call.
+    // bytes, missing }, outcome the name of the result ('generated',
+    // 'too-long', …) or of why nothing could be drawn ('font-not-open', …),
+    // length the text's CP936 bytes (-1 when it is not UTF-8), missing the
+    // characters the font lacks, and bytes a view of the module's memory,
+    // good until its next call.
     render(options, format) {
       fillRequest(options, format);
       const drawing = module._quorvane_render();
@@ -141,7 +142,7 @@ export function connect(module) {
       const result = word('result');
       const outcome = result >= 0 ? results[result] : failures[word('failure')];
       return { generated: outcome === 'generated', outcome, status: decoder.decode(bytesAt('status')),
-        length: word('text-bytes'), bytes: bytesAt('art') };
+        length: word('text-bytes'), missing: decoder.decode(bytesAt('missing')), bytes: bytesAt('art') };
     },
 
     // The library's name of where art of the symbol and the blank lines up

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Quorvane's dot-matrix text art for Node and bundlers: the library compiled
+// to WebAssembly, with its pixel fonts. The art is byte for byte what
+// quorvane-cli writes for the same options.
+import createModule from './lib/quorvane_module.cjs';
+import { connect } from './lib/calls.mjs';
+import errors from './error.cjs';
+
+const { QuorvaneError } = errors;
+export { QuorvaneError };
+
+const DefaultBlank = '\u3000';
+const decoder = new TextDecoder();
+const Layouts = ['line', 'wrap', 'vertical'];
+const BooleanOptions = ['invert', 'crop'];
+const Options = ['symbol', 'blank', 'size', 'layout', 'wrap', ...BooleanOptions];
+
+const isNode = typeof process === 'object' && typeof process.versions?.node === 'string';
+
+function fontUrl(size) {
+  return new URL(`./fonts/FZfixel${size}.ttf`, import.meta.url);
+}
+
+// The package's own font files: read from disk at once under Node, so that a
+// size is opened on its first use; fetched elsewhere.
+async function packagedFontLoader() {
+  if (!isNode) return (size) => fetch(fontUrl(size)).then((response) => response.arrayBuffer());
+  const { readFileSync } = await import('fs');
+  return (size) => readFileSync(fontUrl(size));
+}
+
+function invalid(message) {
+  return new QuorvaneError('INVALID_OPTION', message);
+}
+
+// The library's outcome names as codes: 'too-long' → 'TOO_LONG'.
+function codeOf(outcome) {
+  return outcome.toUpperCase().replaceAll('-', '_');
+}
+
+function checked(name, value, expected, isValid) {
+  if (!isValid(value)) throw invalid(`${name} 须是${expected}，而它是 ${String(value)}`);
+  return value;
+}
+
+class Quorvane {
+  #library;
+  #loadFont;
+  #fonts = new Map();  // size → true once open, or the promise of opening it
+  #defaultSymbol;
+
+  constructor(library, loadFont) {
+    this.#library = library;
+    this.#loadFont = loadFont;
+    [this.#defaultSymbol] = library.presetSymbols();
+  }
+
+  get maxByteLength() { return this.#library.maxByteLength; }
+  get minWrapBytes() { return this.#library.minWrapBytes; }
+  get sizes() { return [...this.#library.sizes]; }
+  get presetSymbols() { return this.#library.presetSymbols(); }
+
+  // Opens the font of that size, once; what the loader gives may be bytes
+  // or a promise of them.
+  loadFont(size) {
+    this.#checkSize(size);
+    if (!this.#fonts.has(size)) this.#opening(size, this.#loadFont(size));
+    return Promise.resolve(this.#fonts.get(size)).then(() => {});
+  }
+
+  text(input, options) { return this.draw(input, options).text; }
+  ansi(input, options) { return this.#decoded(this.#render(input, options, 'ansi')); }
+  svg(input, options) { return this.#decoded(this.#render(input, options, 'svg')); }
+  png(input, options) { return this.#render(input, options, 'png').bytes.slice(); }
+
+  draw(input, options) {
+    const drawn = this.#render(input, options, 'text');
+    return { text: this.#decoded(drawn), missing: [...drawn.missing] };
+  }
+
+  #decoded(drawn) {
+    return decoder.decode(drawn.bytes);
+  }
+
+  #checkSize(size) {
+    checked('size', size, ` ${this.#library.sizes.join(' 或 ')}`, (value) => this.#library.sizes.includes(value));
+  }
+
+  #open(size, bytes) {
+    try {
+      this.#library.openFont(size, bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes));
+    } catch (error) {
+      this.#fonts.delete(size);
+      throw new QuorvaneError('FONT', error.message);
+    }
+    this.#fonts.set(size, true);
+  }
+
+  #opening(size, bytes) {
+    const opening = Promise.resolve(bytes).then((loaded) => this.#open(size, loaded), (error) => {
+      this.#fonts.delete(size);
+      throw new QuorvaneError('FONT_NOT_LOADED', `${size} 像素的字体无法载入：${error.message}`);
+    });
+    opening.catch(() => {});  // told to whoever awaits loadFont, or asked again
+    this.#fonts.set(size, opening);
+  }
+
+  // A font not opened yet is opened now when its loader gives the bytes at
+  // once; one that must be waited for is refused until it is open.
+  #ensureFont(size) {
+    if (this.#fonts.get(size) === true) return;
+    if (!this.#fonts.has(size)) {
+      const bytes = this.#loadFont(size);
+      if (typeof bytes?.then !== 'function') return this.#open(size, bytes);
+      this.#opening(size, bytes);
+    }
+    throw new QuorvaneError('FONT_NOT_LOADED', `${size} 像素的字体还没有载入：先 await q.loadFont(${size})`);
+  }
+
+  #request(input, options = {}) {
+    checked('文字', input, '字符串', (value) => typeof value === 'string');
+    for (const name of Object.keys(options))
+      if (!Options.includes(name)) throw invalid(`没有这个选项：${name}`);
+    const { symbol = this.#defaultSymbol, blank = DefaultBlank, size = this.#library.sizes[0], wrap } = options;
+    const layout = options.layout ?? (wrap === undefined ? 'line' : 'wrap');
+    checked('symbol', symbol, '字符串', (value) => typeof value === 'string');
+    checked('blank', blank, '字符串', (value) => typeof value === 'string');
+    this.#checkSize(size);
+    checked('layout', layout, ` ${Layouts.join('、')} 之一`, (value) => Layouts.includes(value));
+    if (wrap !== undefined && layout !== 'wrap') throw invalid(`wrap 只用于 layout: 'wrap'，不能与 '${layout}' 同用`);
+    for (const name of BooleanOptions)
+      checked(name, options[name] ?? false, ' true 或 false', (value) => typeof value === 'boolean');
+    const wrapBytes = wrap ?? this.#library.maxByteLength;
+    checked('wrap', wrapBytes, '整数', Number.isInteger);
+    return { text: input, symbol, blank, size, arrangement: layout, wrapBytes,
+      invert: options.invert ?? false, crop: options.crop ?? false };
+  }
+
+  #render(input, options, format) {
+    const request = this.#request(input, options);
+    this.#ensureFont(request.size);
+    const drawn = this.#library.render(request, format);
+    if (!drawn.generated) throw new QuorvaneError(codeOf(drawn.outcome), drawn.status);
+    return drawn;
+  }
+}
+
+// The library, ready to draw with the fonts of the sizes given (the smaller
+// unless told) open. loadFont(size) gives the bytes of a font file, or a
+// promise of them: the package's own files unless told.
+export async function createQuorvane({ sizes, loadFont } = {}) {
+  const [module, packagedLoader] = await Promise.all([createModule(), loadFont ? null : packagedFontLoader()]);
+  const library = connect(module);
+  const quorvane = new Quorvane(library, loadFont ?? packagedLoader);
+  await Promise.all((sizes ?? library.sizes.slice(0, 1)).map((size) => quorvane.loadFont(size)));
+  return quorvane;
+}
