@@ -152,7 +152,7 @@ assemble_package() {
 
 pack_package() {
     local name=$1 version=$2
-    rm -f "$folder/npm/$name-$version.tgz"
+    rm -f "$folder/npm/$name"-[0-9]*.tgz
     (cd "$folder/npm/$name" && npm pack --silent --pack-destination "$folder/npm" >/dev/null)
 }
 

@@ -63,7 +63,7 @@ class Quorvane {
   // Opens the font of that size, once; what the loader gives may be bytes
   // or a promise of them.
   loadFont(size) {
-    this.#checkSize(size);
+    if (!this.#library.sizes.includes(size)) return Promise.reject(this.#unknownSize(size));
     if (!this.#fonts.has(size)) this.#opening(size, this.#loadFont(size));
     return Promise.resolve(this.#fonts.get(size)).then(() => {});
   }
@@ -82,8 +82,14 @@ class Quorvane {
     return decoder.decode(drawn.bytes);
   }
 
-  #checkSize(size) {
-    checked('size', size, ` ${this.#library.sizes.join(' 或 ')}`, (value) => this.#library.sizes.includes(value));
+  // The library's refusal of a size it has no font for.
+  #unknownSize(size) {
+    try {
+      this.#library.openFont(size, new Uint8Array());
+    } catch (error) {
+      return new QuorvaneError('UNKNOWN_SIZE', error.message);
+    }
+    throw new Error(`the library opened a font of ${size} pixels`);
   }
 
   #open(size, bytes) {
@@ -125,7 +131,7 @@ class Quorvane {
     const layout = options.layout ?? (wrap === undefined ? 'line' : 'wrap');
     checked('symbol', symbol, '字符串', (value) => typeof value === 'string');
     checked('blank', blank, '字符串', (value) => typeof value === 'string');
-    this.#checkSize(size);
+    checked('size', size, '数', (value) => typeof value === 'number');
     checked('layout', layout, ` ${Layouts.join('、')} 之一`, (value) => Layouts.includes(value));
     if (wrap !== undefined && layout !== 'wrap') throw invalid(`wrap 只用于 layout: 'wrap'，不能与 '${layout}' 同用`);
     for (const name of BooleanOptions)
@@ -138,7 +144,7 @@ class Quorvane {
 
   #render(input, options, format) {
     const request = this.#request(input, options);
-    this.#ensureFont(request.size);
+    if (this.#library.sizes.includes(request.size)) this.#ensureFont(request.size);  // the library refuses others
     const drawn = this.#library.render(request, format);
     if (!drawn.generated) throw new QuorvaneError(codeOf(drawn.outcome), drawn.status);
     return drawn;
