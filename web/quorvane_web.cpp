@@ -5,6 +5,7 @@
 // in this module until the next call.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,7 @@ FetchedFont fonts[2];  // 12 and 16 pixels
 // What the last call gave: the art's bytes, what the user is told, and the
 // characters the font lacks, as UTF-8.
 std::string art;
+std::vector<char16_t> artUtf16;
 std::string status;
 std::string missing;
 
@@ -60,6 +62,10 @@ struct Request {
     std::int32_t format;
     bool invert;
     bool crop;
+    // Text and terminal art as UTF-16 (little-endian), the code units of a
+    // JavaScript string: read into one about thirty times faster than UTF-8
+    // of the same full-width art.
+    bool utf16;
 };
 Request request;
 
@@ -84,10 +90,53 @@ Drawing drawing;
 // The callers read and write every field but the flags as one 32-bit word.
 static_assert(sizeof(const char*) == sizeof(std::uint32_t) && sizeof(Failure) == sizeof(std::int32_t));
 static_assert(sizeof(bool) == 1);
+static_assert(alignof(Request) == sizeof(std::int32_t) && alignof(Drawing) == sizeof(std::int32_t));
 
 std::string_view bytesAt(const char* data, std::size_t length)
 {
     return {data, length};
+}
+
+// The code units of one character of UTF-8 at `at`, written at `out`; the
+// bytes it took. A sequence cut short takes the bytes there are.
+std::size_t toCodeUnits(std::string_view utf8, std::size_t at, char16_t*& out)
+{
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const std::size_t length = std::clamp<std::size_t>(quorvane::utf8SequenceLength(lead), 1, utf8.size() - at);
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        c = c << 6 | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+    if (c >= 0x10000) {
+        *out++ = static_cast<char16_t>(0xD7C0 + (c >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+    } else {
+        *out++ = static_cast<char16_t>(c);
+    }
+    return length;
+}
+
+// The code units of UTF-8 that the library wrote, or that it passed on from
+// a symbol as the caller encoded it (a lone surrogate as three bytes, which
+// become that surrogate again), into `units`, grown as needed; how many.
+// Art is mostly three-byte characters (the ideographic space, block
+// elements) and line feeds, which take the short ways.
+std::size_t toUtf16(std::string_view utf8, std::vector<char16_t>& units)
+{
+    if (units.size() < utf8.size())
+        units.resize(utf8.size());
+    char16_t* out = units.data();
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
+    for (std::size_t at = 0; at < utf8.size();) {
+        if (byte(at) < 0x80) {
+            *out++ = byte(at++);
+        } else if ((byte(at) & 0xF0) == 0xE0 && at + 2 < utf8.size()) {
+            *out++ = static_cast<char16_t>((byte(at) & 0x0F) << 12 | (byte(at + 1) & 0x3F) << 6 | (byte(at + 2) & 0x3F));
+            at += 3;
+        } else {
+            at += toCodeUnits(utf8, at, out);
+        }
+    }
+    return static_cast<std::size_t>(out - units.data());
 }
 
 std::optional<quorvane::ArtSize> artSizeOf(std::int32_t size)
@@ -126,7 +175,7 @@ bool fitsACell(std::string_view what, std::string_view cellText)
 
 // Why the request cannot be drawn, the status saying it; Failure::None when
 // it can.
-Failure refusal(const Request& asked, const quorvane::ArtStyle& style)
+Failure refusal(const Request& asked)
 {
     const FetchedFont* fetched = fetchedFont(asked.size);
     if (!fetched) {
@@ -142,9 +191,9 @@ Failure refusal(const Request& asked, const quorvane::ArtStyle& style)
                  std::to_string(quorvane::MaxByteLength) + " 之间的整数";
         return Failure::WrapOutOfRange;
     }
-    if (!fitsACell("符号", style.symbol))
+    if (!fitsACell("符号", bytesAt(asked.symbol, asked.symbolLength)))
         return Failure::SymbolTooLong;
-    if (!fitsACell("空白处", style.blank))
+    if (!fitsACell("空白处", bytesAt(asked.blank, asked.blankLength)))
         return Failure::BlankTooLong;
     return Failure::None;
 }
@@ -159,31 +208,90 @@ quorvane::Layout layoutOf(const Request& asked)
     return layout;
 }
 
+// What a renderer is made for: the request but its text.
+struct RendererKey {
+    std::int32_t size;
+    std::int32_t arrangement;
+    std::int32_t wrapBytes;
+    std::int32_t format;
+    bool invert;
+    bool crop;
+    std::string symbol;
+    std::string blank;
+    bool operator==(const RendererKey&) const = default;
+};
+
+// The renderer of the last drawing, kept while the requests differ only in
+// their texts, as a bot's do: making one costs about as much as drawing a
+// short text. It draws each text as a document of its own, as renderText.
+struct KeptRenderer {
+    RendererKey key;
+    quorvane::Layout layout;
+    quorvane::ArtStyle style;
+    quorvane::StringSink sink;
+    std::unique_ptr<quorvane::Renderer> renderer;
+};
+KeptRenderer kept;
+
+RendererKey keyOf(const Request& asked)
+{
+    return {asked.size,   asked.arrangement, asked.wrapBytes, asked.format, asked.invert, asked.crop,
+            std::string(bytesAt(asked.symbol, asked.symbolLength)), std::string(bytesAt(asked.blank, asked.blankLength))};
+}
+
+quorvane::Renderer& rendererFor(const Request& asked)
+{
+    RendererKey key = keyOf(asked);
+    if (kept.renderer && kept.key == key)
+        return *kept.renderer;
+    kept.renderer.reset();
+    kept.sink.bytes().clear();
+    kept.layout = layoutOf(asked);
+    kept.style.symbol = key.symbol;
+    kept.style.blank = key.blank;
+    kept.key = std::move(key);
+    kept.renderer = std::make_unique<quorvane::Renderer>(*fetchedFont(asked.size)->font, kept.layout,
+                                                         static_cast<quorvane::Format>(asked.format), kept.style,
+                                                         kept.sink);
+    return *kept.renderer;
+}
+
+// Draws the text with the kept renderer into `art`, `status` and `missing`;
+// the Result.
+quorvane::Result drawText(quorvane::Renderer& renderer, std::string_view text)
+{
+    renderer.feed(text);
+    const quorvane::Result result = renderer.endText();
+    const std::u32string& lacking = renderer.missingCharacters();
+    status = quorvane::message(result);
+    missing = quorvane::encodeUtf8(lacking);
+    if (!lacking.empty())
+        status += ' ' + quorvane::missingCharactersNote(lacking);
+    std::string& written = kept.sink.bytes();
+    if (renderer.finish())
+        std::swap(art, written);  // the sink writes the next art into the memory of this one's predecessor
+    written.clear();
+    return result;
+}
+
 // Draws the request into `art` and `status`, giving the Result's number, or
 // -1 and why nothing could be drawn.
 std::pair<std::int32_t, Failure> draw(const Request& asked)
 {
     art.clear();
     missing.clear();
-    quorvane::ArtStyle style;
-    style.symbol = bytesAt(asked.symbol, asked.symbolLength);
-    style.blank = bytesAt(asked.blank, asked.blankLength);
-    if (const Failure refused = refusal(asked, style); refused != Failure::None)
+    if (const Failure refused = refusal(asked); refused != Failure::None)
         return {-1, refused};
     try {
-        quorvane::Art drawn = quorvane::renderText(*fetchedFont(asked.size)->font, bytesAt(asked.text, asked.textLength),
-                                                   layoutOf(asked), static_cast<quorvane::Format>(asked.format), style);
-        art = std::move(drawn.bytes);
-        status = quorvane::message(drawn.result);
-        missing = quorvane::encodeUtf8(drawn.missing);
-        if (!drawn.missing.empty())
-            status += ' ' + quorvane::missingCharactersNote(drawn.missing);
-        return {static_cast<std::int32_t>(drawn.result), Failure::None};
+        return {static_cast<std::int32_t>(drawText(rendererFor(asked), bytesAt(asked.text, asked.textLength))),
+                Failure::None};
     } catch (const quorvane::PictureError& error) {
         status = error.what();
+        kept.renderer.reset();
         return {-1, Failure::Picture};
     } catch (const quorvane::FontError& error) {
         status = error.what();
+        kept.renderer.reset();
         return {-1, Failure::Font};
     }
 }
@@ -229,6 +337,7 @@ std::string constants()
         {"request.format", offsetof(Request, format)},
         {"request.invert", offsetof(Request, invert)},
         {"request.crop", offsetof(Request, crop)},
+        {"request.utf16", offsetof(Request, utf16)},
         {"drawing.result", offsetof(Drawing, result)},
         {"drawing.failure", offsetof(Drawing, failure)},
         {"drawing.text-bytes", offsetof(Drawing, textBytes)},
@@ -258,6 +367,7 @@ EMSCRIPTEN_KEEPALIVE int quorvane_open_font(std::int32_t size, const std::byte* 
         status = unknownSizeMessage(size);
         return 1;
     }
+    kept.renderer.reset();  // it may draw with the font replaced
     fetched->font.reset();
     fetched->bytes.assign(bytes, bytes + length);
     try {
@@ -283,8 +393,14 @@ EMSCRIPTEN_KEEPALIVE const Drawing* quorvane_render()
 {
     std::tie(drawing.result, drawing.failure) = draw(request);
     drawing.textBytes = quorvane::cp936Length(bytesAt(request.text, request.textLength)).value_or(-1);
-    drawing.art = art.data();
-    drawing.artLength = static_cast<std::uint32_t>(art.size());
+    if (request.utf16 && !quorvane::isPicture(static_cast<quorvane::Format>(request.format))) {
+        const std::size_t units = toUtf16(art, artUtf16);
+        drawing.art = reinterpret_cast<const char*>(artUtf16.data());
+        drawing.artLength = static_cast<std::uint32_t>(units * sizeof(char16_t));
+    } else {
+        drawing.art = art.data();
+        drawing.artLength = static_cast<std::uint32_t>(art.size());
+    }
     drawing.status = status.data();
     drawing.statusLength = static_cast<std::uint32_t>(status.size());
     drawing.missing = missing.data();

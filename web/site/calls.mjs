@@ -14,12 +14,17 @@ function constantsOf(module) {
   }));
 }
 
+// The values of a group of constants by their names: { line: 0, … }.
+function fieldsOf(constants, group) {
+  const fields = {};
+  for (const [name, value] of Object.entries(constants))
+    if (name.startsWith(`${group}.`)) fields[name.slice(group.length + 1)] = value;
+  return fields;
+}
+
 // The names of a group of constants by their numbers: { 0: 'line', … }.
 function namesOf(constants, group) {
-  const names = {};
-  for (const [name, value] of Object.entries(constants))
-    if (name.startsWith(`${group}.`)) names[value] = name.slice(group.length + 1);
-  return names;
+  return Object.fromEntries(Object.entries(fieldsOf(constants, group)).map(([name, value]) => [value, name]));
 }
 
 // UTF-8 as the library reads it. TextEncoder would turn half of a
@@ -29,7 +34,6 @@ function namesOf(constants, group) {
 const encoder = new TextEncoder();
 const loneSurrogate = /\p{Surrogate}/u;  // in a u-mode expression, a pair is one character
 function utf8Of(text) {
-  if (!loneSurrogate.test(text)) return encoder.encode(text);
   const bytes = [];
   for (const character of text) {  // whole characters, or lone surrogates
     const c = character.codePointAt(0);
@@ -39,6 +43,17 @@ function utf8Of(text) {
     else bytes.push(0xF0 | c >> 18, 0x80 | c >> 12 & 0x3F, 0x80 | c >> 6 & 0x3F, 0x80 | c & 0x3F);
   }
   return Uint8Array.from(bytes);
+}
+
+// A view of UTF-16 code units as a string: Node's Buffer reads it fastest.
+const utf16Decoder = new TextDecoder('utf-16le');
+const utf16Of = typeof Buffer === 'function'
+  ? (bytes) => Buffer.from(bytes.buffer, bytes.byteOffset, bytes.length).toString('utf16le')
+  : (bytes) => utf16Decoder.decode(bytes);
+
+function placed(room, bytes) {
+  room.set(bytes);
+  return bytes.length;
 }
 
 // The library in a loaded module: its constants and limits, fonts opened
@@ -73,35 +88,72 @@ export function connect(module) {
   }
 
   // Writes the texts one after another into the module's memory; their
-  // pointers and lengths.
+  // pointers and lengths. A UTF-16 code unit takes at most 3 bytes of UTF-8.
   function placeTexts(texts) {
-    const encoded = texts.map(utf8Of);
-    let pointer = scratchOf(encoded.reduce((sum, bytes) => sum + bytes.length, 0));
-    return encoded.map((bytes) => {
-      module.HEAPU8.set(bytes, pointer);
-      pointer += bytes.length;
-      return [pointer - bytes.length, bytes.length];
+    let pointer = scratchOf(texts.reduce((sum, text) => sum + 3 * text.length, 0));
+    return texts.map((text) => {
+      const room = module.HEAPU8.subarray(pointer, pointer + 3 * text.length);
+      const length = loneSurrogate.test(text) ? placed(room, utf8Of(text)) : encoder.encodeInto(text, room).written;
+      pointer += length;
+      return [pointer - length, length];
     });
   }
 
-  // The module's request filled in with the options: a view on its memory
-  // made after the texts are placed, which may have grown it.
-  function fillRequest(options, format) {
-    const [text, symbol, blank] = placeTexts([options.text, options.symbol, options.blank]);
+  // Where the fields of the request and the drawing are, in 32-bit words
+  // (their flags in bytes).
+  const requestAt = fieldsOf(constants, 'request');
+  const drawingAt = fieldsOf(constants, 'drawing');
+  const wordAt = (field) => field >> 2;
+
+  // The module's memory as words, made again when the memory has grown.
+  let words = new Int32Array(0);
+  function memoryWords() {
+    if (words.buffer !== module.HEAPU8.buffer) words = new Int32Array(module.HEAPU8.buffer);
+    return words;
+  }
+
+  // The module's request filled in with the options, after the texts are
+  // placed (which may grow the memory).
+  function fillRequest(options, format, utf16) {
+    const [[text, textLength], [symbol, symbolLength], [blank, blankLength]] =
+      placeTexts([options.text, options.symbol, options.blank]);
     const request = module._quorvane_request();
-    const memory = new DataView(module.HEAPU8.buffer);
-    const word = (name, value) => memory.setInt32(request + constants[`request.${name}`], value, true);
-    const flag = (name, value) => memory.setUint8(request + constants[`request.${name}`], value ? 1 : 0);
-    [['text', text], ['symbol', symbol], ['blank', blank]].forEach(([name, [pointer, length]]) => {
-      word(name, pointer);
-      word(`${name}-length`, length);
-    });
-    word('size', options.size);
-    word('arrangement', constants[`arrangement.${options.arrangement}`]);
-    word('wrap-bytes', options.wrapBytes);
-    word('format', constants[`format.${format}`]);
-    flag('invert', options.invert);
-    flag('crop', options.crop);
+    const heap = memoryWords();
+    const word = (field, value) => { heap[wordAt(request + field)] = value; };
+    const flag = (field, value) => { module.HEAPU8[request + field] = value ? 1 : 0; };
+    word(requestAt.text, text);
+    word(requestAt['text-length'], textLength);
+    word(requestAt.symbol, symbol);
+    word(requestAt['symbol-length'], symbolLength);
+    word(requestAt.blank, blank);
+    word(requestAt['blank-length'], blankLength);
+    word(requestAt.size, options.size);
+    word(requestAt.arrangement, constants[`arrangement.${options.arrangement}`]);
+    word(requestAt['wrap-bytes'], options.wrapBytes);
+    word(requestAt.format, constants[`format.${format}`]);
+    flag(requestAt.invert, options.invert);
+    flag(requestAt.crop, options.crop);
+    flag(requestAt.utf16, utf16);
+  }
+
+  // The drawing of the request as filled in.
+  function draw(utf16) {
+    const drawing = module._quorvane_render();
+    const heap = memoryWords();  // after the call: the memory may have grown
+    const word = (field) => heap[wordAt(drawing + field)];
+    const bytesAt = (field, lengthField) => {
+      const pointer = word(field) >>> 0;
+      return module.HEAPU8.subarray(pointer, pointer + (word(lengthField) >>> 0));
+    };
+    const result = word(drawingAt.result);
+    const outcome = result >= 0 ? results[result] : failures[word(drawingAt.failure)];
+    const art = bytesAt(drawingAt.art, drawingAt['art-length']);
+    return {
+      generated: outcome === 'generated', outcome, length: word(drawingAt['text-bytes']),
+      ...(utf16 ? { text: utf16Of(art) } : { bytes: art }),
+      status: decoder.decode(bytesAt(drawingAt.status, drawingAt['status-length'])),
+      missing: decoder.decode(bytesAt(drawingAt.missing, drawingAt['missing-length'])),
+    };
   }
 
   return {
@@ -129,20 +181,15 @@ export function connect(module) {
     // characters the font lacks, and bytes a view of the module's memory,
     // good until its next call.
     render(options, format) {
-      fillRequest(options, format);
-      const drawing = module._quorvane_render();
-      // Read after the call: the module's memory may have grown, and its views with it.
-      const memory = new DataView(module.HEAPU8.buffer);
-      const at = (name) => drawing + constants[`drawing.${name}`];
-      const word = (name) => memory.getInt32(at(name), true);
-      const bytesAt = (name) => {
-        const pointer = memory.getUint32(at(name), true);
-        return module.HEAPU8.subarray(pointer, pointer + memory.getUint32(at(`${name}-length`), true));
-      };
-      const result = word('result');
-      const outcome = result >= 0 ? results[result] : failures[word('failure')];
-      return { generated: outcome === 'generated', outcome, status: decoder.decode(bytesAt('status')),
-        length: word('text-bytes'), missing: decoder.decode(bytesAt('missing')), bytes: bytesAt('art') };
+      fillRequest(options, format, false);
+      return draw(false);
+    },
+
+    // The same for text or terminal art ('text', 'ansi'), with the art as a
+    // string, `text` in place of `bytes`.
+    renderString(options, format) {
+      fillRequest(options, format, true);
+      return draw(true);
     },
 
     // The library's name of where art of the symbol and the blank lines up

@@ -68,18 +68,14 @@ class Quorvane {
     return Promise.resolve(this.#fonts.get(size)).then(() => {});
   }
 
-  text(input, options) { return this.draw(input, options).text; }
-  ansi(input, options) { return this.#decoded(this.#render(input, options, 'ansi')); }
-  svg(input, options) { return this.#decoded(this.#render(input, options, 'svg')); }
-  png(input, options) { return this.#render(input, options, 'png').bytes.slice(); }
+  text(input, options) { return this.#render(input, options, 'text', 'renderString').text; }
+  ansi(input, options) { return this.#render(input, options, 'ansi', 'renderString').text; }
+  svg(input, options) { return decoder.decode(this.#render(input, options, 'svg', 'render').bytes); }
+  png(input, options) { return this.#render(input, options, 'png', 'render').bytes.slice(); }
 
   draw(input, options) {
-    const drawn = this.#render(input, options, 'text');
-    return { text: this.#decoded(drawn), missing: [...drawn.missing] };
-  }
-
-  #decoded(drawn) {
-    return decoder.decode(drawn.bytes);
+    const drawn = this.#render(input, options, 'text', 'renderString');
+    return { text: drawn.text, missing: [...drawn.missing] };
   }
 
   // The library's refusal of a size it has no font for.
@@ -142,10 +138,11 @@ class Quorvane {
       invert: options.invert ?? false, crop: options.crop ?? false };
   }
 
-  #render(input, options, format) {
+  // Draws with the library's render or renderString.
+  #render(input, options, format, how) {
     const request = this.#request(input, options);
     if (this.#library.sizes.includes(request.size)) this.#ensureFont(request.size);  // the library refuses others
-    const drawn = this.#library.render(request, format);
+    const drawn = this.#library[how](request, format);
     if (!drawn.generated) throw new QuorvaneError(codeOf(drawn.outcome), drawn.status);
     return drawn;
   }
