@@ -20,9 +20,10 @@
 
 namespace {
 
-// A font the page fetched, with the bytes it draws from.
+// A font the caller gave, with the bytes it draws from.
 struct FetchedFont {
-    std::vector<std::byte> bytes;
+    std::unique_ptr<std::byte[]> bytes;
+    std::size_t length = 0;
     std::optional<quorvane::Font> font;
 };
 
@@ -358,20 +359,35 @@ std::string constants()
 
 extern "C" {
 
-// Opens the font file of that size (12 or 16) from a copy of the bytes.
-// 0 when it opens; otherwise 1, the reason in quorvane_status().
-EMSCRIPTEN_KEEPALIVE int quorvane_open_font(std::int32_t size, const std::byte* bytes, std::size_t length)
+// Room for the bytes of the font file of that size (12 or 16), for the
+// caller to write them into before quorvane_open_font(); the font of that
+// size open before is closed. Null for another size, the reason in
+// quorvane_status().
+EMSCRIPTEN_KEEPALIVE std::byte* quorvane_font_room(std::int32_t size, std::size_t length)
 {
     FetchedFont* fetched = fetchedFont(size);
     if (!fetched) {
         status = unknownSizeMessage(size);
-        return 1;
+        return nullptr;
     }
     kept.renderer.reset();  // it may draw with the font replaced
     fetched->font.reset();
-    fetched->bytes.assign(bytes, bytes + length);
+    fetched->bytes.reset(new std::byte[length]);  // not zeroed: the caller writes every byte
+    fetched->length = length;
+    return fetched->bytes.get();
+}
+
+// Opens the font of that size from the bytes written into its room. 0 when
+// it opens; otherwise 1, the reason in quorvane_status().
+EMSCRIPTEN_KEEPALIVE int quorvane_open_font(std::int32_t size)
+{
+    FetchedFont* fetched = fetchedFont(size);
+    if (!fetched || !fetched->bytes) {
+        status = fetched ? "字体还没有载入" : unknownSizeMessage(size);
+        return 1;
+    }
     try {
-        fetched->font = quorvane::Font::fromBytes(fetched->bytes, *artSizeOf(size));
+        fetched->font = quorvane::Font::fromBytes({fetched->bytes.get(), fetched->length}, *artSizeOf(size));
         status.clear();
         return 0;
     } catch (const quorvane::FontError& error) {

@@ -63,40 +63,41 @@ export function connect(module) {
   const results = namesOf(constants, 'result');
   const failures = namesOf(constants, 'failure');
 
-  // Copies the bytes into the module's memory for the call.
-  function withBytes(bytes, use) {
-    const pointer = module._malloc(bytes.length || 1);
-    try {
-      module.HEAPU8.set(bytes, pointer);
-      return use(pointer, bytes.length);
-    } finally {
-      module._free(pointer);
-    }
-  }
+  const status = () => module.UTF8ToString(module._quorvane_status());
+  const messages = {};  // the results' messages by outcome, once read
 
   // The texts of a drawing go into one buffer in the module's memory, kept
-  // from call to call and grown when a text needs more.
+  // from call to call and grown when a text needs more: the symbol and the
+  // blank, placed again only when they change, then the text.
   let scratch = 0;
   let scratchSize = 0;
-  function scratchOf(size) {
-    if (size > scratchSize) {
-      module._free(scratch);
-      scratchSize = Math.max(size, 2 * scratchSize, 256);
-      scratch = module._malloc(scratchSize);
-    }
-    return scratch;
+  let cells = null;  // { symbol, blank, placed: [[pointer, length], [pointer, length]], end }
+
+  function grownFor(size) {
+    if (size <= scratchSize) return;
+    module._free(scratch);
+    scratchSize = Math.max(size, 2 * scratchSize, 256);
+    scratch = module._malloc(scratchSize);
+    cells = null;
   }
 
-  // Writes the texts one after another into the module's memory; their
-  // pointers and lengths. A UTF-16 code unit takes at most 3 bytes of UTF-8.
-  function placeTexts(texts) {
-    let pointer = scratchOf(texts.reduce((sum, text) => sum + 3 * text.length, 0));
-    return texts.map((text) => {
-      const room = module.HEAPU8.subarray(pointer, pointer + 3 * text.length);
-      const length = loneSurrogate.test(text) ? placed(room, utf8Of(text)) : encoder.encodeInto(text, room).written;
-      pointer += length;
-      return [pointer - length, length];
-    });
+  // Writes the text as UTF-8 at the pointer; its length. A UTF-16 code unit
+  // takes at most 3 bytes of UTF-8.
+  function place(text, pointer) {
+    const room = module.HEAPU8.subarray(pointer, pointer + 3 * text.length);
+    return loneSurrogate.test(text) ? placed(room, utf8Of(text)) : encoder.encodeInto(text, room).written;
+  }
+
+  // The pointers and lengths of the text, the symbol and the blank.
+  function placeTexts(text, symbol, blank) {
+    grownFor(3 * (text.length + symbol.length + blank.length));
+    if (cells?.symbol !== symbol || cells?.blank !== blank) {
+      const symbolLength = place(symbol, scratch);
+      const blankLength = place(blank, scratch + symbolLength);
+      cells = { symbol, blank, placed: [[scratch, symbolLength], [scratch + symbolLength, blankLength]],
+        end: scratch + symbolLength + blankLength };
+    }
+    return [[cells.end, place(text, cells.end)], ...cells.placed];
   }
 
   // Where the fields of the request and the drawing are, in 32-bit words
@@ -116,7 +117,7 @@ export function connect(module) {
   // placed (which may grow the memory).
   function fillRequest(options, format, utf16) {
     const [[text, textLength], [symbol, symbolLength], [blank, blankLength]] =
-      placeTexts([options.text, options.symbol, options.blank]);
+      placeTexts(options.text, options.symbol, options.blank);
     const request = module._quorvane_request();
     const heap = memoryWords();
     const word = (field, value) => { heap[wordAt(request + field)] = value; };
@@ -148,11 +149,16 @@ export function connect(module) {
     const result = word(drawingAt.result);
     const outcome = result >= 0 ? results[result] : failures[word(drawingAt.failure)];
     const art = bytesAt(drawingAt.art, drawingAt['art-length']);
+    const lacking = word(drawingAt['missing-length']) > 0;
+    const statusOf = () => decoder.decode(bytesAt(drawingAt.status, drawingAt['status-length']));
     return {
       generated: outcome === 'generated', outcome, length: word(drawingAt['text-bytes']),
-      ...(utf16 ? { text: utf16Of(art) } : { bytes: art }),
-      status: decoder.decode(bytesAt(drawingAt.status, drawingAt['status-length'])),
-      missing: decoder.decode(bytesAt(drawingAt.missing, drawingAt['missing-length'])),
+      text: utf16 ? utf16Of(art) : undefined,
+      bytes: utf16 ? undefined : art,
+      // A result's message is the same every time, unless characters the
+      // font lacks are named; why nothing could be drawn may name numbers.
+      status: result < 0 || lacking ? statusOf() : (messages[outcome] ??= statusOf()),
+      missing: lacking ? decoder.decode(bytesAt(drawingAt.missing, drawingAt['missing-length'])) : '',
     };
   }
 
@@ -162,13 +168,19 @@ export function connect(module) {
     minWrapBytes: constants['limit.min-wrap-bytes'],
     sizes: [constants['size.small'], constants['size.large']],
 
-    // Opens the font file of that size in the library; throws an Error with
-    // the library's reason when it cannot.
+    // Opens the font file of that size in the library from its `length`
+    // bytes, which fill(room) writes into a view of the module's memory;
+    // throws an Error with the library's reason when it cannot.
+    openFontWith(size, length, fill) {
+      const room = module._quorvane_font_room(size, length);
+      if (room === 0) throw new Error(status());
+      fill(module.HEAPU8.subarray(room, room + length));
+      if (module._quorvane_open_font(size) !== 0) throw new Error(status());
+    },
+
+    // The same from the bytes of the file.
     openFont(size, bytes) {
-      withBytes(bytes, (pointer, length) => {
-        if (module._quorvane_open_font(size, pointer, length) !== 0)
-          throw new Error(module.UTF8ToString(module._quorvane_status()));
-      });
+      this.openFontWith(size, bytes.length, (room) => room.set(bytes));
     },
 
     // The art of the text in a format ('text', 'ansi', 'svg', 'png'), as

@@ -17,16 +17,53 @@ const Options = ['symbol', 'blank', 'size', 'layout', 'wrap', ...BooleanOptions]
 
 const isNode = typeof process === 'object' && typeof process.versions?.node === 'string';
 
+const moduleUrl = new URL('./lib/quorvane_module.wasm', import.meta.url);
+
 function fontUrl(size) {
   return new URL(`./fonts/FZfixel${size}.ttf`, import.meta.url);
 }
 
+// Node's file functions, or nothing elsewhere.
+async function nodeFiles() {
+  return isNode ? import('fs') : null;
+}
+
+// The module with its WebAssembly: read from disk under Node, fetched
+// elsewhere.
+function loadModule(fs) {
+  return createModule(fs ? { wasmBinary: fs.readFileSync(moduleUrl) } : { locateFile: () => moduleUrl.href });
+}
+
+// A file of the package to be read straight into the library's memory,
+// sparing a copy of its megabytes.
+class PackageFile {
+  constructor(length, readInto) {
+    this.length = length;
+    this.readInto = readInto;
+  }
+}
+
+function fileInto(fs, url) {
+  const { size: length } = fs.statSync(url);
+  return new PackageFile(length, (room) => {
+    const file = fs.openSync(url, 'r');
+    try {
+      for (let at = 0; at < length;) {
+        const read = fs.readSync(file, room, at, length - at, at);
+        if (read === 0) throw new Error(`${url.pathname}：文件变短了`);
+        at += read;
+      }
+    } finally {
+      fs.closeSync(file);
+    }
+  });
+}
+
 // The package's own font files: read from disk at once under Node, so that a
 // size is opened on its first use; fetched elsewhere.
-async function packagedFontLoader() {
-  if (!isNode) return (size) => fetch(fontUrl(size)).then((response) => response.arrayBuffer());
-  const { readFileSync } = await import('fs');
-  return (size) => readFileSync(fontUrl(size));
+function packagedFontLoader(fs) {
+  if (fs) return (size) => fileInto(fs, fontUrl(size));
+  return (size) => fetch(fontUrl(size)).then((response) => response.arrayBuffer());
 }
 
 function invalid(message) {
@@ -88,9 +125,11 @@ class Quorvane {
     throw new Error(`the library opened a font of ${size} pixels`);
   }
 
-  #open(size, bytes) {
+  // Opens a font from the loader's bytes, or from a file of the package.
+  #open(size, loaded) {
     try {
-      this.#library.openFont(size, bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes));
+      if (loaded instanceof PackageFile) this.#library.openFontWith(size, loaded.length, loaded.readInto);
+      else this.#library.openFont(size, loaded instanceof Uint8Array ? loaded : new Uint8Array(loaded));
     } catch (error) {
       this.#fonts.delete(size);
       throw new QuorvaneError('FONT', error.message);
@@ -152,9 +191,9 @@ class Quorvane {
 // unless told) open. loadFont(size) gives the bytes of a font file, or a
 // promise of them: the package's own files unless told.
 export async function createQuorvane({ sizes, loadFont } = {}) {
-  const [module, packagedLoader] = await Promise.all([createModule(), loadFont ? null : packagedFontLoader()]);
-  const library = connect(module);
-  const quorvane = new Quorvane(library, loadFont ?? packagedLoader);
+  const fs = await nodeFiles();
+  const library = connect(await loadModule(fs));
+  const quorvane = new Quorvane(library, loadFont ?? packagedFontLoader(fs));
   await Promise.all((sizes ?? library.sizes.slice(0, 1)).map((size) => quorvane.loadFont(size)));
   return quorvane;
 }
