@@ -165,7 +165,7 @@ assemble_packages() {
     assemble_package quorvane "$version"
     local library=$folder/npm/quorvane
     mkdir -p "$library/lib" "$library/fonts"
-    cp "$folder/wasm/web/quorvane_module.js" "$library/lib/quorvane_module.cjs"
+    cp "$folder/wasm/web/quorvane_module.js" "$library/lib/quorvane_module.mjs"
     cp "$folder/wasm/web/quorvane_module.wasm" "$library/lib/"
     cp web/site/calls.mjs "$library/lib/"
     cp resources/FZfixel12.ttf resources/FZfixel12.NOTICE resources/FZfixel16.ttf resources/FZfixel16.NOTICE \

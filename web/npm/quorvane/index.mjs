@@ -2,7 +2,7 @@
 // Quorvane's dot-matrix text art for Node and bundlers: the library compiled
 // to WebAssembly, with its pixel fonts. The art is byte for byte what
 // quorvane-cli writes for the same options.
-import createModule from './lib/quorvane_module.cjs';
+import createModule from './lib/quorvane_module.mjs';
 import { connect } from './lib/calls.mjs';
 import errors from './error.cjs';
 
