@@ -48,21 +48,32 @@ enum class Failure : std::int32_t {
     Font,
 };
 
-// What a caller asks to draw, written by it into the module's memory at the
-// offsets quorvane_constants() names: texts as UTF-8 with their lengths.
-struct Request {
-    const char* text;
-    std::uint32_t textLength;
-    const char* symbol;
-    std::uint32_t symbolLength;
-    const char* blank;
-    std::uint32_t blankLength;
+// Bytes in the module's memory: a text as UTF-8, or art.
+struct Bytes {
+    const char* data;
+    std::uint32_t length;
+
+    std::string_view view() const { return {data, length}; }
+};
+
+// How a text is drawn, but with which symbol and blank.
+struct DrawingOptions {
     std::int32_t size;
     std::int32_t arrangement;
     std::int32_t wrapBytes;
     std::int32_t format;
     bool invert;
     bool crop;
+    bool operator==(const DrawingOptions&) const = default;
+};
+
+// What a caller asks to draw, written by it into the module's memory at the
+// offsets quorvane_constants() names.
+struct Request {
+    Bytes text;
+    Bytes symbol;
+    Bytes blank;
+    DrawingOptions options;
     // Text and terminal art as UTF-16 (little-endian), the code units of a
     // JavaScript string: read into one about thirty times faster than UTF-8
     // of the same full-width art.
@@ -79,12 +90,9 @@ struct Drawing {
     std::int32_t result;
     Failure failure;
     std::int32_t textBytes;
-    const char* art;
-    std::uint32_t artLength;
-    const char* status;
-    std::uint32_t statusLength;
-    const char* missing;
-    std::uint32_t missingLength;
+    Bytes art;
+    Bytes status;
+    Bytes missing;
 };
 Drawing drawing;
 
@@ -93,9 +101,9 @@ static_assert(sizeof(const char*) == sizeof(std::uint32_t) && sizeof(Failure) ==
 static_assert(sizeof(bool) == 1);
 static_assert(alignof(Request) == sizeof(std::int32_t) && alignof(Drawing) == sizeof(std::int32_t));
 
-std::string_view bytesAt(const char* data, std::size_t length)
+Bytes bytesOf(std::string_view bytes)
 {
-    return {data, length};
+    return {bytes.data(), static_cast<std::uint32_t>(bytes.size())};
 }
 
 // The code units of one character of UTF-8 at `at`, written at `out`; the
@@ -131,7 +139,8 @@ std::size_t toUtf16(std::string_view utf8, std::vector<char16_t>& units)
         if (byte(at) < 0x80) {
             *out++ = byte(at++);
         } else if ((byte(at) & 0xF0) == 0xE0 && at + 2 < utf8.size()) {
-            *out++ = static_cast<char16_t>((byte(at) & 0x0F) << 12 | (byte(at + 1) & 0x3F) << 6 | (byte(at + 2) & 0x3F));
+            const unsigned c = (byte(at) & 0x0Fu) << 12 | (byte(at + 1) & 0x3Fu) << 6 | (byte(at + 2) & 0x3Fu);
+            *out++ = static_cast<char16_t>(c);
             at += 3;
         } else {
             at += toCodeUnits(utf8, at, out);
@@ -178,23 +187,23 @@ bool fitsACell(std::string_view what, std::string_view cellText)
 // it can.
 Failure refusal(const Request& asked)
 {
-    const FetchedFont* fetched = fetchedFont(asked.size);
+    const FetchedFont* fetched = fetchedFont(asked.options.size);
     if (!fetched) {
-        status = unknownSizeMessage(asked.size);
+        status = unknownSizeMessage(asked.options.size);
         return Failure::UnknownSize;
     }
     if (!fetched->font) {
         status = "字体还没有载入";
         return Failure::FontNotOpen;
     }
-    if (asked.wrapBytes < quorvane::MinWrapBytes || asked.wrapBytes > quorvane::MaxByteLength) {
+    if (asked.options.wrapBytes < quorvane::MinWrapBytes || asked.options.wrapBytes > quorvane::MaxByteLength) {
         status = "换行的字节数须是 " + std::to_string(quorvane::MinWrapBytes) + " 到 " +
                  std::to_string(quorvane::MaxByteLength) + " 之间的整数";
         return Failure::WrapOutOfRange;
     }
-    if (!fitsACell("符号", bytesAt(asked.symbol, asked.symbolLength)))
+    if (!fitsACell("符号", asked.symbol.view()))
         return Failure::SymbolTooLong;
-    if (!fitsACell("空白处", bytesAt(asked.blank, asked.blankLength)))
+    if (!fitsACell("空白处", asked.blank.view()))
         return Failure::BlankTooLong;
     return Failure::None;
 }
@@ -202,21 +211,16 @@ Failure refusal(const Request& asked)
 quorvane::Layout layoutOf(const Request& asked)
 {
     quorvane::Layout layout;
-    layout.arrangement = static_cast<quorvane::Arrangement>(asked.arrangement);
-    layout.wrapBytes = asked.wrapBytes;
-    layout.invert = asked.invert;
-    layout.crop = asked.crop;
+    layout.arrangement = static_cast<quorvane::Arrangement>(asked.options.arrangement);
+    layout.wrapBytes = asked.options.wrapBytes;
+    layout.invert = asked.options.invert;
+    layout.crop = asked.options.crop;
     return layout;
 }
 
 // What a renderer is made for: the request but its text.
 struct RendererKey {
-    std::int32_t size;
-    std::int32_t arrangement;
-    std::int32_t wrapBytes;
-    std::int32_t format;
-    bool invert;
-    bool crop;
+    DrawingOptions options;
     std::string symbol;
     std::string blank;
     bool operator==(const RendererKey&) const = default;
@@ -236,8 +240,7 @@ KeptRenderer kept;
 
 RendererKey keyOf(const Request& asked)
 {
-    return {asked.size,   asked.arrangement, asked.wrapBytes, asked.format, asked.invert, asked.crop,
-            std::string(bytesAt(asked.symbol, asked.symbolLength)), std::string(bytesAt(asked.blank, asked.blankLength))};
+    return {asked.options, std::string(asked.symbol.view()), std::string(asked.blank.view())};
 }
 
 quorvane::Renderer& rendererFor(const Request& asked)
@@ -251,9 +254,9 @@ quorvane::Renderer& rendererFor(const Request& asked)
     kept.style.symbol = key.symbol;
     kept.style.blank = key.blank;
     kept.key = std::move(key);
-    kept.renderer = std::make_unique<quorvane::Renderer>(*fetchedFont(asked.size)->font, kept.layout,
-                                                         static_cast<quorvane::Format>(asked.format), kept.style,
-                                                         kept.sink);
+    const auto format = static_cast<quorvane::Format>(asked.options.format);
+    kept.renderer = std::make_unique<quorvane::Renderer>(*fetchedFont(asked.options.size)->font, kept.layout, format,
+                                                         kept.style, kept.sink);
     return *kept.renderer;
 }
 
@@ -284,7 +287,7 @@ std::pair<std::int32_t, Failure> draw(const Request& asked)
     if (const Failure refused = refusal(asked); refused != Failure::None)
         return {-1, refused};
     try {
-        return {static_cast<std::int32_t>(drawText(rendererFor(asked), bytesAt(asked.text, asked.textLength))),
+        return {static_cast<std::int32_t>(drawText(rendererFor(asked), asked.text.view())),
                 Failure::None};
     } catch (const quorvane::PictureError& error) {
         status = error.what();
@@ -327,27 +330,27 @@ std::string constants()
         {"limit.min-wrap-bytes", std::size_t(quorvane::MinWrapBytes)},
         {"limit.max-cell-text-bytes", quorvane::MaxCellTextBytes},
         {"request.text", offsetof(Request, text)},
-        {"request.text-length", offsetof(Request, textLength)},
+        {"request.text-length", offsetof(Request, text) + offsetof(Bytes, length)},
         {"request.symbol", offsetof(Request, symbol)},
-        {"request.symbol-length", offsetof(Request, symbolLength)},
+        {"request.symbol-length", offsetof(Request, symbol) + offsetof(Bytes, length)},
         {"request.blank", offsetof(Request, blank)},
-        {"request.blank-length", offsetof(Request, blankLength)},
-        {"request.size", offsetof(Request, size)},
-        {"request.arrangement", offsetof(Request, arrangement)},
-        {"request.wrap-bytes", offsetof(Request, wrapBytes)},
-        {"request.format", offsetof(Request, format)},
-        {"request.invert", offsetof(Request, invert)},
-        {"request.crop", offsetof(Request, crop)},
+        {"request.blank-length", offsetof(Request, blank) + offsetof(Bytes, length)},
+        {"request.size", offsetof(Request, options) + offsetof(DrawingOptions, size)},
+        {"request.arrangement", offsetof(Request, options) + offsetof(DrawingOptions, arrangement)},
+        {"request.wrap-bytes", offsetof(Request, options) + offsetof(DrawingOptions, wrapBytes)},
+        {"request.format", offsetof(Request, options) + offsetof(DrawingOptions, format)},
+        {"request.invert", offsetof(Request, options) + offsetof(DrawingOptions, invert)},
+        {"request.crop", offsetof(Request, options) + offsetof(DrawingOptions, crop)},
         {"request.utf16", offsetof(Request, utf16)},
         {"drawing.result", offsetof(Drawing, result)},
         {"drawing.failure", offsetof(Drawing, failure)},
         {"drawing.text-bytes", offsetof(Drawing, textBytes)},
         {"drawing.art", offsetof(Drawing, art)},
-        {"drawing.art-length", offsetof(Drawing, artLength)},
+        {"drawing.art-length", offsetof(Drawing, art) + offsetof(Bytes, length)},
         {"drawing.status", offsetof(Drawing, status)},
-        {"drawing.status-length", offsetof(Drawing, statusLength)},
+        {"drawing.status-length", offsetof(Drawing, status) + offsetof(Bytes, length)},
         {"drawing.missing", offsetof(Drawing, missing)},
-        {"drawing.missing-length", offsetof(Drawing, missingLength)},
+        {"drawing.missing-length", offsetof(Drawing, missing) + offsetof(Bytes, length)},
     };
     std::string lines;
     for (const auto& [name, value] : entries)
@@ -408,19 +411,16 @@ EMSCRIPTEN_KEEPALIVE Request* quorvane_request()
 EMSCRIPTEN_KEEPALIVE const Drawing* quorvane_render()
 {
     std::tie(drawing.result, drawing.failure) = draw(request);
-    drawing.textBytes = quorvane::cp936Length(bytesAt(request.text, request.textLength)).value_or(-1);
-    if (request.utf16 && !quorvane::isPicture(static_cast<quorvane::Format>(request.format))) {
+    drawing.textBytes = quorvane::cp936Length(request.text.view()).value_or(-1);
+    if (request.utf16 && !quorvane::isPicture(static_cast<quorvane::Format>(request.options.format))) {
         const std::size_t units = toUtf16(art, artUtf16);
-        drawing.art = reinterpret_cast<const char*>(artUtf16.data());
-        drawing.artLength = static_cast<std::uint32_t>(units * sizeof(char16_t));
+        drawing.art = {reinterpret_cast<const char*>(artUtf16.data()),
+                       static_cast<std::uint32_t>(units * sizeof(char16_t))};
     } else {
-        drawing.art = art.data();
-        drawing.artLength = static_cast<std::uint32_t>(art.size());
+        drawing.art = bytesOf(art);
     }
-    drawing.status = status.data();
-    drawing.statusLength = static_cast<std::uint32_t>(status.size());
-    drawing.missing = missing.data();
-    drawing.missingLength = static_cast<std::uint32_t>(missing.size());
+    drawing.status = bytesOf(status);
+    drawing.missing = bytesOf(missing);
     return &drawing;
 }
 

@@ -35,7 +35,8 @@ test('no handler of the process\'s errors and exits is added', () => {
 });
 
 test('SVG, PNG and terminal art are the command\'s', () => {
-  for (const [text, options] of [['中A', {}], ['点阵', { size: 16, invert: true, crop: true }], ['ab', { layout: 'vertical' }]]) {
+  const table = [['中A', {}], ['点阵', { size: 16, invert: true, crop: true }], ['ab', { layout: 'vertical' }]];
+  for (const [text, options] of table) {
     assert.equal(q.svg(text, options), commandFile(text, options, 'svg').toString(), text);
     assert.deepEqual(Buffer.from(q.png(text, options)), commandFile(text, options, 'png'), text);
     assert.equal(q.ansi(text, options), command(text, options, 'ansi').stdout.toString(), text);
