@@ -71,6 +71,22 @@ test('refusals have their codes and the library\'s messages', async () => {
   await assert.rejects(q.loadFont(14), { code: 'UNKNOWN_SIZE', message: '没有 14 像素的点阵：只有 12 和 16' });
 });
 
+test('where art lines up is the command\'s', () => {
+  const listed = spawnSync(process.env.QUORVANE_CLI, ['--list-symbols']).stdout.toString().trimEnd().split('\n');
+  assert.deepEqual(q.presetSymbols, listed.map((line) => line.split(' ')[0]));
+  for (const line of listed) {
+    const [symbol, , lineUp] = line.split(' ');
+    assert.equal(q.lineUp(symbol), lineUp, line);
+    assert.equal(q.draw('中A', { symbol }).lineUp, lineUp, line);
+  }
+  const table = [['ab', '..', 'monospace'], ['\u2587\u2587', '\u3000\u3000', 'chinese-fonts'], ['', '\u3000', 'nowhere'],
+    ['a', '\u3000', 'nowhere'], ['\u56DE', '\u3000', 'everywhere'], ['a\0', '.', 'nowhere']];
+  for (const [symbol, blank, lineUp] of table) {
+    assert.equal(q.lineUp(symbol, blank), lineUp, `${symbol} ${blank}`);
+    if (!symbol.includes('\0')) assert.equal(q.draw('中A', { symbol, blank }).lineUp, lineUp, `${symbol} ${blank}`);
+  }
+});
+
 test('fonts from a loader of one\'s own, opened when given', async () => {
   const { readFile } = await import('node:fs/promises');
   const fontFile = (size) => readFile(new URL(`fonts/FZfixel${size}.ttf`, import.meta.resolve('quorvane')));

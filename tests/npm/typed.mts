@@ -18,3 +18,5 @@ q.text('中A', { size: 14 });
 // @ts-expect-error: no such layout
 q.text('中A', { layout: 'diagonal' });
 console.log(art, picture.length, text, missing, q.maxByteLength);
+const where: 'everywhere' | 'chinese-fonts' | 'monospace' | 'nowhere' = q.lineUp('回', '\u3000');
+console.log(where, q.draw('中A').lineUp);

@@ -209,7 +209,7 @@ export function connect(module) {
     // It reads NUL-terminated texts: one holding a NUL lines up nowhere.
     lineUp(symbol, blank) {
       if ((symbol + blank).includes('\0')) return 'nowhere';
-      const [[symbolAt], [blankAt]] = placeTexts([`${symbol}\0`, `${blank}\0`]);
+      const [, [symbolAt], [blankAt]] = placeTexts('', `${symbol}\0`, `${blank}\0`);
       return module.UTF8ToString(module._quorvane_line_up(symbolAt, blankAt));
     },
 

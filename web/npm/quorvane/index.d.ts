@@ -24,10 +24,18 @@ export interface ArtOptions {
   crop?: boolean;
 }
 
-/** The text art and the characters the font lacks, drawn as its .notdef box, each once. */
+/**
+ * Where art lines up once pasted: in any font (symbol and blank both wide, or both emoji),
+ * in Chinese fonts (an ambiguous width beside a wide or ambiguous one), in monospace fonts
+ * and terminals only (both narrow), or nowhere (mixed widths, or no character at all).
+ */
+export type LineUp = 'everywhere' | 'chinese-fonts' | 'monospace' | 'nowhere';
+
+/** The text art, the characters the font lacks (drawn as its .notdef box, each once), and where it lines up. */
 export interface Drawing {
   text: string;
   missing: string[];
+  lineUp: LineUp;
 }
 
 /**
@@ -60,6 +68,8 @@ export interface Quorvane {
   svg(input: string, options?: ArtOptions): string;
   /** A PNG picture, as `quorvane-cli --format png`. */
   png(input: string, options?: ArtOptions): Uint8Array;
+  /** Where art of the symbol and the blank (default "▇" and U+3000) lines up once pasted. */
+  lineUp(symbol?: string, blank?: string): LineUp;
   /** Opens the font of a size before its first use (needed only with a loader that gives promises). */
   loadFont(size: ArtSize): Promise<void>;
   /** The longest one-line text, in CP936 bytes (a Chinese character 2, ASCII 1). */

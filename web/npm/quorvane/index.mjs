@@ -112,7 +112,16 @@ class Quorvane {
 
   draw(input, options) {
     const drawn = this.#render(input, options, 'text', 'renderString');
-    return { text: drawn.text, missing: [...drawn.missing] };
+    const { text, missing } = drawn;  // read before the module is called again
+    const { symbol, blank } = this.#request(input, options);
+    return { text, missing: [...missing], lineUp: this.#library.lineUp(symbol, blank) };
+  }
+
+  // Where art of the symbol and the blank lines up once pasted.
+  lineUp(symbol = this.#defaultSymbol, blank = DefaultBlank) {
+    checked('symbol', symbol, '字符串', (value) => typeof value === 'string');
+    checked('blank', blank, '字符串', (value) => typeof value === 'string');
+    return this.#library.lineUp(symbol, blank);
   }
 
   // The library's refusal of a size it has no font for.
