@@ -80,6 +80,10 @@ function checked(name, value, expected, isValid) {
   return value;
 }
 
+function checkedText(name, value) {
+  return checked(name, value, '字符串', (text) => typeof text === 'string');
+}
+
 class Quorvane {
   #library;
   #loadFont;
@@ -105,23 +109,20 @@ class Quorvane {
     return Promise.resolve(this.#fonts.get(size)).then(() => {});
   }
 
-  text(input, options) { return this.#render(input, options, 'text', 'renderString').text; }
-  ansi(input, options) { return this.#render(input, options, 'ansi', 'renderString').text; }
-  svg(input, options) { return decoder.decode(this.#render(input, options, 'svg', 'render').bytes); }
-  png(input, options) { return this.#render(input, options, 'png', 'render').bytes.slice(); }
+  text(input, options) { return this.#render(this.#request(input, options), 'text', 'renderString').text; }
+  ansi(input, options) { return this.#render(this.#request(input, options), 'ansi', 'renderString').text; }
+  svg(input, options) { return decoder.decode(this.#render(this.#request(input, options), 'svg', 'render').bytes); }
+  png(input, options) { return this.#render(this.#request(input, options), 'png', 'render').bytes.slice(); }
 
   draw(input, options) {
-    const drawn = this.#render(input, options, 'text', 'renderString');
-    const { text, missing } = drawn;  // read before the module is called again
-    const { symbol, blank } = this.#request(input, options);
-    return { text, missing: [...missing], lineUp: this.#library.lineUp(symbol, blank) };
+    const request = this.#request(input, options);
+    const { text, missing } = this.#render(request, 'text', 'renderString');  // read before the next call
+    return { text, missing: [...missing], lineUp: this.#library.lineUp(request.symbol, request.blank) };
   }
 
   // Where art of the symbol and the blank lines up once pasted.
   lineUp(symbol = this.#defaultSymbol, blank = DefaultBlank) {
-    checked('symbol', symbol, '字符串', (value) => typeof value === 'string');
-    checked('blank', blank, '字符串', (value) => typeof value === 'string');
-    return this.#library.lineUp(symbol, blank);
+    return this.#library.lineUp(checkedText('symbol', symbol), checkedText('blank', blank));
   }
 
   // The library's refusal of a size it has no font for.
@@ -168,13 +169,13 @@ class Quorvane {
   }
 
   #request(input, options = {}) {
-    checked('文字', input, '字符串', (value) => typeof value === 'string');
+    checkedText('文字', input);
     for (const name of Object.keys(options))
       if (!Options.includes(name)) throw invalid(`没有这个选项：${name}`);
     const { symbol = this.#defaultSymbol, blank = DefaultBlank, size = this.#library.sizes[0], wrap } = options;
     const layout = options.layout ?? (wrap === undefined ? 'line' : 'wrap');
-    checked('symbol', symbol, '字符串', (value) => typeof value === 'string');
-    checked('blank', blank, '字符串', (value) => typeof value === 'string');
+    checkedText('symbol', symbol);
+    checkedText('blank', blank);
     checked('size', size, '数', (value) => typeof value === 'number');
     checked('layout', layout, ` ${Layouts.join('、')} 之一`, (value) => Layouts.includes(value));
     if (wrap !== undefined && layout !== 'wrap') throw invalid(`wrap 只用于 layout: 'wrap'，不能与 '${layout}' 同用`);
@@ -186,9 +187,8 @@ class Quorvane {
       invert: options.invert ?? false, crop: options.crop ?? false };
   }
 
-  // Draws with the library's render or renderString.
-  #render(input, options, format, how) {
-    const request = this.#request(input, options);
+  // Draws the request with the library's render or renderString.
+  #render(request, format, how) {
     if (this.#library.sizes.includes(request.size)) this.#ensureFont(request.size);  // the library refuses others
     const drawn = this.#library[how](request, format);
     if (!drawn.generated) throw new QuorvaneError(codeOf(drawn.outcome), drawn.status);
