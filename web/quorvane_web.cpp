@@ -29,8 +29,8 @@ struct FetchedFont {
 
 FetchedFont fonts[2];  // 12 and 16 pixels
 
-// What the last call gave: the art's bytes, what the user is told, and the
-// characters the font lacks, as UTF-8.
+// What the last call gave: the art's bytes (and its UTF-16, when asked for),
+// what the user is told, and the characters the font lacks, as UTF-8.
 std::string art;
 std::vector<char16_t> artUtf16;
 std::string status;
