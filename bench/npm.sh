@@ -5,20 +5,21 @@
 #             through q.text), median of RUNS fresh processes; goal <= 20 ms
 #   per text  20,000 texts, each drawn alone by q.text (12 random ASCII
 #             letters; 6 random Chinese characters), against the native
-#             library's renderText on the same texts (bench/render_each);
-#             goal <= 3 x
-#   process   node drawing its first art, against an empty node -e '';
+#             library's renderText on the same texts (bench/render_each),
+#             the best of 3 runs of each taken in turn; goal <= 3 x
+#   process   node drawing its first art, against an empty node -e '',
+#             medians (a shared machine's other work spreads the means);
 #             goal <= 1.5 x
 #   memory    peak resident memory of node with the 12-pixel font after its
 #             first art, against the empty node; goal <= 1.5 x
 # and the packed sizes. Builds the packages (tools/build_web.sh) and the
 # native benchmark (build-release/); installs the packed file, which needs
 # nothing from the registry.
-#   bench/npm.sh [RUNS]   (default 20)
+#   bench/npm.sh [RUNS]   (default 30)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source tools/setup.sh
-runs=${1:-20}
+runs=${1:-30}
 
 quorvane_install_missing "${QUORVANE_PACKAGES[@]}" libbenchmark-dev hyperfine time
 tools/build_web.sh build-web >/dev/null
@@ -69,9 +70,14 @@ start=$(cd "$work" && for _ in $(seq "$runs"); do node first-art.mjs time; done 
 printf '%.1f ms (goal <= 20 ms: %s)\n' "$start" "$(verdict "$start" 20)"
 
 echo "== Per text: 20,000 texts each drawn alone =="
+best() { sort -n | head -1; }
 for texts in ascii chinese; do
-    native=$(build-release/bench/render_each "$work/$texts.txt")
-    package=$(cd "$work" && node per-text.mjs "$texts.txt")
+    for _ in 1 2 3; do
+        build-release/bench/render_each "$work/$texts.txt" >>"$work/$texts.native"
+        (cd "$work" && node per-text.mjs "$texts.txt") >>"$work/$texts.package"
+    done
+    native=$(best <"$work/$texts.native")
+    package=$(best <"$work/$texts.package")
     times=$(ratio "$package" "$native")
     echo "$texts: package $package ns, native $native ns, ${times} x (goal <= 3 x: $(verdict "$times" 3))"
 done
@@ -79,8 +85,8 @@ done
 echo "== Process: node drawing its first art against node -e '' =="
 (cd "$work" && hyperfine --warmup 3 --runs "$runs" --style basic --export-csv process.csv -N \
     -n empty "node -e ''" -n first-art "node first-art.mjs" >/dev/null)
-empty=$(awk -F, '$1 == "empty" { print $2 * 1000 }' "$work/process.csv")
-first=$(awk -F, '$1 == "first-art" { print $2 * 1000 }' "$work/process.csv")
+empty=$(awk -F, '$1 == "empty" { print $4 * 1000 }' "$work/process.csv")
+first=$(awk -F, '$1 == "first-art" { print $4 * 1000 }' "$work/process.csv")
 times=$(ratio "$first" "$empty")
 printf '%.1f ms against %.1f ms, %s x (goal <= 1.5 x: %s)\n' "$first" "$empty" "$times" "$(verdict "$times" 1.5)"
 
