@@ -43,6 +43,7 @@ const [font] = await Promise.all([
   fetch('quorvane.wasm').then((r) => r.arrayBuffer()),
   fetch('quorvane.js').then((r) => r.text()),
   fetch('app.mjs').then((r) => r.text()),
+  fetch('calls.mjs').then((r) => r.text()),
 ]);
 document.fonts.add(new FontFace('QuorvanePixel12', font));
 document.getElementById('art').textContent = ART;

@@ -12,9 +12,21 @@ namespace quorvane {
 
 constexpr const char* LibpngOutOfMemory = "无法写出 PNG 图片：libpng 内存不足";
 
-// The libpng write structures and one row of pixels. libpng reports an error
-// by jumping back to the setjmp of the call that failed; each call below
-// turns that into an exception once it is outside libpng.
+// Whether libpng's calls ran without an error: libpng reports one by jumping
+// back to the setjmp here. Nothing in this function unwinds or is unwound:
+// a setjmp and a C++ exception cannot share a function (WebAssembly's
+// exceptions refuse to compile it), so the caller throws.
+template <typename Calls>
+[[gnu::noinline]] bool ranInLibpng(png_structp png, const Calls& calls)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    calls();
+    return true;
+}
+
+// The libpng write structures and one row of pixels. Each call into libpng
+// below turns its error into an exception once it is outside libpng.
 class PngWriter::Encoder {
 public:
     Encoder(ByteSink& sink, const PictureSize& size, const PictureStyle& style)
@@ -28,17 +40,20 @@ public:
             png_destroy_write_struct(&png_, nullptr);
             throw PictureEncodingError(LibpngOutOfMemory);
         }
-        if (setjmp(png_jmpbuf(png_))) {
+        const auto rows = static_cast<png_uint_32>(size.rows * style.cellPixels);
+        const bool started = ranInLibpng(png_, [&] {
+            // The default limits stop at a million rows; a long vertical
+            // text goes past that well within PNG's own 31 bits.
+            png_set_user_limits(png_, 0x7FFFFFFF, 0x7FFFFFFF);
+            png_set_write_fn(png_, this, &Encoder::onWrite, nullptr);
+            png_set_IHDR(png_, info_, width_, rows, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            png_write_info(png_, info_);
+        });
+        if (!started) {
             png_destroy_write_struct(&png_, &info_);  // the destructor does not run for a constructor that throws
             fail();
         }
-        // The default limits stop at a million rows; a long vertical text
-        // goes past that well within PNG's own 31 bits.
-        png_set_user_limits(png_, 0x7FFFFFFF, 0x7FFFFFFF);
-        png_set_write_fn(png_, this, &Encoder::onWrite, nullptr);
-        png_set_IHDR(png_, info_, width_, static_cast<png_uint_32>(size.rows * style.cellPixels), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png_, info_);
     }
 
     ~Encoder() { png_destroy_write_struct(&png_, &info_); }
@@ -52,17 +67,18 @@ public:
             x = paint(x, block.inked(row, column) ? style_.ink : style_.paper);
         while (x < pixels_.size())
             x = paint(x, style_.paper);
-        if (setjmp(png_jmpbuf(png_)))
+        const bool written = ranInLibpng(png_, [&] {
+            for (int line = 0; line < style_.cellPixels; ++line)
+                png_write_row(png_, pixels_.data());
+        });
+        if (!written)
             fail();
-        for (int line = 0; line < style_.cellPixels; ++line)
-            png_write_row(png_, pixels_.data());
     }
 
     void end()
     {
-        if (setjmp(png_jmpbuf(png_)))
+        if (!ranInLibpng(png_, [&] { png_write_end(png_, nullptr); }))
             fail();
-        png_write_end(png_, nullptr);
     }
 
 private:

@@ -14,6 +14,8 @@
 #                  compiled with emscripten, one folder per source version
 #   FOLDER/wasm/   the library and web/'s module, with emcmake
 #   FOLDER/site/   the page, the module, the fonts, and .gz/.br copies
+#   FOLDER/npm/    the npm packages, quorvane-VERSION.tgz and
+#                  koishi-plugin-quorvane-VERSION.tgz, and their folders
 set -euo pipefail
 shopt -s inherit_errexit
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,6 +24,7 @@ cd "$root"
 source tools/setup.sh
 source tools/debian_source.sh
 quorvane_install_missing "${QUORVANE_WEB_PACKAGES[@]}"
+quorvane_install_missing_commands "${QUORVANE_NPM_COMMANDS[@]}"
 # Debian's emscripten runs its tools with Node, which does not search
 # Debian's own module folder unless told.
 export NODE_PATH=/usr/share/nodejs
@@ -92,7 +95,7 @@ build_module() {
         emcmake cmake -S . -B "$folder/wasm" -G Ninja "${arguments[@]}" >/dev/null
         echo "${arguments[*]}" >"$folder/wasm/configured"
     fi
-    cmake --build "$folder/wasm" --parallel "$jobs" --target quorvane_web >&2
+    cmake --build "$folder/wasm" --parallel "$jobs" --target quorvane_web quorvane_npm >&2
 }
 
 # compress FILE EARLIER: FILE.gz and FILE.br beside it, copied from the
@@ -131,6 +134,48 @@ assemble_site() {
     mv "$new" "$site"
 }
 
+# The project's version, from its one declaration (CMakeLists.txt's project()).
+project_version() {
+    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$folder/wasm/CMakeCache.txt"
+}
+
+# A package's folder: web/npm/NAME/ with the version written in, and what the
+# build adds; packed into FOLDER/npm/. npm pack reads nothing but the folder.
+assemble_package() {
+    local name=$1 version=$2 package=$folder/npm/$1
+    rm -rf "$package"
+    mkdir -p "$package"
+    cp -r "web/npm/$name/." "$package/"
+    cp LICENSE "$package/"
+    (cd "$package" && npm pkg set "version=$version")
+}
+
+pack_package() {
+    local name=$1 version=$2
+    rm -f "$folder/npm/$name"-[0-9]*.tgz
+    (cd "$folder/npm/$name" && npm pack --silent --pack-destination "$folder/npm" >/dev/null)
+}
+
+# The library's package: its module linked for Node and bundlers, the
+# page's calls and the fonts; the plugin's, depending on this version of it.
+assemble_packages() {
+    step "the npm packages"
+    local version
+    version=$(project_version)
+    assemble_package quorvane "$version"
+    local library=$folder/npm/quorvane
+    mkdir -p "$library/lib" "$library/fonts"
+    cp "$folder/wasm/web/quorvane_module.js" "$library/lib/quorvane_module.mjs"
+    cp "$folder/wasm/web/quorvane_module.wasm" "$library/lib/"
+    cp web/site/calls.mjs "$library/lib/"
+    cp resources/FZfixel12.ttf resources/FZfixel12.NOTICE resources/FZfixel16.ttf resources/FZfixel16.NOTICE \
+        "$library/fonts/"
+    pack_package quorvane "$version"
+    assemble_package koishi-plugin-quorvane "$version"
+    (cd "$folder/npm/koishi-plugin-quorvane" && npm pkg set "dependencies.quorvane=^$version")
+    pack_package koishi-plugin-quorvane "$version"
+}
+
 build_host_tools
 quorvane_source_apt "$folder/apt"
 zlib=$(quorvane_built_source zlib "$folder/deps/zlib" build_zlib)
@@ -138,4 +183,5 @@ png=$(quorvane_built_source libpng1.6 "$folder/deps/libpng" build_libpng "$zlib"
 freetype=$(quorvane_built_source freetype "$folder/deps/freetype" build_freetype "$zlib")
 build_module "$zlib" "$png" "$freetype"
 assemble_site
+assemble_packages
 echo "$folder/site"

@@ -34,6 +34,10 @@ QUORVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev dpkg-dev libxml2-dev)
 QUORVANE_WEB_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev libpng-dev unicode-data emscripten dpkg-dev
     brotli python3)
 QUORVANE_WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
+# Packing the npm packages and testing them in Node (emscripten brings
+# nodejs): commands rather than packages, as a nodejs from elsewhere carries
+# its own npm.
+QUORVANE_NPM_COMMANDS=(npm)
 
 # quorvane_announce MESSAGE
 # Tells what a long step is about to do; ./run redefines it to show the
@@ -57,6 +61,16 @@ quorvane_install_missing() {
     [ ${#missing[@]} -eq 0 ] && return 0
     quorvane_announce "Installing ${missing[*]}"
     quorvane_apt_get install "${missing[@]}"
+}
+
+# quorvane_install_missing_commands COMMAND...
+# The Debian package named as each command that is not on PATH.
+quorvane_install_missing_commands() {
+    local command missing=()
+    for command in "$@"; do
+        command -v "$command" >/dev/null || missing+=("$command")
+    done
+    [ ${#missing[@]} -eq 0 ] || quorvane_install_missing "${missing[@]}"
 }
 
 # quorvane_install_build_dependencies

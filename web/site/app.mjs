@@ -2,12 +2,9 @@
 // The page: draws the art with the library's WebAssembly module as the user
 // types, with the same options and bytes as quorvane-cli.
 import createQuorvane from './quorvane.js';
+import { connect } from './calls.mjs';
 
 const DefaultBlank = '\u3000';
-// The library's numbers for its enumerations (generation/quorvane.h).
-const Arrangement = { line: 0, wrap: 1, vertical: 2 };
-const Format = { text: 0, ansi: 1, svg: 2, png: 3 };
-const Generated = 0;  // Result::Generated; the others come with their messages
 const CopiedMessage = '已复制到粘贴板!';
 const decoder = new TextDecoder();
 
@@ -18,7 +15,7 @@ const view = {
   art: $('art'), status: $('status'), copy: $('copy'), share: $('share'), lineUp: $('line-up'),
 };
 
-let module;            // the library, once loaded
+let library;           // the library's calls, once its module is loaded
 const fonts = {};      // size -> promise of the font file's bytes, opened in the module and the page
 const openFonts = new Set();  // the sizes whose font the module has open
 let maxByteLength;     // the library's limits, from the module
@@ -48,10 +45,7 @@ function loadFont(size) {
       document.fonts.add(face);
       face.load().catch(() => {});  // the art is right without it, only drawn in another face
       await modulePromise;
-      withBytes(new Uint8Array(buffer), (pointer, length) => {
-        if (module._quorvane_open_font(size, pointer, length) !== 0)
-          throw new Error(module.UTF8ToString(module._quorvane_status()));
-      });
+      library.openFont(size, new Uint8Array(buffer));
       openFonts.add(size);
     })
     .catch((error) => {
@@ -59,79 +53,6 @@ function loadFont(size) {
       throw error;
     });
   return fonts[size];
-}
-
-// ---- Calling the module
-
-// Copies the bytes into the module's memory for the call.
-function withBytes(bytes, use) {
-  const pointer = module._malloc(bytes.length || 1);
-  try {
-    module.HEAPU8.set(bytes, pointer);
-    return use(pointer, bytes.length);
-  } finally {
-    module._free(pointer);
-  }
-}
-
-// UTF-8 as the library reads it. TextEncoder would turn half of a
-// surrogate pair (a broken paste) into U+FFFD, and emscripten's encoder
-// joins it with the next character: written as the three bytes it would
-// take instead, it is rejected by the library as not UTF-8.
-const encoder = new TextEncoder();
-const loneSurrogate = /\p{Surrogate}/u;  // in a u-mode expression, a pair is one character
-function utf8Of(text) {
-  if (!loneSurrogate.test(text)) return encoder.encode(text);
-  const bytes = [];
-  for (const character of text) {  // whole characters, or lone surrogates
-    const c = character.codePointAt(0);
-    if (c < 0x80) bytes.push(c);
-    else if (c < 0x800) bytes.push(0xC0 | c >> 6, 0x80 | c & 0x3F);
-    else if (c < 0x10000) bytes.push(0xE0 | c >> 12, 0x80 | c >> 6 & 0x3F, 0x80 | c & 0x3F);
-    else bytes.push(0xF0 | c >> 18, 0x80 | c >> 12 & 0x3F, 0x80 | c >> 6 & 0x3F, 0x80 | c & 0x3F);
-  }
-  return Uint8Array.from(bytes);
-}
-
-// The texts of a drawing go into one buffer in the module's memory, kept
-// from call to call and grown when a text needs more.
-let scratch = 0;
-let scratchSize = 0;
-
-function scratchOf(size) {
-  if (size > scratchSize) {
-    module._free(scratch);
-    scratchSize = Math.max(size, 2 * scratchSize, 256);
-    scratch = module._malloc(scratchSize);
-  }
-  return scratch;
-}
-
-// Writes the texts one after another into the module's memory; their
-// pointers and lengths, in pairs, as the module's functions take them.
-function placeTexts(texts) {
-  const encoded = texts.map(utf8Of);
-  let pointer = scratchOf(encoded.reduce((sum, bytes) => sum + bytes.length, 0));
-  return encoded.flatMap((bytes) => {
-    module.HEAPU8.set(bytes, pointer);
-    pointer += bytes.length;
-    return [pointer - bytes.length, bytes.length];
-  });
-}
-
-// The art of the text in a format, as quorvane-cli draws it with the same
-// options, and the text's length, in one call to the module: { result,
-// bytes, status, length }, length the text's CP936 bytes (-1 when it is not
-// UTF-8) and bytes a view of the module's memory, good until its next call.
-function render(options, format) {
-  const word = module._quorvane_render(...placeTexts([options.text, options.symbol, options.blank]),
-    options.size, Arrangement[options.arrangement], options.wrapBytes, options.invert ? 1 : 0,
-    options.crop ? 1 : 0, format) >>> 2;
-  // Read after the call: the module's memory may have grown, and its views with it.
-  const words = module.HEAPU32;
-  const bytesAt = (at) => module.HEAPU8.subarray(words[at], words[at] + words[at + 1]);
-  return { result: module.HEAP32[word], length: module.HEAP32[word + 1], bytes: bytesAt(word + 2),
-    status: decoder.decode(bytesAt(word + 4)) };
 }
 
 // ---- The options on the page, and in the address
@@ -231,9 +152,9 @@ function showArt(text, size) {
 }
 
 function draw(options) {
-  const drawn = render(options, Format.text);
+  const drawn = library.render(options, 'text');
   showCount(options, drawn.length);
-  showArt(drawn.result === Generated ? decoder.decode(drawn.bytes) : '', options.size);
+  showArt(drawn.generated ? decoder.decode(drawn.bytes) : '', options.size);
   setStatus(drawn.status);
 }
 
@@ -246,7 +167,7 @@ function redraw() {
   const options = currentOptions();
   const turn = ++drawing;
   updateAddressSoon();
-  if (!module) return Promise.resolve();
+  if (!library) return Promise.resolve();
   if (openFonts.has(options.size)) {
     draw(options);
     return Promise.resolve();
@@ -298,16 +219,16 @@ function fileNameOf(text, extension) {
 }
 
 const SavedFormats = {
-  png: { format: Format.png, type: 'image/png' },
-  svg: { format: Format.svg, type: 'image/svg+xml' },
-  txt: { format: Format.text, type: 'text/plain;charset=utf-8' },
+  png: { format: 'png', type: 'image/png' },
+  svg: { format: 'svg', type: 'image/svg+xml' },
+  txt: { format: 'text', type: 'text/plain;charset=utf-8' },
 };
 
 function save(extension) {
   const options = currentOptions();
   const { format, type } = SavedFormats[extension];
-  const drawn = render(options, format);
-  if (drawn.result !== Generated) {
+  const drawn = library.render(options, format);
+  if (!drawn.generated) {
     setStatus(drawn.status);
     return;
   }
@@ -367,7 +288,7 @@ function markSymbol() {
 // at all (the list's empty entries). A symbol from the address that is none
 // of them goes into the custom box.
 function buildSymbols() {
-  const presets = module.UTF8ToString(module._quorvane_preset_symbols()).split('\n');
+  const presets = library.presetSymbols();
   presetSymbols = presets;
   defaultSymbol = presets[0];
   symbol ??= defaultSymbol;
@@ -400,16 +321,12 @@ function buildSymbols() {
 const LineUpMarks = { 'everywhere': '✓', 'chinese-fonts': '中', 'monospace': '等', 'nowhere': '✗' };
 
 // The library's name of where art of the symbol and the blank lines up.
-// It reads NUL-terminated texts: one holding a NUL lines up nowhere.
 function lineUpOf(symbolText, blankText) {
-  if ((symbolText + blankText).includes('\0')) return 'nowhere';
-  const [symbolAt, , blankAt] = placeTexts([`${symbolText}\0`, `${blankText}\0`]);
-  return module.UTF8ToString(module._quorvane_line_up(symbolAt, blankAt));
+  return library.lineUp(symbolText, blankText);
 }
 
 function readLineUpMessages() {
-  lineUpMessages = new Map(module.UTF8ToString(module._quorvane_line_up_messages()).split('\n')
-    .map((line) => line.split('\t')));
+  lineUpMessages = library.lineUpMessages();
 }
 
 // Each preset button's mark, against the blank as it is now.
@@ -473,9 +390,8 @@ function showLineUp() {
 // ---- Start
 
 const modulePromise = createQuorvane().then((loaded) => {
-  module = loaded;
-  maxByteLength = module._quorvane_max_byte_length();
-  minWrapBytes = module._quorvane_min_wrap_bytes();
+  library = connect(loaded);
+  ({ maxByteLength, minWrapBytes } = library);
   view.wrapBytes.min = String(minWrapBytes);
   view.wrapBytes.max = String(maxByteLength);
 });
@@ -485,8 +401,8 @@ function start() {
   for (const input of document.querySelectorAll('input'))
     input.addEventListener('input', () => {
       if (input === view.customSymbol) markSymbol();
-      if (input === view.blank && module) markLineUps();
-      if ((input === view.customSymbol || input === view.blank) && module) showLineUp();
+      if (input === view.blank && library) markLineUps();
+      if ((input === view.customSymbol || input === view.blank) && library) showLineUp();
       redraw();
     });
   view.copy.addEventListener('click', copyArt);

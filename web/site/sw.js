@@ -4,7 +4,7 @@
 // fetches (the 16-pixel font) once it has been fetched. The build writes
 // the site's digest into the name, so a new site replaces the old files.
 const Kept = 'quorvane-@SITE_DIGEST@';
-const Files = ['./', 'index.html', 'style.css', 'app.mjs', 'quorvane.js', 'quorvane.wasm', 'FZfixel12.ttf',
+const Files = ['./', 'index.html', 'style.css', 'app.mjs', 'calls.mjs', 'quorvane.js', 'quorvane.wasm', 'FZfixel12.ttf',
   'manifest.webmanifest', 'icon.png', 'icon.svg'];
 
 self.addEventListener('install', (event) => {
