@@ -184,7 +184,7 @@ def main():
         shutil.copytree(site, served)
         for brotli in served.glob("*.br"):  # measured as gzip, which every host can serve
             brotli.unlink()
-        server = subprocess.Popen(["/usr/bin/python3", str(Root / "tools/serve_web.py"), str(served)],
+        server = subprocess.Popen(["/usr/bin/python3", str(Root / "tools/serve_web.py"), str(served), "0"],
                                   stdout=subprocess.PIPE, text=True)
         address = server.stdout.readline().strip()
         (served / "bare.html").write_text(BarePage)
