@@ -53,20 +53,36 @@ std::string_view bytesAt(const char* data, std::size_t length)
     return {data, length};
 }
 
-// Whether the text of a cell is short enough, as the command asks of -s and
-// --blank; otherwise the status says which is too long.
+// Whether the text of a cell can go into every line of the art, as the
+// command asks of -s and --blank: short enough, and with no line break or
+// tab; otherwise the status says what is wrong with which.
 bool fitsACell(std::string_view what, std::string_view cellText)
 {
-    if (cellText.size() <= quorvane::MaxCellTextBytes)
+    if (cellText.size() > quorvane::MaxCellTextBytes)
+        status = std::string(what) + "太长：最多 " + std::to_string(quorvane::MaxCellTextBytes) + " 个字节，而它有 " +
+                 std::to_string(cellText.size()) + " 个字节";
+    else if (cellText.find_first_of("\n\r\t") != std::string_view::npos)
+        status = std::string(what) + "不能含换行符、回车符或制表符";
+    else
         return true;
-    status = std::string(what) + "太长：最多 " + std::to_string(quorvane::MaxCellTextBytes) + " 个字节，而它有 " +
-             std::to_string(cellText.size()) + " 个字节";
+    return false;
+}
+
+// Whether a wrapped layout's width is one the command takes for --wrap.
+bool takesWrapBytes(const quorvane::Layout& layout)
+{
+    if (layout.arrangement != quorvane::Arrangement::Wrapped ||
+        (layout.wrapBytes >= quorvane::MinWrapBytes && layout.wrapBytes <= quorvane::MaxByteLength))
+        return true;
+    status = "每行的字节数须是 " + std::to_string(quorvane::MinWrapBytes) + " 到 " +
+             std::to_string(quorvane::MaxByteLength) + " 之间的整数";
     return false;
 }
 
 // Draws the text with the font of that size into `art` and `status`; the
-// Result's number, or -1 when no font of the size is open, the symbol or the
-// blank is too long or the picture cannot be made.
+// Result's number, or -1 when no font of the size is open, the command would
+// refuse the symbol, the blank or the wrap width, or the picture cannot be
+// made.
 int draw(int size, std::string_view text, const quorvane::Layout& layout, quorvane::Format format,
          const quorvane::ArtStyle& style)
 {
@@ -76,7 +92,7 @@ int draw(int size, std::string_view text, const quorvane::Layout& layout, quorva
         status = "字体还没有载入";
         return -1;
     }
-    if (!fitsACell("符号", style.symbol) || !fitsACell("空白处", style.blank))
+    if (!fitsACell("符号", style.symbol) || !fitsACell("空白处", style.blank) || !takesWrapBytes(layout))
         return -1;
     try {
         quorvane::Art drawn = quorvane::renderText(*fetched.font, text, layout, format, style);
