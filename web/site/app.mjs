@@ -307,13 +307,15 @@ function tellWhetherWider() {
 
 // ---- The art as pasted: in the reader's own font
 
-// Drawn once the frame with the new art is painted, not in the keystroke's
-// own frame: measuring it lays it out.
+// Drawn when the browser is idle after the frame with the new art, not in
+// the keystroke's own frame: measuring it lays it out. (Safari has no idle
+// callbacks: a moment later there.)
+const whenIdle = window.requestIdleCallback ?? ((then) => setTimeout(then, 50));
 let pastedPending = false;
 function showPastedSoon() {
   if (pastedPending) return;
   pastedPending = true;
-  requestAnimationFrame(() => setTimeout(showPasted));
+  whenIdle(showPasted, { timeout: 300 });
 }
 
 function showPasted() {
