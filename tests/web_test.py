@@ -405,6 +405,7 @@ def check_phone_width(page):
         const art = document.getElementById('art');
         const style = getComputedStyle(art);
         const size = parseFloat(style.fontSize);
+        const scale = art.getBoundingClientRect().width / art.offsetWidth;  // fitted to the screen
         const node = art.firstChild;
         const lines = [];
         let start = 0;
@@ -416,11 +417,11 @@ def check_phone_width(page):
             lines.push({cells: [...line].length, rows: rects.length, width: range.getBoundingClientRect().width});
             start += line.length + 1;
         }
-        return {size, lines, pageWidth: document.documentElement.scrollWidth};""")
+        return {size, scale, lines, pageWidth: document.documentElement.scrollWidth};""")
     check(layout["pageWidth"] <= 360, f"at 360 px the page is {layout['pageWidth']} px wide")
     for number, line in enumerate(layout["lines"], 1):
         check(line["rows"] == 1, f"at 360 px art line {number} takes {line['rows']} rows")
-        wanted = line["cells"] * layout["size"]
+        wanted = line["cells"] * layout["size"] * layout["scale"]
         check(abs(line["width"] - wanted) < 0.5,
               f"at 360 px art line {number} is {line['width']} px wide, not {wanted} ({line['cells']} cells)")
     check_touch_targets(page)
@@ -428,9 +429,11 @@ def check_phone_width(page):
 
 
 def frames(page):
-    """How wide the art's and the pasted art's frames are, and their content."""
-    return page.js("""return [...document.querySelectorAll('.art-frame')].map(
-        (frame) => ({client: frame.clientWidth, scroll: frame.scrollWidth}))""")
+    """How wide the art's and the pasted art's frames are inside, the art as
+    it is drawn in them, and what they scroll."""
+    return page.js("""return [...document.querySelectorAll('.art-frame')].map((frame) => ({
+        client: frame.clientWidth, drawn: frame.firstElementChild.getBoundingClientRect().width,
+        scroll: frame.scrollWidth}))""")
 
 
 def check_phone_fit(page):
@@ -443,7 +446,7 @@ def check_phone_fit(page):
     wider = page.driver.find_element("id", "wider")
     check(page.wait_for(wider.is_displayed, "the note"), "at 360 px no note that the art is wider than the screen")
     for number, frame in enumerate(frames(page), 1):
-        check(frame["scroll"] <= frame["client"], f"at 360 px art view {number} does not fit: {frame}")
+        check(frame["drawn"] <= frame["client"], f"at 360 px art view {number} does not fit: {frame}")
     page.driver.find_element("id", "real-size").click()
     page.wait_for(lambda: "滚动" in wider.text, "the note at the real size")
     check(all(frame["scroll"] > frame["client"] for frame in frames(page)),

@@ -107,6 +107,19 @@ compress() {
     fi
 }
 
+# The fonts of solid cells, one with each pixel font's metrics, written into
+# the stylesheet (2 KB each): the art is drawn with them from its first
+# frame, and there are no more files to fetch.
+inline_cell_fonts() {
+    local site=$1 size font
+    for size in 12 16; do
+        font=$site/QuorvaneCells$size.ttf
+        /usr/bin/python3 tools/make_cell_font.py resources/FZfixel$size.ttf "$font"
+        sed -i "s|url(QuorvaneCells$size.ttf)|url(data:font/ttf;base64,$(base64 -w0 "$font"))|" "$site/style.css"
+        rm "$font"
+    done
+}
+
 # The icons phones ask for: an installed app's at 192 and 512 pixels, the
 # maskable one (its matrix inside the circle a phone may cut it to) and the
 # home screen's on iOS, which rounds its corners itself.
@@ -129,6 +142,7 @@ assemble_site() {
     rm -rf "$new"
     mkdir -p "$new"
     cp web/site/* "$new/"
+    inline_cell_fonts "$new"
     cp "$folder/wasm/web/quorvane.js" "$folder/wasm/web/quorvane.wasm" "$new/"
     cp resources/FZfixel12.ttf resources/FZfixel16.ttf "$new/"
     cp resources/icons/quorvane.png "$new/icon.png"

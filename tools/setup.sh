@@ -31,9 +31,9 @@ QUORVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev dpkg-dev libxml2-dev)
 # (with the Unicode data they read), emscripten, dpkg-source for the source packages of its libraries, Brotli
 # for the compressed copies, Python for serving it (./run --web); its
 # browser test drives Debian's chromium with Selenium; librsvg2-bin renders
-# the icons phones ask for.
+# the icons phones ask for, fontTools makes the font of solid cells.
 QUORVANE_WEB_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev libpng-dev unicode-data emscripten dpkg-dev
-    brotli python3 librsvg2-bin)
+    brotli python3 librsvg2-bin python3-fonttools)
 QUORVANE_WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 
 # quorvane_announce MESSAGE

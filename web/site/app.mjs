@@ -231,7 +231,10 @@ let firstArtShown = false;
 function showArt(text, size) {
   shownArt = text;
   if (artText.data !== text) artText.data = text;
-  view.art.classList.toggle('size16', size === 16);
+  if (view.art.classList.contains('size16') !== (size === 16)) {
+    view.art.classList.toggle('size16', size === 16);
+    measureFrame();
+  }
   fitColumns(text);
   showPastedSoon();
   if (!firstArtShown && text !== '') {
@@ -271,36 +274,63 @@ function chooseArrangement(arrangement) {
 // ---- Fitting the art to the screen
 
 // The art in the pixel font is as wide as its longest line has cells (at
-// most one em each): the stylesheet scales it to the frame from that, in
-// the same frame as the text changes, with no layout read back.
-let fittedColumns = 0;
+// most one em each) and as high as it has lines. Fitted, it is scaled as a
+// whole to its frame, every line whole and still text to select and copy:
+// laid out at its own size and drawn smaller, which a keystroke that
+// changes its width lays out no differently, unlike a smaller font size.
+// The frame's width and the art's sizes are read when they change, never
+// in a keystroke.
+const artFrame = $('art-frame');
+const artSize = { columns: 0, lines: 0 };
+const frameSize = { width: 0, pixel: 0, padding: 0 };
+let artScale = 1;
+
+function measureFrame() {
+  const style = getComputedStyle(view.art);
+  frameSize.width = artFrame.clientWidth;
+  frameSize.pixel = parseFloat(style.getPropertyValue('--pixel'));
+  frameSize.padding = 2 * parseFloat(style.paddingLeft);
+  fitArt();
+}
+
 function fitColumns(text) {
   let columns = 1;
-  for (let start = 0; start < text.length;) {
+  let lines = 0;
+  for (let start = 0; start < text.length; ++lines) {
     const end = text.indexOf('\n', start);
     const stop = end < 0 ? text.length : end;
     columns = Math.max(columns, stop - start);
     start = stop + 1;
   }
-  if (columns !== fittedColumns) {
-    fittedColumns = columns;
-    view.art.style.setProperty('--columns', String(columns));
-  }
+  if (columns === artSize.columns && lines === artSize.lines) return;
+  artSize.columns = columns;
+  artSize.lines = lines;
+  fitArt();
+}
+
+function naturalWidth() {
+  return artSize.columns * frameSize.pixel + frameSize.padding;
+}
+
+function fitArt() {
+  const fitted = !view.realSize.checked;
+  const scale = fitted && frameSize.width > 0 ? Math.min(1, frameSize.width / naturalWidth()) : 1;
+  if (scale === artScale && fitted === view.views.classList.contains('fit')) return;
+  artScale = scale;
+  view.views.classList.toggle('fit', fitted);
+  view.art.style.transform = scale < 1 ? `scale(${scale})` : '';
+  artFrame.style.height = scale < 1 ? `${(artSize.lines * frameSize.pixel + frameSize.padding) * scale}px` : '';
 }
 
 function showRealSize() {
-  view.views.classList.toggle('fit', !view.realSize.checked);
+  fitArt();
   showPastedSoon();
 }
 
 // Whether the art at its own size is wider than its frame, and so shown
 // smaller, or scrolled.
 function tellWhetherWider() {
-  const frame = view.art.parentElement;
-  const pixel = parseFloat(getComputedStyle(view.art).getPropertyValue('--pixel'));
-  const padding = 2 * parseFloat(getComputedStyle(view.art).paddingLeft);
-  const wider = shownArt !== '' && fittedColumns * pixel + padding > frame.clientWidth + 0.5;
-  view.wider.hidden = !wider;
+  view.wider.hidden = shownArt === '' || naturalWidth() <= frameSize.width + 0.5;
   showText(view.wider, view.realSize.checked ? '点阵比屏幕宽，请左右滚动查看。'
     : '点阵比屏幕宽，已整体缩小到屏幕宽度（复制的仍是原样）。');
 }
@@ -641,6 +671,7 @@ function start() {
     });
   view.text.addEventListener('paste', pasteWithoutLineBreaks);
   view.realSize.addEventListener('change', showRealSize);
+  new ResizeObserver(measureFrame).observe(artFrame);
   view.pastedMonospace.addEventListener('change', showPastedSoon);
   for (const button of view.overLimit.querySelectorAll('button'))
     button.addEventListener('click', () => chooseArrangement(button.dataset.arrangement));
