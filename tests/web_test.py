@@ -156,6 +156,12 @@ def check_table(page):
     page.choose(12, "line", False, False)
 
 
+def check_first_view(page):
+    """An empty text box shows the art of an example and what to do, not an error."""
+    page.shows(command_art("点阵")[0], "the first view")
+    check(page.status().startswith("例："), f"the first view: status {page.status()!r}")
+
+
 def check_drawn_with_the_keystroke(page):
     """The art changes within the text box's input event, so the frame that
     shows a typed character shows its art too."""
@@ -556,6 +562,7 @@ def main():
         try:
             page.open()
             check(page.js("return document.documentElement.lang") == "zh-CN", "the page's lang")
+            check_first_view(page)
             check_drawn_with_the_keystroke(page)
             check_table(page)
             check_copy(page)
