@@ -306,20 +306,22 @@ PastedFonts = [
 ]
 
 
-def pasted_line_widths(page):
+def lines_of(page, element_id):
+    """Each line of an element's text as it is laid out: its cells, the rows
+    it takes and its width."""
     return page.js("""
-        const pasted = document.getElementById('pasted');
-        const node = pasted.firstChild;
-        const widths = [];
+        const node = document.getElementById(arguments[0]).firstChild;
+        const lines = [];
         let start = 0;
         for (const line of node.data.split('\\n').slice(0, -1)) {
             const range = document.createRange();
             range.setStart(node, start);
             range.setEnd(node, start + line.length);
-            widths.push(range.getBoundingClientRect().width);
+            lines.push({cells: [...line].length, rows: range.getClientRects().length,
+                        width: range.getBoundingClientRect().width});
             start += line.length + 1;
         }
-        return widths;""")
+        return lines;""", element_id)
 
 
 def check_pasted_view(page):
@@ -336,7 +338,7 @@ def check_pasted_view(page):
         check(page.wait_for(lambda: page.js("return document.getElementById('pasted').textContent") == expected,
                             what), f"{what}: the view shows other art")
         page.js("return document.fonts.ready")
-        widths = pasted_line_widths(page)
+        widths = [line["width"] for line in lines_of(page, "pasted")]
         check((max(widths) - min(widths) < 0.5) == lines_up, f"{what}: line widths {widths}")
         def report():
             return page.js("return document.getElementById('pasted-lines').textContent")
@@ -409,23 +411,11 @@ def check_phone_width(page):
     # in any face but the pixel font the symbol and the blank differ.
     layout = page.js("""
         const art = document.getElementById('art');
-        const style = getComputedStyle(art);
-        const size = parseFloat(style.fontSize);
-        const scale = art.getBoundingClientRect().width / art.offsetWidth;  // fitted to the screen
-        const node = art.firstChild;
-        const lines = [];
-        let start = 0;
-        for (const line of art.textContent.split('\\n').slice(0, -1)) {
-            const range = document.createRange();
-            range.setStart(node, start);
-            range.setEnd(node, start + line.length);
-            const rects = range.getClientRects();
-            lines.push({cells: [...line].length, rows: rects.length, width: range.getBoundingClientRect().width});
-            start += line.length + 1;
-        }
-        return {size, scale, lines, pageWidth: document.documentElement.scrollWidth};""")
+        return {size: parseFloat(getComputedStyle(art).fontSize),
+                scale: art.getBoundingClientRect().width / art.offsetWidth,  // fitted to the screen
+                pageWidth: document.documentElement.scrollWidth};""")
     check(layout["pageWidth"] <= 360, f"at 360 px the page is {layout['pageWidth']} px wide")
-    for number, line in enumerate(layout["lines"], 1):
+    for number, line in enumerate(lines_of(page, "art"), 1):
         check(line["rows"] == 1, f"at 360 px art line {number} takes {line['rows']} rows")
         wanted = line["cells"] * layout["size"] * layout["scale"]
         check(abs(line["width"] - wanted) < 0.5,

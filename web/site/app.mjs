@@ -210,6 +210,12 @@ function showText(element, text) {
   if (element.textContent !== text) element.textContent = text;
 }
 
+// Shows or hides an element only when that changes: setting the attribute
+// again, to the same value, has its style worked out again.
+function showElement(element, shown) {
+  if (element.hidden === shown) element.hidden = !shown;
+}
+
 const LimitHint = '（说明：汉字最多6个，英文字母最多12个）';
 const NoLimitHint = '（换行、竖排时不限长度）';
 
@@ -260,7 +266,7 @@ function showOutcome(options, drawn, example) {
   const over = drawn.result === TooLong;
   if (!over) showArt(drawn.result === Generated ? decoder.decode(drawn.bytes) : '', options.size);
   view.art.classList.toggle('stale', over && shownArt !== '');
-  view.overLimit.hidden = !over;
+  showElement(view.overLimit, over);
   if (over) setStatus(`${drawn.status}超出 ${drawn.length - maxByteLength} 个字节（横幅最多 ${maxByteLength} 个）` +
                       (shownArt === '' ? '' : '，下面仍是上一次的结果'));
   else setStatus(example && drawn.result === Generated ? ExamplePrompt : drawn.status);
@@ -330,7 +336,7 @@ function showRealSize() {
 // Whether the art at its own size is wider than its frame, and so shown
 // smaller, or scrolled.
 function tellWhetherWider() {
-  view.wider.hidden = shownArt === '' || naturalWidth() <= frameSize.width + 0.5;
+  showElement(view.wider, shownArt !== '' && naturalWidth() > frameSize.width + 0.5);
   showText(view.wider, view.realSize.checked ? '点阵比屏幕宽，请左右滚动查看。'
     : '点阵比屏幕宽，已整体缩小到屏幕宽度（复制的仍是原样）。');
 }
