@@ -498,7 +498,9 @@ def load_server_module():
 
 def check_first_visit(downloads):
     """A first visit, until the service worker keeps the page, asks the
-    server for each file once."""
+    server for each file once. Offline before 16 × 16 was ever chosen, the
+    page says in Chinese that its font comes online, and stays at 12 × 12
+    with the art of 12 × 12."""
     serve_web = load_server_module()
     asked = []
 
@@ -518,15 +520,22 @@ def check_first_visit(downloads):
             kept = page.wait_for(lambda: page.js("return navigator.serviceWorker.controller !== null"),
                                  "the service worker")
             check(kept, "a first visit: no service worker took the page")
-            # What the page fetches on its way: the 16-pixel font.
+            page.js("return navigator.serviceWorker.ready")
+            server.shutdown()
+            server.server_close()
             page.driver.find_element("css selector", "input[name=size][value='16']").click()
-            page.shows(command_art("中", ["--size", "16"])[0], "a first visit at 16")
+            offline = "16 × 16 的字体要在联网时第一次选用才会下载，现在连不上网，仍用 12 × 12。"
+            check(page.wait_for(lambda: page.status() == offline, "16 × 16 offline"),
+                  f"16 × 16 offline: status {page.status()!r}")
+            size = page.js("return document.querySelector('input[name=size]:checked').value")
+            check(size == "12" and page.art() == command_art("中")[0],
+                  f"16 × 16 offline: {size} chosen, art {page.art()!r}")
         finally:
             page.driver.quit()
             server.shutdown()
     twice = sorted({path for path in asked if asked.count(path) > 1})
     check(twice == [], f"a first visit fetched these more than once: {twice} (of {asked})")
-    for needed in ("/", "/app.mjs", "/quorvane.wasm", "/FZfixel12.ttf", "/FZfixel16.ttf"):
+    for needed in ("/", "/app.mjs", "/quorvane.wasm", "/FZfixel12.ttf"):
         check(needed in asked, f"a first visit never fetched {needed}")
 
 

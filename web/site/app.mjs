@@ -37,10 +37,16 @@ function fontFileName(size) {
   return `FZfixel${size}.ttf`;
 }
 
+// A file that could not be fetched at all: offline, or the server gone.
+class Unreachable extends Error {}
+
 // Fetches the font of that size the first time it is asked for; the same
 // bytes open in the library and become the display face of the art.
 function loadFont(size) {
   fonts[size] ??= fetch(fontFileName(size))
+    .catch(() => {
+      throw new Unreachable('连不上网');  // the browser's own reason is in English
+    })
     .then((response) => {
       if (!response.ok) throw new Error(`${fontFileName(size)}：${response.status}`);
       return response.arrayBuffer();
@@ -427,9 +433,9 @@ function fontMissing(size, error) {
     return;
   }
   document.querySelector('input[name="size"][value="12"]').checked = true;
-  redraw().then(() => setStatus(navigator.onLine
-    ? `${size} × ${size} 的字体无法载入（${error.message}），仍用 12 × 12。`
-    : `${size} × ${size} 的字体要在联网时第一次选用才会下载，现在离线，仍用 12 × 12。`));
+  redraw().then(() => setStatus(error instanceof Unreachable
+    ? `${size} × ${size} 的字体要在联网时第一次选用才会下载，现在${error.message}，仍用 12 × 12。`
+    : `${size} × ${size} 的字体无法载入（${error.message}），仍用 12 × 12。`));
 }
 
 // ---- Copying, saving, sharing
