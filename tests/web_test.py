@@ -465,6 +465,49 @@ def check_touch_targets(page):
     check(small == [], f"targets smaller than 44 × 44 px: {small}")
 
 
+# Each visible text's contrast with the colour behind it (WCAG's ratio of
+# relative luminances), the lowest first.
+Contrasts = """
+    const channels = (color) => color.match(/[\\d.]+/g).map(Number);
+    const luminance = (color) => {
+        const [r, g, b] = channels(color).slice(0, 3).map((c) => {
+            c /= 255;
+            return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const behind = (element) => {
+        for (let at = element; at; at = at.parentElement) {
+            const color = getComputedStyle(at).backgroundColor;
+            const parts = channels(color);
+            if (parts.length === 3 || parts[3] === 1) return color;
+        }
+        return 'rgb(255, 255, 255)';
+    };
+    const texts = [...document.querySelectorAll('body *')].filter((element) =>
+        element.getClientRects().length > 0 &&
+        [...element.childNodes].some((node) => node.nodeType === Node.TEXT_NODE && node.data.trim() !== ''));
+    return texts.map((element) => {
+        const [a, b] = [luminance(getComputedStyle(element).color), luminance(behind(element))];
+        return {what: element.id || element.textContent.trim().slice(0, 20),
+                ratio: (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05)};
+    }).sort((x, y) => x.ratio - y.ratio);"""
+
+
+def check_contrast(page):
+    """Every text at 4.5:1 or more against its background in both themes,
+    with the over-limit count and a line-up warning shown."""
+    page.type_text("点阵字符画像好")
+    page.set_value("custom-symbol", "#")
+    for scheme in ("light", "dark"):
+        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                    {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        low = [text for text in page.js(Contrasts) if text["ratio"] < 4.5]
+        check(low == [], f"in the {scheme} theme texts below 4.5:1: {low}")
+    page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+    page.set_value("custom-symbol", "")
+
+
 def png_size(data):
     check(data[:8] == b"\x89PNG\r\n\x1a\n", "an icon is no PNG")
     return struct.unpack(">II", data[16:24])
@@ -569,6 +612,7 @@ def main():
             check_bad_input(page)
             check_line_up(page)
             check_over_limit(page)
+            check_contrast(page)
             check_pasted_view(page)
             check_phone_width(page)
             check_shared_address(page)
