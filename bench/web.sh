@@ -6,9 +6,9 @@
 #   (b) the same for a limit page that fetches the same files and shows the
 #       same art precomputed; goal (a) <= 1.3 x (b)
 #   (c) bytes transferred before the first art; goal <= 700 kB
-#   (d) keystroke to the new art painted; goal <= 16 ms (one frame), and
-#       the art in the same frame as the text box's echo of the key; beside
-#       it the same for a bare text box, the browser's own share
+#   (d) keystroke to the new art painted, and the art in the same frame as
+#       the text box's echo of the key; beside it the same for a bare text
+#       box, the browser's own share; goal: the page's at most 1.15 x that
 # Builds the page first (tools/build_web.sh) and serves it as ./run --web
 # does, gzip-compressed.
 #   bench/web.sh [RUNS]

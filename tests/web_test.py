@@ -11,17 +11,25 @@ event; copy puts it on the clipboard, the PNG, SVG and TXT downloads equal
 the command's files, a shared address restores the art, bad input gets the
 library's messages, each preset and a typed symbol tell where they line
 up as the command does, at phone width no art line wraps and every cell is
-as wide as the next, and the page works offline once visited.
+as wide as the next while the art fits the screen, the view of the art as
+pasted tells in which fonts its lines drift, over the limit the last art
+stays, controls are large enough for a finger, the manifest has the icons
+phones ask for, a first visit fetches each file once, and the page works
+offline once visited.
 Exits 77 (skipped) when the site has not been built.
 """
+import importlib.util
 import json
 import os
 import pathlib
 import subprocess
 import sys
+import struct
 import tempfile
+import threading
 import time
 import urllib.parse
+import urllib.request
 
 Skipped = 77
 Root = pathlib.Path(__file__).resolve().parent.parent
@@ -36,6 +44,7 @@ from selenium import webdriver  # noqa: E402  (python3-selenium; only needed pas
 from selenium.common.exceptions import TimeoutException  # noqa: E402
 from selenium.webdriver.chrome.options import Options  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 failures = []
@@ -96,6 +105,14 @@ class Page:
         box.clear()
         box.send_keys(text)
 
+    def paste_text(self, text):
+        """Pastes a text into the text box, from the clipboard."""
+        self.driver.execute_async_script(
+            "navigator.clipboard.writeText(arguments[0]).then(arguments[1], arguments[1]);", text)
+        box = self.driver.find_element("id", "text")
+        box.clear()
+        box.send_keys(Keys.CONTROL, "v")
+
     def set_value(self, element_id, value):
         """As a paste does: the value at once, then one input event."""
         self.js("const box = document.getElementById(arguments[0]); box.value = arguments[1];"
@@ -137,6 +154,12 @@ def check_table(page):
                 page.shows(expected, what)
                 check(note in page.status(), f"{what}: status {page.status()!r} lacks the command's {note!r}")
     page.choose(12, "line", False, False)
+
+
+def check_first_view(page):
+    """An empty text box shows the art of an example and what to do, not an error."""
+    page.shows(command_art("点阵")[0], "the first view")
+    check(page.status().startswith("例："), f"the first view: status {page.status()!r}")
 
 
 def check_drawn_with_the_keystroke(page):
@@ -193,12 +216,14 @@ def check_bad_input(page):
     started = time.monotonic()
     page.set_value("text", long_text)
     too_long = "转换字符长度超出限制，请重试！"
-    check(page.wait_for(lambda: page.status() == too_long, "10,000 characters", seconds=5),
-          f"10,000 characters: status {page.status()!r}")
+    check(page.wait_for(lambda: page.status().startswith(too_long + "超出 19988 个字节"), "10,000 characters",
+                        seconds=5), f"10,000 characters: status {page.status()!r}")
     check(time.monotonic() - started < 5, "10,000 characters took 5 s or more")
     check(count(page) == "20000 / 12 字节", f"the count of 10,000 characters: {count(page)!r}")
     page.set_value("text", "中\nA")  # a text box keeps no line breaks
-    page.shows(command_art("中A")[0], "a pasted line break")
+    page.shows(command_art("中A")[0], "a line break in the value")
+    page.paste_text("中\nA\r\nB")  # where a paste would make them spaces
+    page.shows(command_art("中AB")[0], "pasted line breaks")
     # Half of a surrogate pair, as a broken paste leaves it (JSON cannot carry it).
     page.js("const box = document.getElementById('text'); box.value = '中' + String.fromCharCode(0xD800) + 'A';"
             "box.dispatchEvent(new Event('input', {bubbles: true}));")
@@ -217,6 +242,110 @@ def check_bad_input(page):
     check(page.art() == "", "a 1 KB symbol: art shown")
     shown, told = command_art("A", ["-s", symbol])
     check(shown == "" and told.startswith("-s 的值太长：最多 64 个字节"), f"a 1 KB symbol: the command told {told!r}")
+    page.set_value("custom-symbol", "")
+    check_refused_as_the_command_refuses(page)
+
+
+# What the command refuses, the page refuses with the same words: (the
+# page's box, its value, the command's option, the page's message, the
+# command's).
+Refused = [("custom-symbol", "\t", "-s", "符号不能含换行符、回车符或制表符", "-s 的值不能含换行符、回车符或制表符"),
+           ("blank", "。\t", "--blank", "空白处不能含换行符、回车符或制表符",
+            "--blank 的值不能含换行符、回车符或制表符"),
+           *[("wrap-bytes", value, "--wrap", "每行的字节数须是 2 到 12 之间的整数", "--wrap 的值须是 2 到 12 之间的整数")
+             for value in ("0", "1", "-5", "2.5", "13", "99", "")]]
+
+
+def check_refused_as_the_command_refuses(page):
+    page.driver.find_element("css selector", "input[name=arrangement][value='wrap']").click()
+    for box, value, option, message, command_message in Refused:
+        original = page.js("return document.getElementById(arguments[0]).value", box)
+        page.set_value(box, value)
+        what = f"{value!r} in {box}"
+        check(page.wait_for(lambda: page.status() == message, what, seconds=5), f"{what}: status {page.status()!r}")
+        check(page.art() == "", f"{what}: art shown")
+        shown, told = command_art("A", [option, value] if value else [option, ""])
+        check(shown == "" and told.startswith(command_message), f"{what}: the command told {told!r}")
+        page.set_value(box, original)
+    page.driver.find_element("css selector", "input[name=arrangement][value='line']").click()
+
+
+def check_over_limit(page):
+    """A seventh character keeps the six's art, says by how much it is over,
+    and one tap on 换行 draws it."""
+    six = "点阵字符画像"
+    page.type_text(six)
+    expected, _ = command_art(six)
+    page.shows(expected, "six hanzi")
+    page.driver.find_element("id", "text").send_keys("好")
+    check(page.wait_for(lambda: "超出 2 个字节" in page.status(), "the seventh character"),
+          f"a seventh character: status {page.status()!r}")
+    check(page.art() == expected, "a seventh character: the last art is not kept")
+    offer = page.driver.find_element("css selector", "#over-limit button[data-arrangement=wrap]")
+    check(offer.is_displayed(), "a seventh character: no 换行 offered")
+    check("汉字最多6个" in page.js("return document.getElementById('limit').textContent"),
+          "the banner's limit hint")
+    offer.click()
+    wrap = page.js("return document.getElementById('wrap-bytes').value")
+    page.shows(command_art(six + "好", ["--wrap", wrap])[0], "换行 offered over the limit")
+    check("汉字最多6个" not in page.js("return document.getElementById('limit').textContent"),
+          "the limit hint stays when 换行 has no limit")
+    check(not offer.is_displayed(), "the 换行 offer stays once taken")
+    page.driver.find_element("css selector", "input[name=arrangement][value='line']").click()
+
+
+# The view of the art as pasted, in a font: (its font, or the monospace box
+# ticked, the symbol, whether every line is as wide). ▇ is ambiguous-width:
+# as wide as the ideographic space in Noto Sans CJK, narrower in WenQuanYi
+# Micro Hei and in a monospace face; 回 is wide in both Chinese faces.
+PastedFonts = [
+    ('"Noto Sans CJK SC"', "▇", True),
+    ('"WenQuanYi Micro Hei"', "▇", False),
+    ('"WenQuanYi Micro Hei"', "回", True),
+    ("monospace", "▇", False),
+]
+
+
+def lines_of(page, element_id):
+    """Each line of an element's text as it is laid out: its cells, the rows
+    it takes and its width."""
+    return page.js("""
+        const node = document.getElementById(arguments[0]).firstChild;
+        const lines = [];
+        let start = 0;
+        for (const line of node.data.split('\\n').slice(0, -1)) {
+            const range = document.createRange();
+            range.setStart(node, start);
+            range.setEnd(node, start + line.length);
+            lines.push({cells: [...line].length, rows: range.getClientRects().length,
+                        width: range.getBoundingClientRect().width});
+            start += line.length + 1;
+        }
+        return lines;""", element_id)
+
+
+def check_pasted_view(page):
+    monospace = page.driver.find_element("id", "pasted-monospace")
+    for font, symbol, lines_up in PastedFonts:
+        what = f"as pasted in {font} with {symbol}"
+        if (font == "monospace") != monospace.is_selected():
+            monospace.click()
+        page.js("document.getElementById('pasted').style.fontFamily = arguments[0]",
+                "" if font == "monospace" else font)
+        page.set_value("custom-symbol", symbol)
+        page.type_text("中A")
+        expected, _ = command_art("中A", ["-s", symbol])
+        check(page.wait_for(lambda: page.js("return document.getElementById('pasted').textContent") == expected,
+                            what), f"{what}: the view shows other art")
+        page.js("return document.fonts.ready")
+        widths = [line["width"] for line in lines_of(page, "pasted")]
+        check((max(widths) - min(widths) < 0.5) == lines_up, f"{what}: line widths {widths}")
+        def report():
+            return page.js("return document.getElementById('pasted-lines').textContent")
+        check(page.wait_for(lambda: ("每行一样宽" in report()) == lines_up, what),
+              f"{what}: the view tells {report()!r}")
+    page.js("document.getElementById('pasted').style.fontFamily = ''")
+    monospace.click()
     page.set_value("custom-symbol", "")
 
 
@@ -273,6 +402,7 @@ def check_line_up(page):
 def check_phone_width(page):
     page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                 {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+    check_phone_fit(page)
     page.type_text("点阵字符画A")
     expected, _ = command_art("点阵字符画A")
     page.shows(expected, "at 360 px")
@@ -281,27 +411,175 @@ def check_phone_width(page):
     # in any face but the pixel font the symbol and the blank differ.
     layout = page.js("""
         const art = document.getElementById('art');
-        const style = getComputedStyle(art);
-        const size = parseFloat(style.fontSize);
-        const node = art.firstChild;
-        const lines = [];
-        let start = 0;
-        for (const line of art.textContent.split('\\n').slice(0, -1)) {
-            const range = document.createRange();
-            range.setStart(node, start);
-            range.setEnd(node, start + line.length);
-            const rects = range.getClientRects();
-            lines.push({cells: [...line].length, rows: rects.length, width: range.getBoundingClientRect().width});
-            start += line.length + 1;
-        }
-        return {size, lines, pageWidth: document.documentElement.scrollWidth};""")
+        return {size: parseFloat(getComputedStyle(art).fontSize),
+                scale: art.getBoundingClientRect().width / art.offsetWidth,  // fitted to the screen
+                pageWidth: document.documentElement.scrollWidth};""")
     check(layout["pageWidth"] <= 360, f"at 360 px the page is {layout['pageWidth']} px wide")
-    for number, line in enumerate(layout["lines"], 1):
+    for number, line in enumerate(lines_of(page, "art"), 1):
         check(line["rows"] == 1, f"at 360 px art line {number} takes {line['rows']} rows")
-        wanted = line["cells"] * layout["size"]
+        wanted = line["cells"] * layout["size"] * layout["scale"]
         check(abs(line["width"] - wanted) < 0.5,
               f"at 360 px art line {number} is {line['width']} px wide, not {wanted} ({line['cells']} cells)")
+    check_touch_targets(page)
     page.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def frames(page):
+    """How wide the art's and the pasted art's frames are inside, the art as
+    it is drawn in them, and what they scroll."""
+    return page.js("""return [...document.querySelectorAll('.art-frame')].map((frame) => ({
+        client: frame.clientWidth, drawn: frame.firstElementChild.getBoundingClientRect().width,
+        scroll: frame.scrollWidth}))""")
+
+
+def check_phone_fit(page):
+    """A six-hanzi banner fits a 360 px screen whole, scaled down, and says
+    so; at its real size its frame scrolls."""
+    six = "点阵字符画像"
+    page.type_text(six)
+    page.shows(command_art(six)[0], "six hanzi at 360 px")
+    page.js("return document.fonts.ready")
+    wider = page.driver.find_element("id", "wider")
+    check(page.wait_for(wider.is_displayed, "the note"), "at 360 px no note that the art is wider than the screen")
+    for number, frame in enumerate(frames(page), 1):
+        check(frame["drawn"] <= frame["client"], f"at 360 px art view {number} does not fit: {frame}")
+    page.driver.find_element("id", "real-size").click()
+    page.wait_for(lambda: "滚动" in wider.text, "the note at the real size")
+    check(all(frame["scroll"] > frame["client"] for frame in frames(page)),
+          f"at the real size the art's frames do not scroll: {frames(page)}")
+    size = page.js("return getComputedStyle(document.getElementById('art')).fontSize")
+    check(size == "12px", f"the real size draws at {size}")
+    page.driver.find_element("id", "real-size").click()
+
+
+def check_touch_targets(page):
+    """Buttons, symbol buttons and the labels of radios and checkboxes at
+    least 44 × 44 px at phone width."""
+    small = page.js("""
+        const targets = [...document.querySelectorAll('button, label:has(input[type=radio]),'
+                                                      + 'label:has(input[type=checkbox])')];
+        return targets.filter((target) => target.getClientRects().length > 0).map((target) => {
+            const box = target.getBoundingClientRect();
+            return {what: target.textContent.trim() || target.outerHTML, width: box.width, height: box.height};
+        }).filter((box) => box.width < 44 || box.height < 44);""")
+    check(small == [], f"targets smaller than 44 × 44 px: {small}")
+
+
+# Each visible text's contrast with the colour behind it (WCAG's ratio of
+# relative luminances), the lowest first.
+Contrasts = """
+    const channels = (color) => color.match(/[\\d.]+/g).map(Number);
+    const luminance = (color) => {
+        const [r, g, b] = channels(color).slice(0, 3).map((c) => {
+            c /= 255;
+            return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const behind = (element) => {
+        for (let at = element; at; at = at.parentElement) {
+            const color = getComputedStyle(at).backgroundColor;
+            const parts = channels(color);
+            if (parts.length === 3 || parts[3] === 1) return color;
+        }
+        return 'rgb(255, 255, 255)';
+    };
+    const texts = [...document.querySelectorAll('body *')].filter((element) =>
+        element.getClientRects().length > 0 &&
+        [...element.childNodes].some((node) => node.nodeType === Node.TEXT_NODE && node.data.trim() !== ''));
+    return texts.map((element) => {
+        const [a, b] = [luminance(getComputedStyle(element).color), luminance(behind(element))];
+        return {what: element.id || element.textContent.trim().slice(0, 20),
+                ratio: (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05)};
+    }).sort((x, y) => x.ratio - y.ratio);"""
+
+
+def check_contrast(page):
+    """Every text at 4.5:1 or more against its background in both themes,
+    with the over-limit count and a line-up warning shown."""
+    page.type_text("点阵字符画像好")
+    page.set_value("custom-symbol", "#")
+    for scheme in ("light", "dark"):
+        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                    {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        low = [text for text in page.js(Contrasts) if text["ratio"] < 4.5]
+        check(low == [], f"in the {scheme} theme texts below 4.5:1: {low}")
+    page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+    page.set_value("custom-symbol", "")
+
+
+def png_size(data):
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "an icon is no PNG")
+    return struct.unpack(">II", data[16:24])
+
+
+def check_icons(address):
+    """The manifest's icons of 192 and 512 px and a maskable one, and the
+    home screen's icon on iOS, each a PNG of the size it says."""
+    def fetched(name):
+        with urllib.request.urlopen(urllib.parse.urljoin(address, name)) as response:
+            return response.read()
+    icons = json.loads(fetched("manifest.webmanifest"))["icons"]
+    wanted = {("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")}
+    offered = {(icon["sizes"], icon.get("purpose", "any")) for icon in icons if icon["type"] == "image/png"}
+    check(wanted <= offered, f"the manifest's PNG icons: {sorted(offered)}")
+    for icon in icons:
+        if icon["type"] == "image/png":
+            width, height = png_size(fetched(icon["src"]))
+            check(icon["sizes"] == f"{width}x{height}", f"{icon['src']} is {width}x{height}, not {icon['sizes']}")
+    page = fetched("").decode()
+    check('<link rel="apple-touch-icon" href="apple-touch-icon.png">' in page, "no apple-touch-icon")
+    check(png_size(fetched("apple-touch-icon.png")) == (180, 180), "the apple-touch-icon is not 180 px")
+
+
+def load_server_module():
+    spec = importlib.util.spec_from_file_location("serve_web", Root / "tools/serve_web.py")
+    server = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(server)
+    return server
+
+
+def check_first_visit(downloads):
+    """A first visit, until the service worker keeps the page, asks the
+    server for each file once. Offline before 16 × 16 was ever chosen, the
+    page says in Chinese that its font comes online, and stays at 12 × 12
+    with the art of 12 × 12."""
+    serve_web = load_server_module()
+    asked = []
+
+    class Counting(serve_web.Handler):
+        def send_head(self):
+            asked.append(urllib.parse.urlsplit(self.path).path)
+            return super().send_head()
+
+    def handler(*args, **kwargs):
+        return Counting(*args, directory=str(site), **kwargs)
+
+    with serve_web.http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler) as server:
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        page = Page(f"http://127.0.0.1:{server.server_address[1]}/", downloads)
+        try:
+            page.open("?text=%E4%B8%AD")
+            kept = page.wait_for(lambda: page.js("return navigator.serviceWorker.controller !== null"),
+                                 "the service worker")
+            check(kept, "a first visit: no service worker took the page")
+            page.js("return navigator.serviceWorker.ready")
+            server.shutdown()
+            server.server_close()
+            page.driver.find_element("css selector", "input[name=size][value='16']").click()
+            offline = "16 × 16 的字体要在联网时第一次选用才会下载，现在连不上网，仍用 12 × 12。"
+            check(page.wait_for(lambda: page.status() == offline, "16 × 16 offline"),
+                  f"16 × 16 offline: status {page.status()!r}")
+            size = page.js("return document.querySelector('input[name=size]:checked').value")
+            check(size == "12" and page.art() == command_art("中")[0],
+                  f"16 × 16 offline: {size} chosen, art {page.art()!r}")
+        finally:
+            page.driver.quit()
+            server.shutdown()
+    twice = sorted({path for path in asked if asked.count(path) > 1})
+    check(twice == [], f"a first visit fetched these more than once: {twice} (of {asked})")
+    for needed in ("/", "/app.mjs", "/quorvane.wasm", "/FZfixel12.ttf"):
+        check(needed in asked, f"a first visit never fetched {needed}")
 
 
 def check_offline(page, server):
@@ -326,18 +604,24 @@ def main():
         try:
             page.open()
             check(page.js("return document.documentElement.lang") == "zh-CN", "the page's lang")
+            check_first_view(page)
             check_drawn_with_the_keystroke(page)
             check_table(page)
             check_copy(page)
             check_downloads(page, downloads, scratch)
             check_bad_input(page)
             check_line_up(page)
+            check_over_limit(page)
+            check_contrast(page)
+            check_pasted_view(page)
             check_phone_width(page)
             check_shared_address(page)
+            check_icons(address)
             check_offline(page, server)
         finally:
             page.driver.quit()
             server.kill()
+        check_first_visit(downloads)
     if failures:
         print(json.dumps(failures, ensure_ascii=False, indent=1))
         sys.exit(1)

@@ -110,6 +110,31 @@ compress() {
     fi
 }
 
+# The fonts of solid cells, one with each pixel font's metrics, written into
+# the stylesheet (2 KB each): the art is drawn with them from its first
+# frame, and there are no more files to fetch.
+inline_cell_fonts() {
+    local site=$1 size font
+    for size in 12 16; do
+        font=$site/QuorvaneCells$size.ttf
+        /usr/bin/python3 tools/make_cell_font.py resources/FZfixel$size.ttf "$font"
+        sed -i "s|url(QuorvaneCells$size.ttf)|url(data:font/ttf;base64,$(base64 -w0 "$font"))|" "$site/style.css"
+        rm "$font"
+    done
+}
+
+# The icons phones ask for: an installed app's at 192 and 512 pixels, the
+# maskable one (its matrix inside the circle a phone may cut it to) and the
+# home screen's on iOS, which rounds its corners itself.
+render_phone_icons() {
+    local site=$1 size
+    for size in 192 512; do
+        rsvg-convert --width $size --height $size --output "$site/icon-$size.png" resources/icons/quorvane.svg
+    done
+    rsvg-convert --width 512 --height 512 --output "$site/icon-maskable-512.png" resources/icons/quorvane-maskable.svg
+    rsvg-convert --width 180 --height 180 --output "$site/apple-touch-icon.png" resources/icons/quorvane-maskable.svg
+}
+
 # The site: what web/site/ has, the module, the two fonts and the icon,
 # each text file with a gzip and a Brotli copy for hosts that serve those.
 # The service worker is named after the site's digest, so that a changed
@@ -120,10 +145,12 @@ assemble_site() {
     rm -rf "$new"
     mkdir -p "$new"
     cp web/site/* "$new/"
+    inline_cell_fonts "$new"
     cp "$folder/wasm/web/quorvane.js" "$folder/wasm/web/quorvane.wasm" "$new/"
     cp resources/FZfixel12.ttf resources/FZfixel16.ttf "$new/"
     cp resources/icons/quorvane.png "$new/icon.png"
     cp resources/icons/quorvane.svg "$new/icon.svg"
+    render_phone_icons "$new"
     digest=$(cd "$new" && cat -- * | sha256sum | cut -c1-16)
     sed -i "s/@SITE_DIGEST@/$digest/" "$new/sw.js"
     for file in "$new"/*; do

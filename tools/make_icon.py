@@ -6,8 +6,12 @@ renders it to the PNG sizes of the icon theme with rsvg-convert.
 
 Standard library only, so that the icon can be remade on any machine:
     python3 tools/make_icon.py [resources/icons/quorvane.svg]
+    python3 tools/make_icon.py --maskable resources/icons/quorvane-maskable.svg
 The window carries a 128-pixel rendering of it in its resources:
     rsvg-convert -w 128 -h 128 resources/icons/quorvane.svg -o resources/icons/quorvane.png
+The maskable one is for phones, which cut an app's icon to a shape of their
+own (a circle, a squircle): the tile fills the square and the matrix stays
+inside the circle every such shape keeps (four fifths of the side across).
 """
 import sys
 from pathlib import Path
@@ -43,7 +47,22 @@ def dots(ink):
                    for col, mark in enumerate(line) if (mark == "#") == ink)
 
 
-def svg():
+MASKABLE_SCALE = 0.64  # the matrix's 108-unit square within the safe circle's 102
+
+
+def matrix(maskable):
+    paths = f"""  <path fill="#fff" fill-opacity="0.16" d="{dots(False)}"/>
+  <path fill="#fff" d="{dots(True)}"/>
+"""
+    if not maskable:
+        return paths
+    middle = SIZE // 2
+    return (f'  <g transform="translate({middle} {middle}) scale({MASKABLE_SCALE}) translate(-{middle} -{middle})">\n'
+            f"{paths}  </g>\n")
+
+
+def svg(maskable=False):
+    corner = 0 if maskable else CORNER
     return f"""<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" viewBox="0 0 {SIZE} {SIZE}">
   <defs>
     <linearGradient id="tile" x1="0" y1="0" x2="0" y2="1">
@@ -51,18 +70,19 @@ def svg():
       <stop offset="1" stop-color="{TILE_BOTTOM}"/>
     </linearGradient>
   </defs>
-  <rect width="{SIZE}" height="{SIZE}" rx="{CORNER}" fill="url(#tile)"/>
-  <path fill="#fff" fill-opacity="0.16" d="{dots(False)}"/>
-  <path fill="#fff" d="{dots(True)}"/>
-</svg>
+  <rect width="{SIZE}" height="{SIZE}" rx="{corner}" fill="url(#tile)"/>
+{matrix(maskable)}</svg>
 """
 
 
 def main():
-    if len(sys.argv) > 2:
-        sys.exit("usage: make_icon.py [OUTPUT.svg]")
-    output = Path(sys.argv[1]) if len(sys.argv) == 2 else DEFAULT_OUTPUT
-    output.write_text(svg(), encoding="utf-8")
+    arguments = sys.argv[1:]
+    maskable = arguments[:1] == ["--maskable"]
+    arguments = arguments[maskable:]
+    if len(arguments) > 1:
+        sys.exit("usage: make_icon.py [--maskable] [OUTPUT.svg]")
+    output = Path(arguments[0]) if arguments else DEFAULT_OUTPUT
+    output.write_text(svg(maskable), encoding="utf-8")
 
 
 if __name__ == "__main__":

@@ -1,13 +1,19 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""Serves the web page's folder on 127.0.0.1 until interrupted.
+"""Serves the web page's folder until interrupted.
 
-    tools/serve_web.py FOLDER [PORT]      (PORT 0 or none: any free port)
+    tools/serve_web.py [--host HOST] FOLDER [PORT]
 
-Prints the address, http://127.0.0.1:PORT/, as its first line. A file is
+HOST defaults to 127.0.0.1 (this machine only). PORT defaults to 8412, or
+the next free one after it when that is taken, so that a shared address,
+the offline copy and an installed app keep working from one start to the
+next; a PORT given is used or refused; 0 takes any free port.
+Prints the address, http://HOST:PORT/, as its first line. A file is
 sent as its .br or .gz copy beside it when the browser takes that encoding,
 as a static host configured for them would.
 """
+import argparse
+import errno
 import http.server
 import os
 import sys
@@ -60,17 +66,37 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+DefaultPort = 8412
+PortsTried = 20  # after the default, before giving up
+
+
+def bound_server(host, port, handler):
+    """The server on the port asked for, or with none asked for on the first
+    free one from the default on."""
+    ports = [port] if port is not None else range(DefaultPort, DefaultPort + PortsTried)
+    for candidate in ports:
+        try:
+            return http.server.ThreadingHTTPServer((host, candidate), handler)
+        except OSError as error:
+            if error.errno != errno.EADDRINUSE:
+                raise
+            if port is not None:
+                sys.exit(f"serve_web.py: port {port} is taken")
+    sys.exit(f"serve_web.py: ports {DefaultPort} to {DefaultPort + PortsTried - 1} are all taken")
+
+
 def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit("usage: serve_web.py FOLDER [PORT]")
-    folder = sys.argv[1]
-    port = int(sys.argv[2]) if len(sys.argv) == 3 else 0
+    parser = argparse.ArgumentParser(prog="serve_web.py")
+    parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("folder")
+    parser.add_argument("port", nargs="?", type=int)
+    arguments = parser.parse_args()
 
     def handler(*args, **kwargs):
-        return Handler(*args, directory=folder, **kwargs)
+        return Handler(*args, directory=arguments.folder, **kwargs)
 
-    with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
-        print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
+    with bound_server(arguments.host, arguments.port, handler) as server:
+        print(f"http://{arguments.host}:{server.server_address[1]}/", flush=True)
         try:
             server.serve_forever()
         except KeyboardInterrupt:

@@ -30,9 +30,10 @@ QUORVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev dpkg-dev libxml2-dev)
 # The web page (tools/build_web.sh): a native build of the build's tools
 # (with the Unicode data they read), emscripten, dpkg-source for the source packages of its libraries, Brotli
 # for the compressed copies, Python for serving it (./run --web); its
-# browser test drives Debian's chromium with Selenium.
+# browser test drives Debian's chromium with Selenium; librsvg2-bin renders
+# the icons phones ask for, fontTools makes the font of solid cells.
 QUORVANE_WEB_PACKAGES=(cmake ninja-build g++ pkg-config libfreetype-dev libpng-dev unicode-data emscripten dpkg-dev
-    brotli python3)
+    brotli python3 librsvg2-bin python3-fonttools)
 QUORVANE_WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 # Packing the npm packages and testing them in Node (emscripten brings
 # nodejs): commands rather than packages, as a nodejs from elsewhere carries

@@ -30,7 +30,7 @@ parser.add_argument("site", nargs="?", default=str(Root / "build-web/site"))
 parser.add_argument("output")
 arguments = parser.parse_args()
 
-server = subprocess.Popen(["/usr/bin/python3", str(Root / "tools/serve_web.py"), arguments.site],
+server = subprocess.Popen(["/usr/bin/python3", str(Root / "tools/serve_web.py"), arguments.site, "0"],
                           stdout=subprocess.PIPE, text=True)
 try:
     address = server.stdout.readline().strip()

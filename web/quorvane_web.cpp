@@ -172,15 +172,40 @@ std::string unknownSizeMessage(std::int32_t size)
            std::to_string(static_cast<int>(quorvane::ArtSize::Sixteen));
 }
 
-// Whether the text of a cell is short enough, as the command asks of -s and
-// --blank; otherwise the status says which is too long.
+// Whether the text of a cell can go into every line of the art, as the
+// command asks of -s and --blank: short enough, and with no line break or
+// tab; otherwise the status says what is wrong with which.
 bool fitsACell(std::string_view what, std::string_view cellText)
 {
-    if (cellText.size() <= quorvane::MaxCellTextBytes)
+    if (cellText.size() > quorvane::MaxCellTextBytes)
+        status = std::string(what) + "太长：最多 " + std::to_string(quorvane::MaxCellTextBytes) + " 个字节，而它有 " +
+                 std::to_string(cellText.size()) + " 个字节";
+    else if (cellText.find_first_of("\n\r\t") != std::string_view::npos)
+        status = std::string(what) + "不能含换行符、回车符或制表符";
+    else
         return true;
-    status = std::string(what) + "太长：最多 " + std::to_string(quorvane::MaxCellTextBytes) + " 个字节，而它有 " +
-             std::to_string(cellText.size()) + " 个字节";
     return false;
+}
+
+// Whether a wrapped layout's width is one the command takes for --wrap.
+bool takesWrapBytes(const quorvane::Layout& layout)
+{
+    if (layout.arrangement != quorvane::Arrangement::Wrapped ||
+        (layout.wrapBytes >= quorvane::MinWrapBytes && layout.wrapBytes <= quorvane::MaxByteLength))
+        return true;
+    status = "每行的字节数须是 " + std::to_string(quorvane::MinWrapBytes) + " 到 " +
+             std::to_string(quorvane::MaxByteLength) + " 之间的整数";
+    return false;
+}
+
+quorvane::Layout layoutOf(const Request& asked)
+{
+    quorvane::Layout layout;
+    layout.arrangement = static_cast<quorvane::Arrangement>(asked.options.arrangement);
+    layout.wrapBytes = asked.options.wrapBytes;
+    layout.invert = asked.options.invert;
+    layout.crop = asked.options.crop;
+    return layout;
 }
 
 // Why the request cannot be drawn, the status saying it; Failure::None when
@@ -196,26 +221,13 @@ Failure refusal(const Request& asked)
         status = "字体还没有载入";
         return Failure::FontNotOpen;
     }
-    if (asked.options.wrapBytes < quorvane::MinWrapBytes || asked.options.wrapBytes > quorvane::MaxByteLength) {
-        status = "换行的字节数须是 " + std::to_string(quorvane::MinWrapBytes) + " 到 " +
-                 std::to_string(quorvane::MaxByteLength) + " 之间的整数";
+    if (!takesWrapBytes(layoutOf(asked)))
         return Failure::WrapOutOfRange;
-    }
     if (!fitsACell("符号", asked.symbol.view()))
         return Failure::SymbolTooLong;
     if (!fitsACell("空白处", asked.blank.view()))
         return Failure::BlankTooLong;
     return Failure::None;
-}
-
-quorvane::Layout layoutOf(const Request& asked)
-{
-    quorvane::Layout layout;
-    layout.arrangement = static_cast<quorvane::Arrangement>(asked.options.arrangement);
-    layout.wrapBytes = asked.options.wrapBytes;
-    layout.invert = asked.options.invert;
-    layout.crop = asked.options.crop;
-    return layout;
 }
 
 // What a renderer is made for: the request but its text.

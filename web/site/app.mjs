@@ -12,14 +12,15 @@ const $ = (id) => document.getElementById(id);
 const view = {
   text: $('text'), count: $('count'), symbols: $('symbols'), customSymbol: $('custom-symbol'),
   blank: $('blank'), wrapBytes: $('wrap-bytes'), invert: $('invert'), crop: $('crop'),
-  art: $('art'), status: $('status'), copy: $('copy'), share: $('share'), lineUp: $('line-up'),
+  art: $('art'), status: $('status'), copy: $('copy'), share: $('share'), lineUp: $('line-up'), limit: $('limit'),
+  overLimit: $('over-limit'), views: $('views'), realSize: $('real-size'), wider: $('wider'),
+  pasted: $('pasted'), pastedMonospace: $('pasted-monospace'), pastedLines: $('pasted-lines'),
 };
 
 let library;           // the library's calls, once its module is loaded
 const fonts = {};      // size -> promise of the font file's bytes, opened in the module and the page
 const openFonts = new Set();  // the sizes whose font the module has open
-let maxByteLength;     // the library's limits, from the module
-let minWrapBytes;
+let maxByteLength;     // the library's limit of a one-line text, from the module
 let defaultSymbol;     // the first of the window's preset symbols, from the module
 let presetSymbols = [];
 let lineUpMessages;    // the library's name of each line-up -> what the user is told of it
@@ -32,10 +33,16 @@ function fontFileName(size) {
   return `FZfixel${size}.ttf`;
 }
 
+// A file that could not be fetched at all: offline, or the server gone.
+class Unreachable extends Error {}
+
 // Fetches the font of that size the first time it is asked for; the same
 // bytes open in the library and become the display face of the art.
 function loadFont(size) {
   fonts[size] ??= fetch(fontFileName(size))
+    .catch(() => {
+      throw new Unreachable('连不上网');  // the browser's own reason is in English
+    })
     .then((response) => {
       if (!response.ok) throw new Error(`${fontFileName(size)}：${response.status}`);
       return response.arrayBuffer();
@@ -64,14 +71,16 @@ function chosen(name) {
 function currentOptions() {
   // Until the module gives the preset symbols, the address's symbol stands.
   const chosenSymbol = view.customSymbol.value !== '' ? view.customSymbol.value : symbol ?? defaultSymbol;
-  const wrapBytes = Number.parseInt(view.wrapBytes.value, 10);
+  // A wrap width that is no whole number goes to the module as 0, which it
+  // refuses as the command refuses it.
+  const wrapBytes = view.wrapBytes.value === '' ? 0 : Number(view.wrapBytes.value);
   return {
     text: view.text.value,
     symbol: chosenSymbol,
     blank: view.blank.value,
     size: Number(chosen('size')),
     arrangement: chosen('arrangement'),
-    wrapBytes: Number.isFinite(wrapBytes) ? Math.min(Math.max(wrapBytes, minWrapBytes), maxByteLength) : 4,
+    wrapBytes: Number.isInteger(wrapBytes) ? wrapBytes : 0,
     invert: view.invert.checked,
     crop: view.crop.checked,
   };
@@ -127,10 +136,20 @@ function showText(element, text) {
   if (element.textContent !== text) element.textContent = text;
 }
 
+// Shows or hides an element only when that changes: setting the attribute
+// again, to the same value, has its style worked out again.
+function showElement(element, shown) {
+  if (element.hidden === shown) element.hidden = !shown;
+}
+
+const LimitHint = '（说明：汉字最多6个，英文字母最多12个）';
+const NoLimitHint = '（换行、竖排时不限长度）';
+
 function showCount(options, bytes) {
   const limited = options.arrangement === 'line';
   showText(view.count, bytes < 0 ? '' : limited ? `${bytes} / ${maxByteLength} 字节` : `${bytes} 字节`);
   view.count.classList.toggle('over', limited && bytes > maxByteLength);
+  showText(view.limit, limited ? LimitHint : NoLimitHint);
 }
 
 function setStatus(text) {
@@ -144,18 +163,167 @@ let firstArtShown = false;
 function showArt(text, size) {
   shownArt = text;
   if (artText.data !== text) artText.data = text;
-  view.art.classList.toggle('size16', size === 16);
+  if (view.art.classList.contains('size16') !== (size === 16)) {
+    view.art.classList.toggle('size16', size === 16);
+    measureFrame();
+  }
+  fitColumns(text);
+  showPastedSoon();
   if (!firstArtShown && text !== '') {
     firstArtShown = true;
     performance.mark('first-art');
   }
 }
 
+// An empty text box shows what the page does, with the art of an example.
+const ExampleText = '点阵';
+const ExamplePrompt = '例：“点阵”的点阵字符画。在上面输入文字，这里就换成它的。';
+
 function draw(options) {
-  const drawn = library.render(options, 'text');
-  showCount(options, drawn.length);
-  showArt(drawn.generated ? decoder.decode(drawn.bytes) : '', options.size);
-  setStatus(drawn.status);
+  const example = options.text === '';
+  const drawn = library.render(example ? { ...options, text: ExampleText } : options, 'text');
+  showCount(options, example ? 0 : drawn.length);
+  showOutcome(options, drawn, example);
+}
+
+// Over the limit the last art stays, marked as the last one, as the
+// window's result view keeps it, with the way out of the limit at hand.
+function showOutcome(options, drawn, example) {
+  const over = drawn.outcome === 'too-long';
+  if (!over) showArt(drawn.generated ? decoder.decode(drawn.bytes) : '', options.size);
+  view.art.classList.toggle('stale', over && shownArt !== '');
+  showElement(view.overLimit, over);
+  if (over) setStatus(`${drawn.status}超出 ${drawn.length - maxByteLength} 个字节（横幅最多 ${maxByteLength} 个）` +
+                      (shownArt === '' ? '' : '，下面仍是上一次的结果'));
+  else setStatus(example && drawn.generated ? ExamplePrompt : drawn.status);
+}
+
+function chooseArrangement(arrangement) {
+  document.querySelector(`input[name="arrangement"][value="${arrangement}"]`).checked = true;
+  redraw();
+}
+
+// ---- Fitting the art to the screen
+
+// The art in the pixel font is as wide as its longest line has cells (at
+// most one em each) and as high as it has lines. Fitted, it is scaled as a
+// whole to its frame, every line whole and still text to select and copy:
+// laid out at its own size and drawn smaller, which a keystroke that
+// changes its width lays out no differently, unlike a smaller font size.
+// The frame's width and the art's sizes are read when they change, never
+// in a keystroke.
+const artFrame = $('art-frame');
+const artSize = { columns: 0, lines: 0 };
+const frameSize = { width: 0, pixel: 0, padding: 0 };
+let artScale = 1;
+
+function measureFrame() {
+  const style = getComputedStyle(view.art);
+  frameSize.width = artFrame.clientWidth;
+  frameSize.pixel = parseFloat(style.getPropertyValue('--pixel'));
+  frameSize.padding = 2 * parseFloat(style.paddingLeft);
+  fitArt();
+}
+
+function fitColumns(text) {
+  let columns = 1;
+  let lines = 0;
+  for (let start = 0; start < text.length; ++lines) {
+    const end = text.indexOf('\n', start);
+    const stop = end < 0 ? text.length : end;
+    columns = Math.max(columns, stop - start);
+    start = stop + 1;
+  }
+  if (columns === artSize.columns && lines === artSize.lines) return;
+  artSize.columns = columns;
+  artSize.lines = lines;
+  fitArt();
+}
+
+function naturalWidth() {
+  return artSize.columns * frameSize.pixel + frameSize.padding;
+}
+
+function fitArt() {
+  const fitted = !view.realSize.checked;
+  const scale = fitted && frameSize.width > 0 ? Math.min(1, frameSize.width / naturalWidth()) : 1;
+  if (scale === artScale && fitted === view.views.classList.contains('fit')) return;
+  artScale = scale;
+  view.views.classList.toggle('fit', fitted);
+  view.art.style.transform = scale < 1 ? `scale(${scale})` : '';
+  artFrame.style.height = scale < 1 ? `${(artSize.lines * frameSize.pixel + frameSize.padding) * scale}px` : '';
+}
+
+function showRealSize() {
+  fitArt();
+  showPastedSoon();
+}
+
+// Whether the art at its own size is wider than its frame, and so shown
+// smaller, or scrolled.
+function tellWhetherWider() {
+  showElement(view.wider, shownArt !== '' && naturalWidth() > frameSize.width + 0.5);
+  showText(view.wider, view.realSize.checked ? '点阵比屏幕宽，请左右滚动查看。'
+    : '点阵比屏幕宽，已整体缩小到屏幕宽度（复制的仍是原样）。');
+}
+
+// ---- The art as pasted: in the reader's own font
+
+// Drawn when the browser is idle after the frame with the new art, not in
+// the keystroke's own frame: measuring it lays it out. (Safari has no idle
+// callbacks: a moment later there.)
+const whenIdle = window.requestIdleCallback ?? ((then) => setTimeout(then, 50));
+let pastedPending = false;
+function showPastedSoon() {
+  if (pastedPending) return;
+  pastedPending = true;
+  whenIdle(showPasted, { timeout: 300 });
+}
+
+function showPasted() {
+  pastedPending = false;
+  showText(view.pasted, shownArt);
+  view.pasted.classList.toggle('monospace', view.pastedMonospace.checked);
+  const widths = lineWidths(view.pasted);
+  const size = parseFloat(getComputedStyle(view.pasted).fontSize);
+  const widest = Math.max(0, ...widths);
+  view.pasted.style.setProperty('--ems', String(Math.max(1, widest / size)));
+  showText(view.pastedLines, linesReport(widths, size));
+  tellWhetherWider();
+}
+
+// The width of each line of a text shown in an element, in pixels.
+function lineWidths(element) {
+  const node = element.firstChild;
+  if (!node) return [];
+  const widths = [];
+  const range = document.createRange();
+  for (let start = 0; start < node.data.length;) {
+    const end = node.data.indexOf('\n', start);
+    const stop = end < 0 ? node.data.length : end;
+    range.setStart(node, start);
+    range.setEnd(node, stop);
+    widths.push(range.getBoundingClientRect().width);
+    start = stop + 1;
+  }
+  return widths;
+}
+
+// Two lines of art are as wide as each other when they differ by less than
+// this part of the font's size: what is left of rounding, not a cell.
+const SameWidth = 0.02;
+
+// Which lines are narrower than the widest in the font they are shown in.
+function linesReport(widths, size) {
+  if (widths.length === 0) return '';
+  const widest = Math.max(...widths);
+  const narrower = widths.flatMap((width, index) => (widest - width > SameWidth * size ? [index + 1] : []));
+  const font = view.pastedMonospace.checked ? '等宽字体' : '这台设备的系统字体';
+  if (narrower.length === 0) return `在${font}里每行一样宽：粘贴后是对齐的。`;
+  const drift = (widest - Math.min(...widths)) / size;
+  const shown = narrower.length > 8 ? `${narrower.slice(0, 8).join('、')} 等` : narrower.join('、');
+  return `在${font}里第 ${shown} 行比最宽的行窄（最多差 ${drift.toFixed(1)} 个字宽）：` +
+    '粘贴到用这种字体的地方会错位。★ 回 田 这样的宽字符在各种字体里都对齐。';
 }
 
 // Draws the art of what the page holds now. With its font open that is done
@@ -174,7 +342,20 @@ function redraw() {
   }
   return loadFont(options.size).then(() => {
     if (turn === drawing) draw(options);  // a later change draws instead
-  }, (error) => setStatus(`字体无法载入：${error.message}`));
+  }, (error) => fontMissing(options.size, error));
+}
+
+// Offline, a size whose font was never fetched cannot be drawn: the page
+// goes back to the size it has, so that the art shown is of the size chosen.
+function fontMissing(size, error) {
+  if (size === 12) {
+    setStatus(`字体无法载入：${error.message}`);
+    return;
+  }
+  document.querySelector('input[name="size"][value="12"]').checked = true;
+  redraw().then(() => setStatus(error instanceof Unreachable
+    ? `${size} × ${size} 的字体要在联网时第一次选用才会下载，现在${error.message}，仍用 12 × 12。`
+    : `${size} × ${size} 的字体无法载入（${error.message}），仍用 12 × 12。`));
 }
 
 // ---- Copying, saving, sharing
@@ -387,12 +568,23 @@ function showLineUp() {
   view.lineUp.replaceChildren(told, offered, ...suggestions);
 }
 
+// A text box turns a pasted line break into a space; the art's text has
+// none, as the window drops them, so they are dropped.
+function pasteWithoutLineBreaks(event) {
+  const pasted = event.clipboardData?.getData('text/plain');
+  if (pasted === undefined || !/[\r\n]/.test(pasted)) return;
+  event.preventDefault();
+  const box = view.text;
+  box.setRangeText(pasted.replace(/[\r\n]/g, ''), box.selectionStart, box.selectionEnd, 'end');
+  box.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
 // ---- Start
 
 const modulePromise = createQuorvane().then((loaded) => {
   library = connect(loaded);
-  ({ maxByteLength, minWrapBytes } = library);
-  view.wrapBytes.min = String(minWrapBytes);
+  ({ maxByteLength } = library);
+  view.wrapBytes.min = String(library.minWrapBytes);
   view.wrapBytes.max = String(maxByteLength);
 });
 
@@ -405,6 +597,12 @@ function start() {
       if ((input === view.customSymbol || input === view.blank) && library) showLineUp();
       redraw();
     });
+  view.text.addEventListener('paste', pasteWithoutLineBreaks);
+  view.realSize.addEventListener('change', showRealSize);
+  new ResizeObserver(measureFrame).observe(artFrame);
+  view.pastedMonospace.addEventListener('change', showPastedSoon);
+  for (const button of view.overLimit.querySelectorAll('button'))
+    button.addEventListener('click', () => chooseArrangement(button.dataset.arrangement));
   view.copy.addEventListener('click', copyArt);
   for (const extension of Object.keys(SavedFormats))
     $(`save-${extension}`).addEventListener('click', () => save(extension));

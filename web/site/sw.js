@@ -4,11 +4,28 @@
 // fetches (the 16-pixel font) once it has been fetched. The build writes
 // the site's digest into the name, so a new site replaces the old files.
 const Kept = 'quorvane-@SITE_DIGEST@';
-const Files = ['./', 'index.html', 'style.css', 'app.mjs', 'calls.mjs', 'quorvane.js', 'quorvane.wasm', 'FZfixel12.ttf',
-  'manifest.webmanifest', 'icon.png', 'icon.svg'];
+const Files = ['./', 'style.css', 'app.mjs', 'calls.mjs', 'quorvane.js', 'quorvane.wasm', 'FZfixel12.ttf',
+  'manifest.webmanifest', 'icon.png', 'icon.svg', 'apple-touch-icon.png', 'icon-192.png', 'icon-512.png',
+  'icon-maskable-512.png'];
+
+// The page registers this worker once it has drawn, so most of these files
+// are in the browser's cache already: they are taken from there, not
+// fetched again (the server marks them no-cache, which only asks the
+// browser to check with it before using them itself). The page itself is
+// kept as the address it was opened with, its query and all.
+async function keepFiles() {
+  const cache = await caches.open(Kept);
+  const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+  const opened = pages.map((page) => page.url).find((url) => new URL(url, location).pathname === new URL('./', location).pathname);
+  await Promise.all(Files.map(async (file) => {
+    const response = await fetch(file === './' && opened ? opened : file, { cache: 'force-cache' });
+    if (!response.ok) throw new Error(`${file}: ${response.status}`);
+    await cache.put(file, response);
+  }));
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(Kept).then((cache) => cache.addAll(Files)).then(() => self.skipWaiting()));
+  event.waitUntil(keepFiles().then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
