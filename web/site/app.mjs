@@ -323,7 +323,7 @@ function linesReport(widths, size) {
   const drift = (widest - Math.min(...widths)) / size;
   const shown = narrower.length > 8 ? `${narrower.slice(0, 8).join('、')} 等` : narrower.join('、');
   return `在${font}里第 ${shown} 行比最宽的行窄（最多差 ${drift.toFixed(1)} 个字宽）：` +
-    '粘贴到用这种字体的地方会错位。★ 回 田 这样的宽字符在各种字体里都对齐。';
+    '粘贴到用这种字体的地方会错位。回 田 ㊣ 这样的宽字符在各种字体里都对齐。';
 }
 
 // Draws the art of what the page holds now. With its font open that is done
