@@ -388,14 +388,14 @@ bool terminalTakesEscapes(const char* term, const char* noColor)
     return terminalIsKnown(term) && !(noColor && *noColor);
 }
 
-Format chosenFormat(const Options& options, bool escapesShown)
+Format chosenFormat(const Options& options, const std::optional<std::string>& outputFile, bool escapesShown)
 {
     if (options.format)
         return *options.format;
-    if (options.outputFile) {
-        if (endsWithNoCase(*options.outputFile, ".png"))
+    if (outputFile) {
+        if (endsWithNoCase(*outputFile, ".png"))
             return Format::Png;
-        if (endsWithNoCase(*options.outputFile, ".svg"))
+        if (endsWithNoCase(*outputFile, ".svg"))
             return Format::Svg;
         return Format::Text;
     }

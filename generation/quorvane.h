@@ -282,29 +282,54 @@ public:
 
 // ---- Writing the art
 
-// Where the art's bytes go. The owner checks and reports the writes; an
-// exception a write throws passes through the renderer to its caller.
+// Where the art's bytes go. The writers compose text, terminal and SVG art
+// in the sink's buffer, which is handed to write() in large pieces, and
+// whatever else the art holds (a picture's bytes, a batch's pieces) is
+// written at once, the buffer having been handed on before. The owner
+// checks and reports the writes; an exception a write throws passes
+// through the renderer to its caller.
 class ByteSink {
 public:
+    // Hands the bytes on.
     virtual void write(std::string_view bytes) = 0;
+    // The art composed and not yet handed on.
+    std::string& buffer() { return buffer_; }
+    const std::string& buffer() const { return buffer_; }
+    // Called once more art is composed: hands the buffer on when it holds a
+    // large piece.
+    virtual void composed()
+    {
+        if (buffer_.size() >= SpillBytes)
+            handOnBuffer();
+    }
+    // Hands on the art composed so far, for it to be shown.
+    virtual void flush() { handOnBuffer(); }
 
 protected:
     ~ByteSink() = default;
-};
-
-// Keeps the bytes: for callers that want the whole art at once. Text and
-// terminal art are composed straight into its string, with no copy through
-// a buffer of the writer's.
-class StringSink final : public ByteSink {
-public:
-    void write(std::string_view bytes) override { bytes_ += bytes; }
-    const std::string& bytes() const { return bytes_; }
-    // The string itself, for a caller that takes the art out (or swaps in a
-    // string whose memory it wants reused) between documents.
-    std::string& bytes() { return bytes_; }
+    void handOnBuffer()
+    {
+        if (!buffer_.empty())
+            write(buffer_);
+        buffer_.clear();
+    }
 
 private:
-    std::string bytes_;
+    static constexpr std::size_t SpillBytes = 1 << 16;
+    std::string buffer_;
+};
+
+// Keeps the bytes: for callers that want the whole art at once. The art is
+// composed straight into its string, never copied through another.
+class StringSink final : public ByteSink {
+public:
+    void write(std::string_view bytes) override { buffer() += bytes; }
+    void composed() override {}
+    void flush() override {}
+    const std::string& bytes() const { return buffer(); }
+    // The string itself, for a caller that takes the art out (or swaps in a
+    // string whose memory it wants reused) between documents.
+    std::string& bytes() { return buffer(); }
 };
 
 // Draws texts in a layout and writes them to the sink in a format, texts
@@ -363,6 +388,51 @@ struct Art {
 // Throws PictureError as Renderer::finish does.
 Art renderText(Font& font, std::string_view utf8, const Layout& layout = {}, Format format = Format::Text,
                const ArtStyle& style = {});
+
+// ---- Many one-line texts at once
+
+// The texts of a batch, asked for one after another on the caller's thread.
+class TextSource {
+public:
+    // Replaces `text` with the next text; false when none is left.
+    virtual bool next(std::string& text) = 0;
+    // Whether the next text is at hand without waiting for it. When it is
+    // not (a line typed in a terminal, a pipe whose writer paused), the art
+    // of the texts so far is written and the sink flushed first.
+    virtual bool waiting() { return true; }
+
+protected:
+    ~TextSource() = default;
+};
+
+// What becomes of each text of a batch, told on the caller's thread in the
+// order of the texts, before the art of the texts after it is written.
+class TextReport {
+public:
+    // The text's result and the characters of it that the font lacks, as
+    // Renderer::endText and missingCharacters give them.
+    virtual void judged(Result result, const std::u32string& missing) = 0;
+
+protected:
+    ~TextReport() = default;
+};
+
+// Draws each text of the source as a one-line text (Arrangement::Line: the
+// texts are meant short, as OneLineText keeps them) in text or terminal art,
+// and writes to the sink byte for byte what one Renderer drawing them in
+// turn writes and finishing writes. A large batch is drawn on several
+// threads, at most one for each core the process may use and never more
+// than there are pieces of texts to draw; a small one on the calling
+// thread alone, as are texts of other layouts and pictures. The font draws
+// on the calling thread, the others with siblings of it; a thread that
+// cannot be started or cannot open its sibling leaves its share to the
+// others. The threads take their memory from the caller's malloc arena
+// (glibc's M_ARENA_MAX is set for the process to keep to one), so that a
+// batch needs the same address space on any number of cores. What a
+// drawing or a write throws passes to the caller once the threads are
+// stopped; the art of the texts before it has been written.
+void drawBatch(Font& font, const Layout& layout, Format format, const ArtStyle& style, TextSource& texts,
+               TextReport& report, ByteSink& sink);
 
 // ---- A one-line text from a line of any length
 
