@@ -31,13 +31,16 @@ namespace {
 // The art a piece is cut to hold: enough that a hand-over costs little
 // against drawing it (a tenth of a millisecond of a core's work), little
 // enough that a ring of them stays within a few megabytes.
-constexpr std::size_t PieceArtBytes = 256 << 10;
+constexpr std::size_t PieceArtBytes = 512 << 10;
 // The texts of the first pieces, before the art of a text is known.
 constexpr std::size_t FirstPieceTexts = 64;
 constexpr std::size_t MaxPieceTexts = 4096;
-// Slots for each drawing thread: one drawn while the next waits.
-constexpr unsigned SlotsPerThread = 2;
-constexpr unsigned MaxSlots = 32;
+// Slots for each drawing thread: the calling thread draws pieces ahead
+// rather than wait for one another thread is drawing, and the others find
+// pieces read. The most keep the ring within 8 MiB.
+constexpr unsigned SlotsPerThread = 4;
+constexpr unsigned MinSlots = 8;
+constexpr unsigned MaxSlots = 16;
 
 // Texts drawn together by one thread, and what drawing them gave.
 struct Piece {
@@ -166,7 +169,7 @@ public:
           report_(report),
           sink_(sink),
           maxThreads_(usableCores()),
-          slots_(std::min(MaxSlots, SlotsPerThread * maxThreads_)),
+          slots_(std::clamp(SlotsPerThread * maxThreads_, MinSlots, MaxSlots)),
           own_(font, drawing)
     {
     }
@@ -193,7 +196,7 @@ private:
         else if (slotOf(written_).stamp.load(std::memory_order_acquire) == drawnStamp(written_))
             writePiece();
         else if (const std::optional<PieceNumber> piece = claimReadPiece())
-            drawPiece(*piece, own_);
+            drawOwnPiece(*piece);
         else
             awaitStamp(slotOf(written_).stamp, drawnStamp(written_), closed_);
     }
@@ -230,7 +233,6 @@ private:
         if (piece.ends.empty())
             return;
         setStamp(slot.stamp, readStamp(read_++));
-        startThreadForMorePieces();
     }
 
     void endDraining()
@@ -239,11 +241,22 @@ private:
         sink_.flush();
     }
 
-    // A thread more whenever the pieces read outnumber the threads drawing,
-    // up to one a core: a batch of one piece starts none.
-    void startThreadForMorePieces()
+    // The calling thread draws only when it has read and written all it
+    // can: the threads drawing are too few, and one more starts, up to one
+    // a core, so long as another piece waits beside this one. A batch of
+    // one piece starts none; one whose reading and writing keep the calling
+    // thread busy starts no more than keep up with it, rather than threads
+    // that would sleep and be woken for every piece.
+    void drawOwnPiece(PieceNumber piece)
     {
-        if (cannotStartThreads_ || threads_.size() + 1 >= maxThreads_ || read_ <= threads_.size() + 1)
+        if (read_ > piece + 1)
+            startAnotherThread();
+        drawPiece(piece, own_);
+    }
+
+    void startAnotherThread()
+    {
+        if (cannotStartThreads_ || threads_.size() + 1 >= maxThreads_)
             return;
         if (threads_.empty())
             shareOneMallocArena();
