@@ -177,7 +177,7 @@ int runPlan(const cli::Options& options, Plan& plan, cli::Output& out)
 int run(const cli::Options& options, cli::Output& out)
 {
     if (options.help) {
-        out.write(cli::Usage);
+        out.write(cli::usage());
         return cli::ExitGenerated;
     }
     if (options.version) {

@@ -11,7 +11,7 @@
 namespace quorvane::cli {
 
 // The usage text --help prints.
-extern const char* const Usage;
+std::string usage();
 
 struct Options {
     ArtStyle style;

@@ -8,8 +8,6 @@
 
 namespace quorvane {
 
-CellSampler::CellSampler() : CellSampler(FontFace::builtIn()) {}
-
 CellSampler::CellSampler(FontFace font) : font_(std::move(font)) {}
 
 CellBlock CellSampler::sample(const Banner& banner, std::u32string& missing)

@@ -106,11 +106,6 @@ public:
     // the art's size and the number of fonts a collection holds when `face`
     // is past them.
     static Font fromFile(const std::string& path, ArtSize size = ArtSize::Twelve, int face = 0);
-    // The same file mapped read-only, pages read as they are used: for a
-    // file that others map anyway (a window registers it with its toolkit,
-    // which maps it too). A file cut short meanwhile ends the program with
-    // SIGBUS. Throws FontError.
-    static Font mapFile(const std::string& path, ArtSize size = ArtSize::Twelve);
     // A font in memory that outlives the handle, as fromFile reads it.
     // Throws FontError.
     static Font fromBytes(std::span<const std::byte> bytes, ArtSize size = ArtSize::Twelve, int face = 0);
@@ -209,8 +204,15 @@ inline constexpr std::string_view BlankCell = "\u3000";
 
 // The most UTF-8 bytes the text of a cell (a symbol, a blank) may take in
 // what a user types: far more than any real symbol, and few enough that a
-// line of art stays small. The front ends refuse a longer one.
+// line of art stays small.
 inline constexpr std::size_t MaxCellTextBytes = 64;
+
+// Why the text of a cell that a user typed cannot be used, or nothing when
+// it can: it is written as it is into every line of art, which should be
+// UTF-8 throughout, so it must be UTF-8 without line break or tab, and at
+// most MaxCellTextBytes long. `what` names it as the user knows it ("-s 的值",
+// "符号"): "符号太长：最多 64 个字节，而它有 70 个字节".
+std::optional<std::string> cellTextProblem(std::string_view what, std::string_view text);
 
 // What the writers draw with: the text lines' symbol and blank (each used
 // whole, as given: empty or several characters are fine), the pictures'

@@ -64,12 +64,6 @@ Font Font::fromFile(const std::string& path, ArtSize size, int face)
         [&] { return Font(std::make_unique<State>(FontFace::fromFile(path, static_cast<int>(size), face))); });
 }
 
-Font Font::mapFile(const std::string& path, ArtSize size)
-{
-    return reportingFontErrors(
-        [&] { return Font(std::make_unique<State>(FontFace::mapFile(path, static_cast<int>(size)))); });
-}
-
 Font Font::fromBytes(std::span<const std::byte> bytes, ArtSize size, int face)
 {
     return reportingFontErrors(
@@ -111,6 +105,19 @@ std::string_view message(Result result)
         return "输入的文字不是有效的 UTF-8 编码，已跳过。";
     }
     return {};
+}
+
+std::optional<std::string> cellTextProblem(std::string_view what, std::string_view text)
+{
+    const std::string named(what);
+    if (text.size() > MaxCellTextBytes)
+        return named + "太长：最多 " + std::to_string(MaxCellTextBytes) + " 个字节，而它有 " +
+               std::to_string(text.size()) + " 个字节";
+    if (!decodeUtf8(text))
+        return named + "不是有效的 UTF-8 编码：\"" + std::string(text) + "\"";
+    if (text.find_first_of("\n\r\t") != std::string_view::npos)
+        return named + "不能含换行符、回车符或制表符：\"" + std::string(text) + "\"";
+    return std::nullopt;
 }
 
 std::string missingCharactersNote(std::u32string_view missing)

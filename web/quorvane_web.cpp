@@ -53,15 +53,14 @@ std::string_view bytesAt(const char* data, std::size_t length)
     return {data, length};
 }
 
-// Whether the text of a cell is short enough, as the command asks of -s and
-// --blank; otherwise the status says which is too long.
+// Whether the text of a cell can be used, as the command asks of -s and
+// --blank; otherwise the status says why not.
 bool fitsACell(std::string_view what, std::string_view cellText)
 {
-    if (cellText.size() <= quorvane::MaxCellTextBytes)
-        return true;
-    status = std::string(what) + "太长：最多 " + std::to_string(quorvane::MaxCellTextBytes) + " 个字节，而它有 " +
-             std::to_string(cellText.size()) + " 个字节";
-    return false;
+    const std::optional<std::string> problem = quorvane::cellTextProblem(what, cellText);
+    if (problem)
+        status = *problem;
+    return !problem;
 }
 
 // Draws the text with the font of that size into `art` and `status`; the
