@@ -13,7 +13,7 @@ CellSampler::CellSampler(FontFace font) : font_(std::move(font)) {}
 CellBlock CellSampler::sample(const Banner& banner, std::u32string& missing)
 {
     const std::u32string_view characters = banner.characters;
-    fromGlyphCells_ = FillFromGlyphCells(glyphCells_, characters, grid_);
+    fromGlyphCells_ = FillFromGlyphCells(glyphCells_, characters, grid_, missing);
     if (!fromGlyphCells_)
         drawAndReadFontPixels(characters, grid_);
 #ifdef QUORVANE_SELF_CHECK
@@ -28,9 +28,6 @@ CellBlock CellSampler::sample(const Banner& banner, std::u32string& missing)
         }
     }
 #endif
-    for (const char32_t character : characters)
-        if (glyphCells_.glyphOf(character) == 0 && missing.find(character) == std::u32string::npos)
-            missing += character;
     return {.grid = &grid_, .columns = columnsPerByte() * banner.cp936Bytes, .rows = rows()};
 }
 

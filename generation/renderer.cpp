@@ -138,41 +138,38 @@ std::string missingCharactersNote(std::u32string_view missing)
 
 namespace {
 
-// Text and terminal art, written as the texts arrive through one writer,
-// which keeps the memory its buffer has grown to from one document to the
-// next.
+// Text and terminal art, written as the texts arrive through one writer
+// and one stream, kept from one document to the next with the memory they
+// have grown to.
 class StreamedDocument {
 public:
     StreamedDocument(CellSampler& sampler, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
-        : sampler_(sampler), layout_(layout), writer_(makeWriter(format, sink, style))
+        : writer_(makeWriter(format, sink, style)), stream_(sampler, layout, *writer_)
     {
-        stream_.emplace(sampler_, layout_, *writer_);
     }
 
-    void feed(std::string_view utf8) { stream_->feed(utf8); }
+    void feed(std::string_view utf8) { stream_.feed(utf8); }
 
     Result endText()
     {
-        const Result result = stream_->endText();
+        const Result result = stream_.endText();
         anyGenerated_ = anyGenerated_ || result == Result::Generated;
         return result;
     }
 
-    const std::u32string& missingCharacters() const { return stream_->missingCharacters(); }
+    const std::u32string& missingCharacters() const { return stream_.missingCharacters(); }
     void flush() { writer_->flush(); }
 
     bool finish()
     {
         writer_->finish();
-        stream_.emplace(sampler_, layout_, *writer_);
+        stream_.startDocument();
         return std::exchange(anyGenerated_, false);
     }
 
 private:
-    CellSampler& sampler_;
-    Layout layout_;
     std::unique_ptr<ArtWriter> writer_;
-    std::optional<ArtStream> stream_;
+    ArtStream stream_;
     bool anyGenerated_ = false;
 };
 

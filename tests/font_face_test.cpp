@@ -170,8 +170,9 @@ TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
 
     GlyphCellCache cache(font);
     DotGrid grid;
-    EXPECT_TRUE(FillFromGlyphCells(cache, U"AC", grid));
-    EXPECT_THROW(FillFromGlyphCells(cache, U"AB", grid), FontFailure);
+    std::u32string missing;
+    EXPECT_TRUE(FillFromGlyphCells(cache, U"AC", grid, missing));
+    EXPECT_THROW(FillFromGlyphCells(cache, U"AB", grid, missing), FontFailure);
 }
 
 // Each font of a collection opens by its number, its tables checked where
