@@ -48,6 +48,7 @@ private:
     ArtWriter& writer_;
     BannerCutter cutter_;
     Utf8PieceDecoder decoder_;
+    std::u32string decoded_;  // the characters of the last piece
     DotGrid inverted_;
     std::u32string missing_, endedMissing_;
     bool tooLong_ = false;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Batches of one-line texts drawn on several threads. The calling thread
 // reads the texts into pieces, each into a slot of a fixed ring, and writes
-// the pieces' art in order; every thread, the calling one among them, draws
-// the next piece not yet taken. A slot's stamp tells which piece it holds
-// and whether that is drawn, and a thread sleeps on the one stamp it waits
-// for, so a hand-over costs a system call only when its reader is asleep.
+// the pieces' art in order; every thread, the calling one among them, takes
+// the next piece read and not yet taken. The calling thread sleeps only on
+// the stamp of the piece it is to write next, a drawing thread only on the
+// count of pieces read, and each is woken alone: a hand-over costs a
+// system call only when the thread it is for is asleep.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -107,36 +108,16 @@ private:
     Renderer renderer_;
 };
 
-// Which piece a slot holds, and whether it is drawn: four times the piece's
-// number, plus 1 once it is read into the slot, 2 once drawn; Closed when
-// the batch ends. Numbers past 32 bits wrap, which leaves the low bits.
+// Which drawn piece a slot holds: the piece's number plus one (0: none
+// yet), wrapping past 32 bits, which 32-bit waits take directly.
 using Stamp = std::uint32_t;
 using PieceNumber = std::uint64_t;
-constexpr Stamp Closed = 3;
-constexpr Stamp readStamp(PieceNumber piece) { return static_cast<Stamp>(4 * piece + 1); }
-constexpr Stamp drawnStamp(PieceNumber piece) { return static_cast<Stamp>(4 * piece + 2); }
+constexpr Stamp drawnStamp(PieceNumber piece) { return static_cast<Stamp>(piece + 1); }
 
 struct Slot {
-    std::atomic<Stamp> stamp{0};
+    std::atomic<Stamp> drawn{0};
     Piece piece;
 };
-
-// Sleeps until the stamp reads `wanted`; false if the batch closed first.
-bool awaitStamp(const std::atomic<Stamp>& stamp, Stamp wanted, const std::atomic<bool>& closed)
-{
-    for (Stamp seen; (seen = stamp.load(std::memory_order_acquire)) != wanted;) {
-        if (seen == Closed || closed.load(std::memory_order_acquire))
-            return false;
-        stamp.wait(seen, std::memory_order_acquire);
-    }
-    return true;
-}
-
-void setStamp(std::atomic<Stamp>& stamp, Stamp value)
-{
-    stamp.store(value, std::memory_order_release);
-    stamp.notify_all();
-}
 
 // The cores this process may run on.
 unsigned usableCores()
@@ -193,12 +174,21 @@ private:
             readPiece();
         else if (written_ == read_)
             endDraining();
-        else if (slotOf(written_).stamp.load(std::memory_order_acquire) == drawnStamp(written_))
+        else if (firstUnwrittenIsDrawn())
             writePiece();
         else if (const std::optional<PieceNumber> piece = claimReadPiece())
             drawOwnPiece(*piece);
         else
-            awaitStamp(slotOf(written_).stamp, drawnStamp(written_), closed_);
+            awaitFirstUnwritten();
+    }
+
+    bool firstUnwrittenIsDrawn() { return slotOf(written_).drawn.load(std::memory_order_acquire) == drawnStamp(written_); }
+
+    void awaitFirstUnwritten()
+    {
+        const std::atomic<Stamp>& drawn = slotOf(written_).drawn;
+        for (Stamp seen; (seen = drawn.load(std::memory_order_acquire)) != drawnStamp(written_);)
+            drawn.wait(seen, std::memory_order_acquire);
     }
 
     Slot& slotOf(PieceNumber piece) { return slots_[piece % slots_.size()]; }
@@ -232,7 +222,10 @@ private:
             inputEnded_ = true;
         if (piece.ends.empty())
             return;
-        setStamp(slot.stamp, readStamp(read_++));
+        ++read_;
+        published_.store(read_, std::memory_order_release);
+        readTicks_.fetch_add(1, std::memory_order_release);
+        readTicks_.notify_one();
     }
 
     void endDraining()
@@ -286,20 +279,30 @@ private:
         } catch (const std::bad_alloc&) {
             return;
         }
+        while (const std::optional<PieceNumber> piece = awaitReadPiece())
+            drawPiece(*piece, *drawer);
+    }
+
+    // The next piece read and not yet taken, sleeping while there is none;
+    // nothing once the batch is closed.
+    std::optional<PieceNumber> awaitReadPiece()
+    {
         while (true) {
-            const PieceNumber piece = nextToDraw_.fetch_add(1, std::memory_order_acq_rel);
-            if (!awaitStamp(slotOf(piece).stamp, readStamp(piece), closed_))
-                return;
-            drawPiece(piece, *drawer);
+            const Stamp ticks = readTicks_.load(std::memory_order_acquire);
+            if (closed_.load(std::memory_order_acquire))
+                return std::nullopt;
+            if (const std::optional<PieceNumber> piece = claimReadPiece())
+                return piece;
+            readTicks_.wait(ticks, std::memory_order_acquire);
         }
     }
 
-    // The next piece to draw, if it is read already: the calling thread
-    // must not wait for a piece only it can read.
+    // The next piece read and not yet taken, if there is one.
     std::optional<PieceNumber> claimReadPiece()
     {
+        const PieceNumber read = published_.load(std::memory_order_acquire);
         PieceNumber next = nextToDraw_.load(std::memory_order_acquire);
-        while (next < read_)
+        while (next < read)
             if (nextToDraw_.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel))
                 return next;
         return std::nullopt;
@@ -309,7 +312,8 @@ private:
     {
         Slot& slot = slotOf(piece);
         drawer.draw(slot.piece);
-        setStamp(slot.stamp, drawnStamp(piece));
+        slot.drawn.store(drawnStamp(piece), std::memory_order_release);
+        slot.drawn.notify_one();
     }
 
     // Tells the piece's verdicts and writes its art, an empty row between the
@@ -332,12 +336,13 @@ private:
         ++written_;
     }
 
-    // Wakes every thread, wherever it waits, and lets it end.
+    // Wakes every drawing thread and lets it end; one drawing still ends
+    // its piece first.
     void close()
     {
         closed_.store(true, std::memory_order_release);
-        for (Slot& slot : slots_)
-            setStamp(slot.stamp, Closed);
+        readTicks_.fetch_add(1, std::memory_order_release);
+        readTicks_.notify_all();
         for (std::thread& thread : threads_)
             thread.join();
     }
@@ -352,6 +357,8 @@ private:
     PieceDrawer own_;  // the calling thread's
     std::string text_;
     PieceNumber read_ = 0, written_ = 0;
+    std::atomic<PieceNumber> published_{0};  // read_, for the drawing threads
+    std::atomic<Stamp> readTicks_{0};        // counts reads and the close, to sleep on
     std::atomic<PieceNumber> nextToDraw_{0};
     std::atomic<bool> closed_{false};
     bool inputEnded_ = false;
