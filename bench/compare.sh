@@ -80,7 +80,7 @@ for cores in "${core_counts[@]}"; do
     core_runs+=(-n "$cores cores" "taskset -c 0-$((cores - 1)) $cli <$work/lines-200000.txt >/dev/null")
 done
 hyperfine --warmup 1 --runs 9 --style basic --export-csv "$work/cores.csv" "${core_runs[@]}" \
-    -n "cat 200,000 lines of art" "cat $work/ascii-art-200000.txt >/dev/null" \
+    -n "cat of the art of the cores runs" "cat $work/ascii-art-200000.txt >/dev/null" \
     -n "two one-core batches at once" "taskset -c 0 $cli <$work/lines-200000.txt >/dev/null &
         taskset -c 1 $cli <$work/lines-200000.txt >/dev/null; wait"
 
@@ -113,7 +113,7 @@ cat_ascii_16=$(median "$work/batch.csv" "cat ASCII art 16")
 cat_chinese_16=$(median "$work/batch.csv" "cat Chinese art 16")
 every_core=$(median "$work/cores.csv" "$(nproc) cores")
 one_core=$(median "$work/cores.csv" "1 cores")
-cat_cores=$(median "$work/cores.csv" "cat 200,000 lines of art")
+cat_cores=$(median "$work/cores.csv" "cat of the art of the cores runs")
 best_cores=$(for cores in "${core_counts[@]}"; do median "$work/cores.csv" "$cores cores"; done | sort -g | head -n 1)
 two_at_once=$(median "$work/cores.csv" "two one-core batches at once")
 vertical_batch=$(median "$work/batch.csv" "quorvane-cli --vertical")

@@ -308,40 +308,40 @@ std::string conflictBetween(const Options& options, bool vertical)
 
 }  // namespace
 
-std::optional<Options> parseOptions(int argc, char* argv[])
-{
-    static const option longOptions[] = {
-        {"symbol", required_argument, nullptr, 's'},
-        {"blank", required_argument, nullptr, BlankOption},
-        {"font", required_argument, nullptr, FontOption},
-        {"size", required_argument, nullptr, SizeOption},
-        {"vertical", no_argument, nullptr, VerticalOption},
-        {"wrap", required_argument, nullptr, WrapOption},
-        {"width", required_argument, nullptr, 'w'},
-        {"invert", no_argument, nullptr, InvertOption},
-        {"crop", no_argument, nullptr, CropOption},
-        {"format", required_argument, nullptr, FormatOption},
-        {"output", required_argument, nullptr, 'o'},
-        {"cell", required_argument, nullptr, CellOption},
-        {"fg", required_argument, nullptr, FgOption},
-        {"bg", required_argument, nullptr, BgOption},
-        {"copy", no_argument, nullptr, 'c'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, VersionOption},
-        {"list-symbols", no_argument, nullptr, ListSymbolsOption},
-        {nullptr, 0, nullptr, 0},
-    };
+namespace {
+
+constexpr option LongOptions[] = {
+    {"symbol", required_argument, nullptr, 's'},
+    {"blank", required_argument, nullptr, BlankOption},
+    {"font", required_argument, nullptr, FontOption},
+    {"size", required_argument, nullptr, SizeOption},
+    {"vertical", no_argument, nullptr, VerticalOption},
+    {"wrap", required_argument, nullptr, WrapOption},
+    {"width", required_argument, nullptr, 'w'},
+    {"invert", no_argument, nullptr, InvertOption},
+    {"crop", no_argument, nullptr, CropOption},
+    {"format", required_argument, nullptr, FormatOption},
+    {"output", required_argument, nullptr, 'o'},
+    {"cell", required_argument, nullptr, CellOption},
+    {"fg", required_argument, nullptr, FgOption},
+    {"bg", required_argument, nullptr, BgOption},
+    {"copy", no_argument, nullptr, 'c'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, VersionOption},
+    {"list-symbols", no_argument, nullptr, ListSymbolsOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The command line as getopt_long reads it, option by option.
+struct CommandLine {
     Options options;
     bool vertical = false;
     // The first wrong option or value; told only when neither --help nor
     // --version is asked for, which answer whatever else is wrong.
     std::string problem;
-    const auto refused = [&](std::string reason) {
-        if (problem.empty())
-            problem = std::move(reason);
-    };
-    opterr = 0;
-    for (int option; (option = getopt_long(argc, argv, ":s:o:w:ch", longOptions, nullptr)) != -1;) {
+
+    void read(int option, char* argv[])
+    {
         std::string reason;
         switch (option) {
         case 's':
@@ -361,27 +361,44 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         case ':': reason = "选项 " + offendingOption(argv) + " 需要一个参数"; break;
         case '?':
             reason = std::string_view(argv[optind - 1]).starts_with("--")
-                         ? refusedLongOption(offendingOption(argv), longOptions)
+                         ? refusedLongOption(offendingOption(argv), LongOptions)
                          : "未知选项 " + offendingOption(argv);
             break;
         default: takeValue(option, optarg, options, reason);
         }
-        if (!reason.empty())
-            refused(std::move(reason));
+        if (problem.empty())
+            problem = std::move(reason);
     }
-    for (int i = optind; i < argc; ++i)
-        options.texts.emplace_back(argv[i]);
-    if (options.help || options.version)
+
+    // The options, unless they are wrong or disagree: then the problem is
+    // told.
+    std::optional<Options> checked()
+    {
+        if (options.help || options.version)
+            return options;
+        if (problem.empty())
+            problem = conflictBetween(options, vertical);
+        if (!problem.empty()) {
+            fail(problem);
+            return std::nullopt;
+        }
+        if (vertical)
+            options.layout.arrangement = Arrangement::Vertical;
         return options;
-    if (problem.empty())
-        problem = conflictBetween(options, vertical);
-    if (!problem.empty()) {
-        fail(problem);
-        return std::nullopt;
     }
-    if (vertical)
-        options.layout.arrangement = Arrangement::Vertical;
-    return options;
+};
+
+}  // namespace
+
+std::optional<Options> parseOptions(int argc, char* argv[])
+{
+    CommandLine line;
+    opterr = 0;
+    for (int option; (option = getopt_long(argc, argv, ":s:o:w:ch", LongOptions, nullptr)) != -1;)
+        line.read(option, argv);
+    for (int i = optind; i < argc; ++i)
+        line.options.texts.emplace_back(argv[i]);
+    return line.checked();
 }
 
 bool terminalIsKnown(const char* term)
