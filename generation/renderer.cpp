@@ -281,6 +281,14 @@ struct Renderer::State {
     {
     }
 
+    // Every call of the renderer reaches its document here, where the font
+    // layer's error becomes the public FontError.
+    template <typename Call>
+    decltype(auto) onDocument(Call call)
+    {
+        return reportingFontErrors([&]() -> decltype(auto) { return std::visit(call, document); });
+    }
+
     Document document;
 };
 
@@ -293,30 +301,27 @@ Renderer::~Renderer() = default;
 
 void Renderer::feed(std::string_view utf8)
 {
-    reportingFontErrors([&] { std::visit([&](auto& document) { document.feed(utf8); }, state_->document); });
+    state_->onDocument([&](auto& document) { document.feed(utf8); });
 }
 
 Result Renderer::endText()
 {
-    return reportingFontErrors(
-        [&] { return std::visit([](auto& document) { return document.endText(); }, state_->document); });
+    return state_->onDocument([](auto& document) { return document.endText(); });
 }
 
 const std::u32string& Renderer::missingCharacters() const
 {
-    return std::visit([](const auto& document) -> const std::u32string& { return document.missingCharacters(); },
-                      state_->document);
+    return state_->onDocument([](const auto& document) -> const std::u32string& { return document.missingCharacters(); });
 }
 
 void Renderer::flush()
 {
-    std::visit([](auto& document) { document.flush(); }, state_->document);
+    state_->onDocument([](auto& document) { document.flush(); });
 }
 
 bool Renderer::finish()
 {
-    return reportingFontErrors(
-        [&] { return std::visit([](auto& document) { return document.finish(); }, state_->document); });
+    return state_->onDocument([](auto& document) { return document.finish(); });
 }
 
 Art renderText(Font& font, std::string_view utf8, const Layout& layout, Format format, const ArtStyle& style)
