@@ -13,7 +13,8 @@
 //         std::fputs(art.bytes.c_str(), stdout);
 //
 // Many texts, or texts of any length, go through a Renderer, which writes
-// to a ByteSink as the texts arrive, in pieces of any size.
+// to a ByteSink as the texts arrive, in pieces of any size; a batch of
+// one-line texts goes through drawBatch, which draws it on several cores.
 //
 // The words used here and in the library's code:
 //   font pixel   one pixel of a pixel font's design; a font is drawn ten
