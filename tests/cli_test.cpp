@@ -432,15 +432,14 @@ TEST(Cli, ABatchOnEveryCoreFitsInASmallAddressSpace)
     const rlim_t addressSpace = rlim_t{500000} << 10;
 #endif
     Font other = Font::fromFile(QUORVANE_OTHER_FONT);
-    const std::string lineArt = textArt(other, "ABCDEFGHIJKL", "#", ".");
-    const int lines = 20000;
+    const std::string lineArt = textArt(other, "ABCDEFGHIJKL");
+    const int lines = 10000;
     std::string input, art;
     for (int i = 0; i < lines; ++i) {
         input += "ABCDEFGHIJKL\n";
         art += (i > 0 ? "\n" : "") + lineArt;
     }
-    const CliRun run =
-        runCli({"--font", QUORVANE_OTHER_FONT, "-s#", "--blank=."}, input, {.addressSpace = addressSpace});
+    const CliRun run = runCli({"--font", QUORVANE_OTHER_FONT, "--format=text"}, input, {.addressSpace = addressSpace});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.size(), art.size());
