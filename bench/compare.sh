@@ -8,8 +8,9 @@
 #             cat writing the same art (52 MB either way), the ASCII batch
 #             against figlet, the Chinese one against the ASCII one; both
 #             again at --size 16 (92 MB)
-#   cores     200,000 lines of ASCII letters on every core against one core
-#             (taskset), and the peak resident memory of that batch; and
+#   cores     200,000 lines of ASCII letters on 1, 2, 4, 8 … cores and on
+#             every core (taskset), beside cat writing the same art, and
+#             the peak resident memory of a 1,000,000-line batch; and
 #             the machine's own bound: two one-core batches run at once,
 #             each on a core of its own, take longer than one alone where
 #             the cores share caches or memory bandwidth, and half that
@@ -48,10 +49,12 @@ perl -MEncode -e 'srand(20000); for (1 .. 20000) { my $line = "";
         $line .= chr($row) . chr($cell) unless $row == 0xD7 && $cell > 0xF9 }
     print encode("UTF-8", decode("gb2312", $line)), "\n" }' >"$work/chinese.txt"
 for _ in $(seq 10); do cat "$work/lines.txt"; done >"$work/lines-200000.txt"
+for _ in $(seq 5); do cat "$work/lines-200000.txt"; done >"$work/lines-1000000.txt"
 "$cli" <"$work/lines.txt" >"$work/ascii-art.txt"
 "$cli" <"$work/chinese.txt" >"$work/chinese-art.txt"
 "$cli" --size 16 <"$work/lines.txt" >"$work/ascii-art-16.txt"
 "$cli" --size 16 <"$work/chinese.txt" >"$work/chinese-art-16.txt"
+"$cli" <"$work/lines-200000.txt" >"$work/ascii-art-200000.txt"
 
 echo "== Batch: 20,000 lines of 12 ASCII letters, or of 6 Chinese characters =="
 hyperfine --warmup 2 --runs 20 --style basic --export-csv "$work/batch.csv" \
@@ -68,9 +71,16 @@ hyperfine --warmup 2 --runs 20 --style basic --export-csv "$work/batch.csv" \
     -n "toilet -f mono12" "toilet -f mono12 <$work/lines.txt >/dev/null"
 
 echo "== Cores: 200,000 lines of 12 ASCII letters =="
-hyperfine --warmup 1 --runs 9 --style basic --export-csv "$work/cores.csv" \
-    -n "every core" "$cli <$work/lines-200000.txt >/dev/null" \
-    -n "one core" "taskset -c 0 $cli <$work/lines-200000.txt >/dev/null" \
+# 1, 2, 4, 8 … cores below the machine's count, then all of them.
+core_counts=()
+for ((cores = 1; cores < $(nproc); cores *= 2)); do core_counts+=("$cores"); done
+core_counts+=("$(nproc)")
+core_runs=()
+for cores in "${core_counts[@]}"; do
+    core_runs+=(-n "$cores cores" "taskset -c 0-$((cores - 1)) $cli <$work/lines-200000.txt >/dev/null")
+done
+hyperfine --warmup 1 --runs 9 --style basic --export-csv "$work/cores.csv" "${core_runs[@]}" \
+    -n "cat of the art of the cores runs" "cat $work/ascii-art-200000.txt >/dev/null" \
     -n "two one-core batches at once" "taskset -c 0 $cli <$work/lines-200000.txt >/dev/null &
         taskset -c 1 $cli <$work/lines-200000.txt >/dev/null; wait"
 
@@ -101,8 +111,10 @@ ascii_16=$(median "$work/batch.csv" "quorvane-cli --size 16")
 chinese_16=$(median "$work/batch.csv" "quorvane-cli --size 16 Chinese")
 cat_ascii_16=$(median "$work/batch.csv" "cat ASCII art 16")
 cat_chinese_16=$(median "$work/batch.csv" "cat Chinese art 16")
-every_core=$(median "$work/cores.csv" "every core")
-one_core=$(median "$work/cores.csv" "one core")
+every_core=$(median "$work/cores.csv" "$(nproc) cores")
+one_core=$(median "$work/cores.csv" "1 cores")
+cat_cores=$(median "$work/cores.csv" "cat of the art of the cores runs")
+best_cores=$(for cores in "${core_counts[@]}"; do median "$work/cores.csv" "$cores cores"; done | sort -g | head -n 1)
 two_at_once=$(median "$work/cores.csv" "two one-core batches at once")
 vertical_batch=$(median "$work/batch.csv" "quorvane-cli --vertical")
 figlet_batch=$(median "$work/batch.csv" figlet)
@@ -111,6 +123,9 @@ quorvane_once=$(cpu "$work/once.csv" "quorvane-cli 点阵文字")
 figlet_once=$(cpu "$work/once.csv" "figlet Hello")
 
 echo "== Summary =="
+for cores in "${core_counts[@]}"; do
+    printf '%-46s %s\n' "200,000 lines on $cores cores" "$(ms "$(median "$work/cores.csv" "$cores cores")")"
+done
 printf '%-46s %s\n' \
     "batch, quorvane-cli" "$(ms "$quorvane_batch") ($(ratio "$quorvane_batch" "$cat_ascii")x cat of its art, $(ms "$cat_ascii"); goal <= 2x)" \
     "batch, quorvane-cli, Chinese" "$(ms "$chinese_batch") ($(ratio "$chinese_batch" "$cat_chinese")x cat of its art, $(ms "$cat_chinese"); goal <= 2x)" \
@@ -121,9 +136,11 @@ printf '%-46s %s\n' \
     "batch, quorvane-cli --vertical" "$(ms "$vertical_batch") ($(ratio "$vertical_batch" "$quorvane_batch")x the default)" \
     "batch, figlet" "$(ms "$figlet_batch") ($(ratio "$figlet_batch" "$quorvane_batch")x quorvane-cli; goal >= 20x)" \
     "batch, toilet -f mono12" "$(ms "$toilet_batch") ($(ratio "$toilet_batch" "$quorvane_batch")x quorvane-cli)" \
-    "200,000 lines, every core ($(nproc))" "$(ms "$every_core") ($(ratio "$every_core" "$one_core")x one core, $(ms "$one_core"); goal <= 0.6x)" \
+    "200,000 lines, every core ($(nproc))" "$(ms "$every_core") ($(ratio "$every_core" "$best_cores")x the best count, $(ms "$best_cores"); goal <= 1.1x)" \
+    "200,000 lines, every core against cat" "$(ratio "$every_core" "$cat_cores")x cat of its art, $(ms "$cat_cores") (goal <= 1.5x)" \
+    "200,000 lines, one core" "$(ms "$one_core") ($(ratio "$every_core" "$one_core")x on every core)" \
     "the best two cores can do here" "$(ratio "$two_at_once" "$(awk -v t="$one_core" 'BEGIN { print 2 * t }')")x one core: two one-core batches at once take $(ms "$two_at_once")" \
-    "peak resident memory, 200,000 lines, every core" "$(peak_kb_reading "$work/lines-200000.txt") KB (goal <= 16384 KB)" \
+    "peak resident memory, 1,000,000 lines, every core" "$(peak_kb_reading "$work/lines-1000000.txt") KB (goal <= 16384 KB)" \
     "one-shot process time, quorvane-cli 点阵文字" "$(ms "$quorvane_once")" \
     "one-shot process time, figlet Hello" "$(ms "$figlet_once") (goal: quorvane-cli no more)" \
     "peak resident memory, quorvane-cli 点阵文字" "$(peak_kb "$cli" 点阵文字) KB (goal <= 8192 KB)" \

@@ -63,28 +63,121 @@ void noteUnusedOptions(const cli::Options& options, quorvane::Format format)
         cli::fail("--cell、--fg 和 --bg 只用于 svg 和 png 图片，text 和 ansi 格式不用它们");
 }
 
+// What a run does, resolved from the options and from where standard output
+// goes: the art's format and layout, the font, the destination, the
+// clipboard.
+struct Plan {
+    quorvane::Format format;
+    quorvane::Layout layout;
+    quorvane::Font font;
+    std::optional<std::string> outputFile;  // none: standard output
+    std::optional<cli::Clipboard> clipboard;
+};
+
+// The -o file, unless it names standard output itself, which is then
+// written as if it were not given.
+std::optional<std::string> outputFileOf(const cli::Options& options)
+{
+    if (options.outputFile && cli::ownDescriptorNamed(*options.outputFile) == STDOUT_FILENO)
+        return std::nullopt;
+    return options.outputFile;
+}
+
+// Art the user laid out (-w, --wrap, --vertical) is drawn as asked; a
+// one-line text is cut to fit the terminal it is shown in.
+quorvane::Layout layoutFor(const cli::Options& options, bool toTerminal)
+{
+    quorvane::Layout layout = options.layout;
+    if (toTerminal && cli::terminalIsKnown(std::getenv("TERM")) && layout.arrangement == quorvane::Arrangement::Line)
+        layout.maxColumns = terminalColumns();
+    return layout;
+}
+
+// The plan of the options, or nothing (told on standard error) when the run
+// cannot go ahead: PNG to a terminal, a font that does not open, no
+// clipboard to be had.
+std::optional<Plan> planOf(const cli::Options& options)
+{
+    std::optional<std::string> outputFile = outputFileOf(options);
+    const bool toTerminal = !outputFile && ::isatty(STDOUT_FILENO);
+    const quorvane::Format format = cli::chosenFormat(
+        options, outputFile, toTerminal && cli::terminalTakesEscapes(std::getenv("TERM"), std::getenv("NO_COLOR")));
+    if (format == quorvane::Format::Png && toTerminal) {
+        cli::fail("PNG 图片不能写到终端：请用 -o 文件.png，或把标准输出重定向到文件");
+        return std::nullopt;
+    }
+    noteUnusedOptions(options, format);
+    cli::noteLineUp(options, format);
+    std::optional<quorvane::Font> font;
+    try {
+        font.emplace(options.fontFile ? quorvane::Font::fromFile(*options.fontFile, options.size, options.fontFace)
+                                      : quorvane::Font::builtIn(options.size));
+    } catch (const quorvane::FontError& error) {
+        cli::fail(error.what());
+        return std::nullopt;
+    }
+    std::optional<cli::Clipboard> clipboard;
+    std::string problem;
+    if (options.copy && !(clipboard = cli::Clipboard::find(problem))) {
+        cli::fail(problem);
+        return std::nullopt;
+    }
+    return Plan{.format = format,
+                .layout = layoutFor(options, toTerminal),
+                .font = std::move(*font),
+                .outputFile = std::move(outputFile),
+                .clipboard = std::move(clipboard)};
+}
+
+// Draws the texts to the output, and their text art to the clipboard too
+// when the plan has one.
+cli::Rendered drawTo(cli::Output& out, const cli::Options& options, Plan& plan)
+{
+    const cli::Drawing drawing{.texts = options.texts, .layout = plan.layout, .format = plan.format, .style = options.style};
+    if (!plan.clipboard)
+        return cli::renderAll(drawing, plan.font, out);
+    std::string copied;
+    const cli::Rendered rendered = cli::renderAllCopying(drawing, plan.font, out, copied);
+    if (!copied.empty()) {
+        out.flush();
+        plan.clipboard->copy(copied);
+    }
+    return rendered;
+}
+
 // Draws into the -o file, which is put in place only when complete and
 // holding art: when no text was generated the earlier file stays.
-int renderToFile(const cli::Options& options, quorvane::Format format, quorvane::Font& font, std::string* copied)
+int drawToFile(const cli::Options& options, Plan& plan)
 {
     std::string problem;
-    std::optional<cli::OutputFile> file = cli::OutputFile::create(*options.outputFile, problem);
+    std::optional<cli::OutputFile> file = cli::OutputFile::create(*plan.outputFile, problem);
     if (!file) {
         cli::fail(problem);
         return cli::ExitUsage;
     }
     cli::Output out(file->descriptor(), file->writingArt());
-    const cli::Rendered rendered = cli::renderAll(options, format, font, out, copied);
+    const cli::Rendered rendered = drawTo(out, options, plan);
     out.flush();
     if (rendered.wroteArt)
         file->commit();
     return rendered.status;
 }
 
-int run(cli::Options options, cli::Output& out)
+int runPlan(const cli::Options& options, Plan& plan, cli::Output& out)
+{
+    try {
+        return plan.outputFile ? drawToFile(options, plan) : drawTo(out, options, plan).status;
+    } catch (const quorvane::FontError& error) {
+        // A glyph that fails to load while drawing: the font is unusable.
+        cli::fail(options.fontFile ? "字体文件 " + *options.fontFile + "：" + error.what() : error.what());
+        return cli::ExitUsage;
+    }
+}
+
+int run(const cli::Options& options, cli::Output& out)
 {
     if (options.help) {
-        out.write(cli::Usage);
+        out.write(cli::usage());
         return cli::ExitGenerated;
     }
     if (options.version) {
@@ -96,51 +189,8 @@ int run(cli::Options options, cli::Output& out)
         out.write(cli::presetSymbolLines(options.style.blank));
         return cli::ExitGenerated;
     }
-    // -o naming standard output itself: written as if it were not given.
-    if (options.outputFile && cli::ownDescriptorNamed(*options.outputFile) == STDOUT_FILENO)
-        options.outputFile.reset();
-    const bool toTerminal = !options.outputFile && ::isatty(STDOUT_FILENO);
-    const quorvane::Format format = cli::chosenFormat(
-        options, toTerminal && cli::terminalTakesEscapes(std::getenv("TERM"), std::getenv("NO_COLOR")));
-    if (format == quorvane::Format::Png && toTerminal) {
-        cli::fail("PNG 图片不能写到终端：请用 -o 文件.png，或把标准输出重定向到文件");
-        return cli::ExitUsage;
-    }
-    noteUnusedOptions(options, format);
-    cli::noteLineUp(options, format);
-    // Art the user laid out (-w, --wrap, --vertical) is drawn as asked; a
-    // one-line text is cut to fit the terminal it is shown in.
-    if (toTerminal && cli::terminalIsKnown(std::getenv("TERM")) &&
-        options.layout.arrangement == quorvane::Arrangement::Line)
-        options.layout.maxColumns = terminalColumns();
-    std::optional<quorvane::Font> font;
-    try {
-        font.emplace(options.fontFile ? quorvane::Font::fromFile(*options.fontFile, options.size, options.fontFace)
-                                      : quorvane::Font::builtIn(options.size));
-    } catch (const quorvane::FontError& error) {
-        cli::fail(error.what());
-        return cli::ExitUsage;
-    }
-    std::optional<cli::Clipboard> clipboard;
-    std::string problem;
-    if (options.copy && !(clipboard = cli::Clipboard::find(problem))) {
-        cli::fail(problem);
-        return cli::ExitUsage;
-    }
-    try {
-        std::string copied;
-        const int status = options.outputFile ? renderToFile(options, format, *font, clipboard ? &copied : nullptr)
-                                              : cli::renderAll(options, format, *font, out, clipboard ? &copied : nullptr).status;
-        if (clipboard && !copied.empty()) {
-            out.flush();
-            clipboard->copy(copied);
-        }
-        return status;
-    } catch (const quorvane::FontError& error) {
-        // A glyph that fails to load while drawing: the font is unusable.
-        cli::fail(options.fontFile ? "字体文件 " + *options.fontFile + "：" + error.what() : error.what());
-        return cli::ExitUsage;
-    }
+    std::optional<Plan> plan = planOf(options);
+    return plan ? runPlan(options, *plan, out) : cli::ExitUsage;
 }
 
 }  // namespace

@@ -16,7 +16,19 @@
 
 namespace quorvane::cli {
 
-const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
+namespace {
+
+// How the messages give the values a number may take: "2 到 12".
+std::string range(int first, int last)
+{
+    return std::to_string(first) + " 到 " + std::to_string(last);
+}
+
+}  // namespace
+
+std::string usage()
+{
+    return R"(用法：quorvane-cli [选项] [文字…]
 把文字画成 12 × 12（或 16 × 16）点阵字符画：字体有笔画的点写成符号，没有的写成全角空格。
 文字最多 6 个汉字或 12 个英文字母（按 GBK 编码计 12 个字节）；用 --wrap 或 --vertical 时不限长度。
 给出多个文字参数时，以空格连成一段文字；没有文字参数时，标准输入的每一行是一段文字，逐行生成，
@@ -34,7 +46,7 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
                       16 × 16，ASCII 字符 8 × 16；字数限制不变。与轮廓字体的 --font 同用时按 160 像素的
                       em 绘制
       --vertical      竖排：每个字符一块，自上而下排列（适合手机聊天窗口）
-      --wrap N        每 N 个字节（2 到 12，按 GBK 计）换一行横幅，横幅之间空一行
+      --wrap N        每 N 个字节（)" + range(MinWrapBytes, MaxByteLength) + R"(，按 GBK 计）换一行横幅，横幅之间空一行
   -w, --width 列数    每行最多占这么多终端列：像 --wrap 一样不限长度、横幅之间空一行，但按宽度在字符
                       之间断开（比这更宽的一个字符单独成一个横幅）；与 --wrap 同用时两个限制都遵守。
                       text 格式里 ASCII 字符占 1 列，其他字符（全角空格、▇ 等）占 2 列；ansi 和图片
@@ -59,7 +71,7 @@ const char* const Usage = R"(用法：quorvane-cli [选项] [文字…]
   -c, --copy          同时把文字行（与管道得到的相同）复制到剪贴板：用 wl-copy、xclip 或 xsel，
                       都没有时通过终端（OSC 52）；终端里照常显示点阵。剪贴板程序 5 秒内没有完成
                       （显示没有回应）时结束它，退出状态 3
-      --cell 像素     图片中每个点的边长（1 到 100，默认 10）
+      --cell 像素     图片中每个点的边长（)" + range(1, MaxCellPixels) + R"(，默认 10）
       --fg #RRGGBB    图片中笔画的颜色（默认 #000000）
       --bg #RRGGBB    图片的底色（默认 #FFFFFF）
   -h, --help          显示本帮助并退出
@@ -89,6 +101,7 @@ PNG 图片不写到终端：用 -o 文件.png 或重定向标准输出。
 字体无法加载或 -o 文件无法写入；3 读取标准输入、写入输出或复制到剪贴板失败（如磁盘已满），或内存不足。
 读输出的管道断开时，像其他命令一样被 SIGPIPE 结束（shell 里是 141）；SIGPIPE 被忽略时退出状态 3。
 )";
+}
 
 namespace {
 
@@ -145,18 +158,11 @@ std::string refusedLongOption(const std::string& written, const option* longOpti
     return "未知选项 " + written;
 }
 
-// The text of a cell, which is written as it is into art that should be
-// UTF-8 throughout, and into every line of it: no line break or tab, and
-// no longer than any real symbol, which keeps a line's art small.
+// The text of a cell, as the library takes it.
 bool takeCellText(std::string_view option, std::string_view value, std::string& cell, std::string& problem)
 {
-    if (value.size() > MaxCellTextBytes)
-        problem = std::string(option) + " 的值太长：最多 " + std::to_string(MaxCellTextBytes) + " 个字节，而它有 " +
-                  std::to_string(value.size()) + " 个字节";
-    else if (!decodeUtf8(value))
-        problem = std::string(option) + " 的值不是有效的 UTF-8 编码：\"" + std::string(value) + "\"";
-    else if (value.find_first_of("\n\r\t") != std::string_view::npos)
-        problem = std::string(option) + " 的值不能含换行符、回车符或制表符：\"" + std::string(value) + "\"";
+    if (std::optional<std::string> refused = cellTextProblem(std::string(option) + " 的值", value))
+        problem = std::move(*refused);
     else
         cell = value;
     return problem.empty();
@@ -242,7 +248,7 @@ bool takeValue(int option, std::string_view value, Options& options, std::string
             options.layout.wrapBytes = *bytes;
             return true;
         }
-        return refuse("--wrap 的值须是 2 到 12 之间的整数", value, problem);
+        return refuse("--wrap 的值须是 " + range(MinWrapBytes, MaxByteLength) + " 之间的整数", value, problem);
     case 'w':
         return takeWidth(value, options, problem);
     case SizeOption:
@@ -262,7 +268,7 @@ bool takeValue(int option, std::string_view value, Options& options, std::string
             options.style.picture.cellPixels = *pixels;
             return true;
         }
-        return refuse("--cell 的值须是 1 到 100 之间的整数（像素）", value, problem);
+        return refuse("--cell 的值须是 " + range(1, MaxCellPixels) + " 之间的整数（像素）", value, problem);
     case FgOption:
     case BgOption:
         options.pictureStyleChosen = true;
@@ -302,40 +308,40 @@ std::string conflictBetween(const Options& options, bool vertical)
 
 }  // namespace
 
-std::optional<Options> parseOptions(int argc, char* argv[])
-{
-    static const option longOptions[] = {
-        {"symbol", required_argument, nullptr, 's'},
-        {"blank", required_argument, nullptr, BlankOption},
-        {"font", required_argument, nullptr, FontOption},
-        {"size", required_argument, nullptr, SizeOption},
-        {"vertical", no_argument, nullptr, VerticalOption},
-        {"wrap", required_argument, nullptr, WrapOption},
-        {"width", required_argument, nullptr, 'w'},
-        {"invert", no_argument, nullptr, InvertOption},
-        {"crop", no_argument, nullptr, CropOption},
-        {"format", required_argument, nullptr, FormatOption},
-        {"output", required_argument, nullptr, 'o'},
-        {"cell", required_argument, nullptr, CellOption},
-        {"fg", required_argument, nullptr, FgOption},
-        {"bg", required_argument, nullptr, BgOption},
-        {"copy", no_argument, nullptr, 'c'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, VersionOption},
-        {"list-symbols", no_argument, nullptr, ListSymbolsOption},
-        {nullptr, 0, nullptr, 0},
-    };
+namespace {
+
+constexpr option LongOptions[] = {
+    {"symbol", required_argument, nullptr, 's'},
+    {"blank", required_argument, nullptr, BlankOption},
+    {"font", required_argument, nullptr, FontOption},
+    {"size", required_argument, nullptr, SizeOption},
+    {"vertical", no_argument, nullptr, VerticalOption},
+    {"wrap", required_argument, nullptr, WrapOption},
+    {"width", required_argument, nullptr, 'w'},
+    {"invert", no_argument, nullptr, InvertOption},
+    {"crop", no_argument, nullptr, CropOption},
+    {"format", required_argument, nullptr, FormatOption},
+    {"output", required_argument, nullptr, 'o'},
+    {"cell", required_argument, nullptr, CellOption},
+    {"fg", required_argument, nullptr, FgOption},
+    {"bg", required_argument, nullptr, BgOption},
+    {"copy", no_argument, nullptr, 'c'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, VersionOption},
+    {"list-symbols", no_argument, nullptr, ListSymbolsOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The command line as getopt_long reads it, option by option.
+struct CommandLine {
     Options options;
     bool vertical = false;
     // The first wrong option or value; told only when neither --help nor
     // --version is asked for, which answer whatever else is wrong.
     std::string problem;
-    const auto refused = [&](std::string reason) {
-        if (problem.empty())
-            problem = std::move(reason);
-    };
-    opterr = 0;
-    for (int option; (option = getopt_long(argc, argv, ":s:o:w:ch", longOptions, nullptr)) != -1;) {
+
+    void read(int option, char* argv[])
+    {
         std::string reason;
         switch (option) {
         case 's':
@@ -355,27 +361,44 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         case ':': reason = "选项 " + offendingOption(argv) + " 需要一个参数"; break;
         case '?':
             reason = std::string_view(argv[optind - 1]).starts_with("--")
-                         ? refusedLongOption(offendingOption(argv), longOptions)
+                         ? refusedLongOption(offendingOption(argv), LongOptions)
                          : "未知选项 " + offendingOption(argv);
             break;
         default: takeValue(option, optarg, options, reason);
         }
-        if (!reason.empty())
-            refused(std::move(reason));
+        if (problem.empty())
+            problem = std::move(reason);
     }
-    for (int i = optind; i < argc; ++i)
-        options.texts.emplace_back(argv[i]);
-    if (options.help || options.version)
+
+    // The options, unless they are wrong or disagree: then the problem is
+    // told.
+    std::optional<Options> checked()
+    {
+        if (options.help || options.version)
+            return options;
+        if (problem.empty())
+            problem = conflictBetween(options, vertical);
+        if (!problem.empty()) {
+            fail(problem);
+            return std::nullopt;
+        }
+        if (vertical)
+            options.layout.arrangement = Arrangement::Vertical;
         return options;
-    if (problem.empty())
-        problem = conflictBetween(options, vertical);
-    if (!problem.empty()) {
-        fail(problem);
-        return std::nullopt;
     }
-    if (vertical)
-        options.layout.arrangement = Arrangement::Vertical;
-    return options;
+};
+
+}  // namespace
+
+std::optional<Options> parseOptions(int argc, char* argv[])
+{
+    CommandLine line;
+    opterr = 0;
+    for (int option; (option = getopt_long(argc, argv, ":s:o:w:ch", LongOptions, nullptr)) != -1;)
+        line.read(option, argv);
+    for (int i = optind; i < argc; ++i)
+        line.options.texts.emplace_back(argv[i]);
+    return line.checked();
 }
 
 bool terminalIsKnown(const char* term)
@@ -388,14 +411,14 @@ bool terminalTakesEscapes(const char* term, const char* noColor)
     return terminalIsKnown(term) && !(noColor && *noColor);
 }
 
-Format chosenFormat(const Options& options, bool escapesShown)
+Format chosenFormat(const Options& options, const std::optional<std::string>& outputFile, bool escapesShown)
 {
     if (options.format)
         return *options.format;
-    if (options.outputFile) {
-        if (endsWithNoCase(*options.outputFile, ".png"))
+    if (outputFile) {
+        if (endsWithNoCase(*outputFile, ".png"))
             return Format::Png;
-        if (endsWithNoCase(*options.outputFile, ".svg"))
+        if (endsWithNoCase(*outputFile, ".svg"))
             return Format::Svg;
         return Format::Text;
     }

@@ -11,7 +11,7 @@
 namespace quorvane::cli {
 
 // The usage text --help prints.
-extern const char* const Usage;
+std::string usage();
 
 struct Options {
     ArtStyle style;
@@ -47,10 +47,10 @@ bool terminalIsKnown(const char* term);
 bool terminalTakesEscapes(const char* term, const char* noColor);
 
 // The format asked for, or else the one that suits where the art goes: for
-// the -o file, the one its extension names (.png, .svg; text otherwise);
-// on standard output, lines for terminals when escapesShown (standard
-// output is a terminal that takes them) and the user chose no symbols, the
-// text lines otherwise.
-Format chosenFormat(const Options& options, bool escapesShown);
+// a file (`outputFile`), the one its extension names (.png, .svg; text
+// otherwise); on standard output, lines for terminals when escapesShown
+// (standard output is a terminal that takes them) and the user chose no
+// symbols, the text lines otherwise.
+Format chosenFormat(const Options& options, const std::optional<std::string>& outputFile, bool escapesShown);
 
 }  // namespace quorvane::cli

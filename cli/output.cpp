@@ -33,12 +33,6 @@ void Output::write(std::string_view bytes)
     buffer_ += bytes;
 }
 
-void Output::writeLine(std::string_view line)
-{
-    write(line);
-    write("\n");
-}
-
 void Output::flush()
 {
     writeAll(buffer_);

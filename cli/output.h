@@ -23,7 +23,6 @@ public:
     Output& operator=(const Output&) = delete;
 
     void write(std::string_view bytes);
-    void writeLine(std::string_view line);
     // Writes out what is buffered.
     void flush();
     // Flushes and closes the descriptor; nothing may be written after it.

@@ -6,7 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include "cli/batch.h"
 #include "cli/line_reader.h"
 #include "cli/messages.h"
 
@@ -14,10 +13,17 @@ namespace quorvane::cli {
 
 namespace {
 
+// Standard output or the -o file, as the library writes to it: flushing
+// shows the art at once.
 class OutputSink final : public ByteSink {
 public:
     explicit OutputSink(Output& out) : out_(out) {}
     void write(std::string_view bytes) override { out_.write(bytes); }
+    void flush() override
+    {
+        handOnBuffer();
+        out_.flush();
+    }
 
 private:
     Output& out_;
@@ -53,108 +59,138 @@ std::string whyNotDrawn(Result result, bool drawnBeforeTheFault)
 // Tells why a text was not drawn, or which of its characters the font
 // lacks (drawn as boxes, and so still generated); says whether it was
 // drawn.
-bool report(Result result, bool drawnBeforeTheFault, const Renderer& renderer, std::uintmax_t lineNumber,
-            const Tell& tell)
+bool tell(Result result, const std::u32string& missing, std::uintmax_t lineNumber, bool drawnBeforeTheFault = false)
 {
     if (result != Result::Generated) {
-        tell(where(lineNumber) + whyNotDrawn(result, drawnBeforeTheFault));
+        fail(where(lineNumber) + whyNotDrawn(result, drawnBeforeTheFault));
         return false;
     }
-    if (!renderer.missingCharacters().empty())
-        tell(where(lineNumber) + missingCharactersNote(renderer.missingCharacters()));
+    if (!missing.empty())
+        fail(where(lineNumber) + missingCharactersNote(missing));
     return true;
 }
 
-}  // namespace
+// The lines of standard input as a batch's texts, each as a one-line text
+// keeps it.
+class InputLines final : public TextSource {
+public:
+    explicit InputLines(LineReader& lines) : lines_(lines) {}
 
-Document::Document(Font& font, const Options& options, Format format, ByteSink& sink, ByteSink* copy)
-    : drawnAsItComes_(options.layout.arrangement != Arrangement::Line),
-      renderer_(font, options.layout, format, options.style, sink)
-{
-    if (copy)
-        copy_.emplace(font, options.layout, Format::Text, options.style, *copy);
-}
-
-void Document::feed(std::string_view piece)
-{
-    if (drawnAsItComes_ && !faultSeen_) {
-        faultSeen_ = !decodeUtf8(piece);
-        drewPiece_ = drewPiece_ || (!faultSeen_ && !piece.empty());
+    bool next(std::string& text) override
+    {
+        if (!lines_.nextLine())
+            return false;
+        takeLine(lines_, Layout{}, oneLine_, [&](std::string_view kept) { text.assign(kept); });
+        return true;
     }
-    renderer_.feed(piece);
-    if (copy_)
-        copy_->feed(piece);
-}
+    bool waiting() override { return lines_.inputWaiting(); }
 
-void Document::endText(std::uintmax_t lineNumber, const Tell& tell)
-{
-    const bool drawnBeforeTheFault = drewPiece_ && faultSeen_;
-    drewPiece_ = faultSeen_ = false;
-    const bool generated = report(renderer_.endText(), drawnBeforeTheFault, renderer_, lineNumber, tell);
-    if (copy_)
-        copy_->endText();
-    verdicts_.add({.allGenerated = generated, .anyGenerated = generated});
-}
+private:
+    LineReader& lines_;
+    OneLineText oneLine_;
+};
 
-void Document::flush()
-{
-    renderer_.flush();
-}
-
-Verdicts Document::finish()
-{
-    const Verdicts verdicts = std::exchange(verdicts_, Verdicts{});
-    renderer_.finish();
-    if (copy_)
-        copy_->finish();
-    return verdicts;
-}
-
-namespace {
-
-// Draws the texts one after another as one document: the arguments as one
-// text, or else each line of standard input, whose art is shown before
-// waiting for more input. With `copied`, the text art of the same texts is
-// drawn into it as well.
-Rendered renderInTurn(const Options& options, Format format, Font& font, Output& out, LineReader* lines,
-                      std::string* copied)
-{
-    OutputSink sink(out);
-    StringSink copySink;
-    Document document(font, options, format, sink, copied ? &copySink : nullptr);
-    const Tell toStandardError = [](std::string message) { fail(message); };
-    if (!lines) {
-        bool fed = false;
-        document.drawTexts(
-            [&]() -> std::optional<std::uintmax_t> {
-                if (std::exchange(fed, true))
-                    return std::nullopt;
-                document.feed(joined(options.texts));
-                return 0;
-            },
-            toStandardError);
-    } else {
-        OneLineText oneLine;
-        document.drawTexts(
-            [&]() -> std::optional<std::uintmax_t> {
-                // What the lines so far drew is shown before the next is
-                // waited for.
-                if (lines->lineNumber() > 0 && !lines->inputWaiting()) {
-                    document.flush();
-                    out.flush();
-                }
-                if (!lines->nextLine())
-                    return std::nullopt;
-                takeLine(*lines, options.layout, oneLine, [&](std::string_view piece) { document.feed(piece); });
-                return lines->lineNumber();
-            },
-            toStandardError);
+// Tells each line's verdict as the batch comes to it.
+class LineVerdicts final : public TextReport {
+public:
+    void judged(Result result, const std::u32string& missing) override
+    {
+        verdicts.add(tell(result, missing, ++lineNumber_));
     }
+
+    Verdicts verdicts;
+
+private:
+    std::uintmax_t lineNumber_ = 0;
+};
+
+// How a run whose texts came to these verdicts ends.
+Rendered renderedOf(const Verdicts& verdicts)
+{
+    return {verdicts.allGenerated ? ExitGenerated : ExitRejected, verdicts.anyGenerated};
+}
+
+// One document drawn text after text: the art to standard output or the -o
+// file and, when copying, the text art of the same texts into a string.
+class Document {
+public:
+    Document(const Drawing& drawing, Font& font, Output& out, bool copying)
+        : drawnAsItComes_(drawing.layout.arrangement != Arrangement::Line),
+          sink_(out),
+          renderer_(font, drawing.layout, drawing.format, drawing.style, sink_)
+    {
+        if (copying)
+            copy_.emplace(font, drawing.layout, Format::Text, drawing.style, copySink_);
+    }
+
+    void feed(std::string_view piece)
+    {
+        if (drawnAsItComes_ && !faultSeen_) {
+            faultSeen_ = !decodeUtf8(piece);
+            drewPiece_ = drewPiece_ || (!faultSeen_ && !piece.empty());
+        }
+        renderer_.feed(piece);
+        if (copy_)
+            copy_->feed(piece);
+    }
+
+    void endText(std::uintmax_t lineNumber)
+    {
+        const bool drawnBeforeTheFault = drewPiece_ && faultSeen_;
+        drewPiece_ = faultSeen_ = false;
+        verdicts_.add(tell(renderer_.endText(), renderer_.missingCharacters(), lineNumber, drawnBeforeTheFault));
+        if (copy_)
+            copy_->endText();
+    }
+
+    // Shows the art drawn so far before the next text is waited for.
+    void flush() { renderer_.flush(); }
+
+    // Ends the document, and the copy's (see Renderer::finish, whose
+    // exceptions pass on), and gives the verdicts of its texts.
+    Verdicts finish()
+    {
+        renderer_.finish();
+        if (copy_)
+            copy_->finish();
+        return verdicts_;
+    }
+
+    std::string& copied() { return copySink_.bytes(); }
+
+private:
+    // A wrapped or vertical text is drawn as it comes: the renderer judges
+    // each piece before drawing it, so a piece found not UTF-8 after others
+    // leaves the blocks of those written.
+    bool drawnAsItComes_;
+    bool drewPiece_ = false;   // of the current text, before any fault
+    bool faultSeen_ = false;   // a piece of the current text was not UTF-8
+    OutputSink sink_;
+    StringSink copySink_;
+    Renderer renderer_;
+    std::optional<Renderer> copy_;
+    Verdicts verdicts_;
+};
+
+// Each line of standard input as a text of the document, its art shown
+// before more input is waited for.
+void drawLinesInTurn(Document& document, LineReader& lines, const Layout& layout)
+{
+    OneLineText oneLine;
+    while (lines.nextLine()) {
+        takeLine(lines, layout, oneLine, [&](std::string_view piece) { document.feed(piece); });
+        document.endText(lines.lineNumber());
+        if (!lines.inputWaiting())
+            document.flush();
+    }
+}
+
+// A picture that cannot be made is told here, where the run's status is
+// known.
+Rendered finished(Document& document)
+{
     try {
-        const Verdicts verdicts = document.finish();
-        if (copied && verdicts.anyGenerated)
-            *copied = std::move(copySink.bytes());
-        return renderedOf(verdicts);
+        return renderedOf(document.finish());
     } catch (const PictureEncodingError& error) {
         fail(error.what());
         return {ExitIoFailure, false};
@@ -164,20 +200,57 @@ Rendered renderInTurn(const Options& options, Format format, Font& font, Output&
     }
 }
 
-}  // namespace
-
-Rendered renderAll(const Options& options, Format format, Font& font, Output& out, std::string* copied)
+// Standard input without a single line is a rejected text.
+Rendered withInputChecked(const LineReader& lines, Rendered rendered)
 {
-    if (!options.texts.empty())
-        return renderInTurn(options, format, font, out, nullptr, copied);
-    LineReader lines(STDIN_FILENO);
-    const Rendered rendered = drawsInChunks(options.layout, format) && !copied
-                                  ? renderLinesInChunks(lines, options, format, font, out)
-                                  : renderInTurn(options, format, font, out, &lines, copied);
     if (lines.lineNumber() == 0) {
         fail("标准输入中没有文字。");
         return {ExitRejected, false};
     }
+    return rendered;
+}
+
+// The arguments as one text, or else each line of standard input.
+Rendered drawInTurn(const Drawing& drawing, Document& document)
+{
+    if (!drawing.texts.empty()) {
+        document.feed(joined(drawing.texts));
+        document.endText(0);
+        return finished(document);
+    }
+    LineReader lines(STDIN_FILENO);
+    drawLinesInTurn(document, lines, drawing.layout);
+    return withInputChecked(lines, finished(document));
+}
+
+// A batch of one-line texts from standard input, drawn on the cores the
+// library chooses.
+Rendered drawBatchOfLines(const Drawing& drawing, Font& font, Output& out)
+{
+    LineReader lines(STDIN_FILENO);
+    OutputSink sink(out);
+    InputLines texts(lines);
+    LineVerdicts verdicts;
+    drawBatch(font, drawing.layout, drawing.format, drawing.style, texts, verdicts, sink);
+    return withInputChecked(lines, renderedOf(verdicts.verdicts));
+}
+
+}  // namespace
+
+Rendered renderAll(const Drawing& drawing, Font& font, Output& out)
+{
+    if (drawing.texts.empty() && drawing.layout.arrangement == Arrangement::Line && !isPicture(drawing.format))
+        return drawBatchOfLines(drawing, font, out);
+    Document document(drawing, font, out, false);
+    return drawInTurn(drawing, document);
+}
+
+Rendered renderAllCopying(const Drawing& drawing, Font& font, Output& out, std::string& copied)
+{
+    Document document(drawing, font, out, true);
+    const Rendered rendered = drawInTurn(drawing, document);
+    if (rendered.wroteArt)
+        copied = std::move(document.copied());
     return rendered;
 }
 

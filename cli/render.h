@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/line_reader.h"
 #include "cli/options.h"
@@ -45,75 +45,35 @@ struct Rendered {
     bool wroteArt;
 };
 
-// Where the messages about texts go: standard error, or a batch's chunk
-// that keeps them until its art is written.
-using Tell = std::function<void(std::string)>;
-
 // What became of the texts of a document.
 struct Verdicts {
     bool allGenerated = true;   // none was rejected
     bool anyGenerated = false;  // the document holds art
 
-    // Adds the verdicts of more texts.
-    void add(const Verdicts& more)
+    // Adds the verdict of one more text.
+    void add(bool generated)
     {
-        allGenerated = allGenerated && more.allGenerated;
-        anyGenerated = anyGenerated || more.anyGenerated;
+        allGenerated = allGenerated && generated;
+        anyGenerated = anyGenerated || generated;
     }
 };
 
-// How a run whose texts came to these verdicts ends.
-inline Rendered renderedOf(const Verdicts& verdicts)
-{
-    return {verdicts.allGenerated ? ExitGenerated : ExitRejected, verdicts.anyGenerated};
-}
-
-// A document drawn text after text with a renderer of its own: the art in
-// the format to the sink and, given `copy`, the text art of the same texts
-// (what a pipe gets) there as well. Both ways of drawing texts, one after
-// another and in chunks on every core, go through its drawTexts.
-class Document {
-public:
-    Document(Font& font, const Options& options, Format format, ByteSink& sink, ByteSink* copy = nullptr);
-
-    // Draws texts until none is left: `feedText` feeds the next text whole
-    // through feed() and gives its line of standard input (0 for the
-    // arguments), or nothing. Each text is ended as it is fed, and why it
-    // was not drawn, or which characters the font lacks, is told then.
-    template <typename FeedText>
-    void drawTexts(FeedText feedText, const Tell& tell)
-    {
-        while (const std::optional<std::uintmax_t> lineNumber = feedText())
-            endText(*lineNumber, tell);
-    }
-    // Adds the next piece of the current text.
-    void feed(std::string_view piece);
-    // Hands the sink the art drawn so far (see Renderer::flush).
-    void flush();
-    // Ends the document, and the copy's (see Renderer::finish, whose
-    // exceptions pass on), and gives the verdicts of its texts, which are
-    // the copy's as well; the next text starts another document.
-    Verdicts finish();
-
-private:
-    void endText(std::uintmax_t lineNumber, const Tell& tell);
-
-    // A wrapped or vertical text is drawn as it comes: the renderer judges
-    // each piece before drawing it, so a piece found not UTF-8 after others
-    // leaves the blocks of those written.
-    bool drawnAsItComes_;
-    bool drewPiece_ = false;   // of the current text, before any fault
-    bool faultSeen_ = false;   // a piece of the current text was not UTF-8
-    Renderer renderer_;
-    std::optional<Renderer> copy_;
-    Verdicts verdicts_;
+// What to draw: the texts of the arguments (none: each line of standard
+// input is a text), in a layout, a format and a style.
+struct Drawing {
+    const std::vector<std::string>& texts;
+    Layout layout;
+    Format format;
+    const ArtStyle& style;
 };
 
-// Writes the art of the texts, from the arguments or else from the lines of
-// standard input, in the options' layout and format; tells each rejected
-// text on standard error. Standard input without a single line is told
-// too, and counts as a rejected text. With `copied`, the text art of the
-// same texts (what a pipe gets) is kept there too, when any was generated.
-Rendered renderAll(const Options& options, Format format, Font& font, Output& out, std::string* copied = nullptr);
+// Writes the art of the texts in turn; tells each rejected text on standard
+// error. Standard input without a single line is told too, and counts as a
+// rejected text. A batch of one-line texts is drawn on the cores the
+// library chooses.
+Rendered renderAll(const Drawing& drawing, Font& font, Output& out);
+// The same, keeping the text art of the same texts (what a pipe gets) in
+// `copied` as well, when any was generated.
+Rendered renderAllCopying(const Drawing& drawing, Font& font, Output& out, std::string& copied);
 
 }  // namespace quorvane::cli

@@ -269,11 +269,6 @@ FontFace FontFace::fromFile(const std::filesystem::path& path, int artSize, FT_L
     return holding(FontFileBytes::read(path.string()), path.string(), artSize, index);
 }
 
-FontFace FontFace::mapFile(const std::filesystem::path& path, int artSize)
-{
-    return holding(FontFileBytes::map(path.string()), path.string(), artSize, 0);
-}
-
 // A file's font that cannot be used is named in the message: the user may
 // have given several, or a wrong one by mistake.
 FontFace FontFace::holding(FontFileBytes file, const std::string& path, int size, FT_Long index)

@@ -48,12 +48,6 @@ public:
     // A regular font file of at most MaxFontFileBytes, read into memory:
     // another program rewriting the file meanwhile changes nothing.
     static FontFace fromFile(const std::filesystem::path& path, int artSize = DefaultSize, FT_Long index = 0);
-    // The same file mapped read-only into memory for as long as the face
-    // lives, pages read as they are used: for a file that others map anyway
-    // (the window's font, which Qt maps too), where reading it whole would
-    // cost start-up time and save nothing. A file cut short meanwhile ends
-    // the program with SIGBUS.
-    static FontFace mapFile(const std::filesystem::path& path, int artSize = DefaultSize);
 
     // The same font opened again from the same bytes, which this face must
     // outlive: a face for another thread.

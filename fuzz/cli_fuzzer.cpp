@@ -403,7 +403,7 @@ void checkRun(const cli::Options& options, int stream)
 {
     if (options.help || options.version || options.listSymbols)
         return;
-    const quorvane::Format format = cli::chosenFormat(options, false);
+    const quorvane::Format format = cli::chosenFormat(options, options.outputFile, false);
     static const int output = ::memfd_create("standard-output", 0);
     QUORVANE_FUZZ_CHECK(output >= 0 && ::ftruncate(output, 0) == 0);
     QUORVANE_FUZZ_CHECK(::dup2(rewound(stream), STDIN_FILENO) == STDIN_FILENO);
@@ -412,7 +412,7 @@ void checkRun(const cli::Options& options, int stream)
     {
         CapturedMessages captured;
         cli::Output out(rewound(output));
-        rendered = cli::renderAll(options, format, builtInFont(), out);
+        rendered = cli::renderAll({options.texts, options.layout, format, options.style}, builtInFont(), out);
         out.flush();
         messages = captured.lines();
     }

@@ -40,12 +40,11 @@ void ArtStream::feed(std::string_view utf8)
 {
     if (notUtf8_)
         return;
-    const std::optional<std::u32string> characters = decoder_.decode(utf8);
-    if (!characters) {
+    if (!decoder_.decode(utf8, decoded_)) {
         notUtf8_ = true;
         return;
     }
-    for (char32_t character : *characters)
+    for (char32_t character : decoded_)
         add(character);
 }
 

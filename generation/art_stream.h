@@ -33,6 +33,8 @@ public:
     // The characters of the text just ended that the font lacks (drawn as
     // its .notdef box), each once, in the order they first appear.
     const std::u32string& missingCharacters() const { return endedMissing_; }
+    // Starts another document: its first text has no gap before it.
+    void startDocument() { wroteAny_ = false; }
 
 private:
     void add(char32_t character);
@@ -46,6 +48,7 @@ private:
     ArtWriter& writer_;
     BannerCutter cutter_;
     Utf8PieceDecoder decoder_;
+    std::u32string decoded_;  // the characters of the last piece
     DotGrid inverted_;
     std::u32string missing_, endedMissing_;
     bool tooLong_ = false;

@@ -8,14 +8,12 @@
 
 namespace quorvane {
 
-CellSampler::CellSampler() : CellSampler(FontFace::builtIn()) {}
-
 CellSampler::CellSampler(FontFace font) : font_(std::move(font)) {}
 
 CellBlock CellSampler::sample(const Banner& banner, std::u32string& missing)
 {
     const std::u32string_view characters = banner.characters;
-    fromGlyphCells_ = FillFromGlyphCells(glyphCells_, characters, grid_);
+    fromGlyphCells_ = FillFromGlyphCells(glyphCells_, characters, grid_, missing);
     if (!fromGlyphCells_)
         drawAndReadFontPixels(characters, grid_);
 #ifdef QUORVANE_SELF_CHECK
@@ -30,9 +28,6 @@ CellBlock CellSampler::sample(const Banner& banner, std::u32string& missing)
         }
     }
 #endif
-    for (const char32_t character : characters)
-        if (glyphCells_.glyphOf(character) == 0 && missing.find(character) == std::u32string::npos)
-            missing += character;
     return {.grid = &grid_, .columns = columnsPerByte() * banner.cp936Bytes, .rows = rows()};
 }
 

@@ -24,8 +24,6 @@ namespace quorvane {
 // gives the same grid.
 class CellSampler {
 public:
-    // Draws with the 12-pixel font built into the program.
-    CellSampler();
     explicit CellSampler(FontFace font);
     CellSampler(const CellSampler&) = delete;
     CellSampler& operator=(const CellSampler&) = delete;

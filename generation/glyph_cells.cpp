@@ -309,7 +309,17 @@ GlyphCells GlyphCellCache::measure(FT_UInt glyph)
     return cells;
 }
 
-bool FillFromGlyphCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& grid)
+namespace {
+
+void noteMissing(std::u32string& missing, char32_t character)
+{
+    if (missing.find(character) == std::u32string::npos)
+        missing += character;
+}
+
+}  // namespace
+
+bool FillFromGlyphCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& grid, std::u32string& missing)
 {
     // Draw stops at the first glyph that starts past the raster; with glyphs
     // on the grid that is the one starting at the grid's last column and one
@@ -325,7 +335,12 @@ bool FillFromGlyphCells(GlyphCellCache& cache, std::u32string_view text, DotGrid
     for (std::size_t i = 0; i < reaching; ++i) {
         glyphs[i] = cache.glyphOf(text[i]);
         cache.prefetch(glyphs[i]);
+        if (glyphs[i] == 0)
+            noteMissing(missing, text[i]);
     }
+    for (std::size_t i = reaching; i < text.size(); ++i)
+        if (cache.glyphOf(text[i]) == 0)
+            noteMissing(missing, text[i]);
     int start = 0;
     for (std::size_t i = 0; i < reaching && start < width; ++i) {
         const GlyphCells cells = cache.cellsOfGlyph(glyphs[i]);

@@ -107,7 +107,9 @@ private:
 // Fills the grid as Draw and ReadFontPixels would for the text, from glyph cells:
 // the rows and columns art of the font's size takes, the others untouched.
 // Gives false when a glyph that would reach the grid is off the grid: such a
-// text has to be drawn, over the cells filled before that glyph.
-bool FillFromGlyphCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& grid);
+// text has to be drawn, over the cells filled before that glyph. Either way
+// the characters of the text that the font lacks are added to `missing`,
+// each once, from the one look-up of their glyphs.
+bool FillFromGlyphCells(GlyphCellCache& cache, std::u32string_view text, DotGrid& grid, std::u32string& missing);
 
 }  // namespace quorvane

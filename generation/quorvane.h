@@ -13,7 +13,8 @@
 //         std::fputs(art.bytes.c_str(), stdout);
 //
 // Many texts, or texts of any length, go through a Renderer, which writes
-// to a ByteSink as the texts arrive, in pieces of any size.
+// to a ByteSink as the texts arrive, in pieces of any size; a batch of
+// one-line texts goes through drawBatch, which draws it on several cores.
 //
 // The words used here and in the library's code:
 //   font pixel   one pixel of a pixel font's design; a font is drawn ten
@@ -106,11 +107,6 @@ public:
     // the art's size and the number of fonts a collection holds when `face`
     // is past them.
     static Font fromFile(const std::string& path, ArtSize size = ArtSize::Twelve, int face = 0);
-    // The same file mapped read-only, pages read as they are used: for a
-    // file that others map anyway (a window registers it with its toolkit,
-    // which maps it too). A file cut short meanwhile ends the program with
-    // SIGBUS. Throws FontError.
-    static Font mapFile(const std::string& path, ArtSize size = ArtSize::Twelve);
     // A font in memory that outlives the handle, as fromFile reads it.
     // Throws FontError.
     static Font fromBytes(std::span<const std::byte> bytes, ArtSize size = ArtSize::Twelve, int face = 0);
@@ -209,8 +205,15 @@ inline constexpr std::string_view BlankCell = "\u3000";
 
 // The most UTF-8 bytes the text of a cell (a symbol, a blank) may take in
 // what a user types: far more than any real symbol, and few enough that a
-// line of art stays small. The front ends refuse a longer one.
+// line of art stays small.
 inline constexpr std::size_t MaxCellTextBytes = 64;
+
+// Why the text of a cell that a user typed cannot be used, or nothing when
+// it can: it is written as it is into every line of art, which should be
+// UTF-8 throughout, so it must be UTF-8 without line break or tab, and at
+// most MaxCellTextBytes long. `what` names it as the user knows it ("-s 的值",
+// "符号"): "符号太长：最多 64 个字节，而它有 70 个字节".
+std::optional<std::string> cellTextProblem(std::string_view what, std::string_view text);
 
 // What the writers draw with: the text lines' symbol and blank (each used
 // whole, as given: empty or several characters are fine), the pictures'
@@ -282,29 +285,54 @@ public:
 
 // ---- Writing the art
 
-// Where the art's bytes go. The owner checks and reports the writes; an
-// exception a write throws passes through the renderer to its caller.
+// Where the art's bytes go. The writers compose text, terminal and SVG art
+// in the sink's buffer, which is handed to write() in large pieces, and
+// whatever else the art holds (a picture's bytes, a batch's pieces) is
+// written at once, the buffer having been handed on before. The owner
+// checks and reports the writes; an exception a write throws passes
+// through the renderer to its caller.
 class ByteSink {
 public:
+    // Hands the bytes on.
     virtual void write(std::string_view bytes) = 0;
+    // The art composed and not yet handed on.
+    std::string& buffer() { return buffer_; }
+    const std::string& buffer() const { return buffer_; }
+    // Called once more art is composed: hands the buffer on when it holds a
+    // large piece.
+    virtual void composed()
+    {
+        if (buffer_.size() >= SpillBytes)
+            handOnBuffer();
+    }
+    // Hands on the art composed so far, for it to be shown.
+    virtual void flush() { handOnBuffer(); }
 
 protected:
     ~ByteSink() = default;
-};
-
-// Keeps the bytes: for callers that want the whole art at once. Text and
-// terminal art are composed straight into its string, with no copy through
-// a buffer of the writer's.
-class StringSink final : public ByteSink {
-public:
-    void write(std::string_view bytes) override { bytes_ += bytes; }
-    const std::string& bytes() const { return bytes_; }
-    // The string itself, for a caller that takes the art out (or swaps in a
-    // string whose memory it wants reused) between documents.
-    std::string& bytes() { return bytes_; }
+    void handOnBuffer()
+    {
+        if (!buffer_.empty())
+            write(buffer_);
+        buffer_.clear();
+    }
 
 private:
-    std::string bytes_;
+    static constexpr std::size_t SpillBytes = 1 << 16;
+    std::string buffer_;
+};
+
+// Keeps the bytes: for callers that want the whole art at once. The art is
+// composed straight into its string, never copied through another.
+class StringSink final : public ByteSink {
+public:
+    void write(std::string_view bytes) override { buffer() += bytes; }
+    void composed() override {}
+    void flush() override {}
+    const std::string& bytes() const { return buffer(); }
+    // The string itself, for a caller that takes the art out (or swaps in a
+    // string whose memory it wants reused) between documents.
+    std::string& bytes() { return buffer(); }
 };
 
 // Draws texts in a layout and writes them to the sink in a format, texts
@@ -363,6 +391,51 @@ struct Art {
 // Throws PictureError as Renderer::finish does.
 Art renderText(Font& font, std::string_view utf8, const Layout& layout = {}, Format format = Format::Text,
                const ArtStyle& style = {});
+
+// ---- Many one-line texts at once
+
+// The texts of a batch, asked for one after another on the caller's thread.
+class TextSource {
+public:
+    // Replaces `text` with the next text; false when none is left.
+    virtual bool next(std::string& text) = 0;
+    // Whether the next text is at hand without waiting for it. When it is
+    // not (a line typed in a terminal, a pipe whose writer paused), the art
+    // of the texts so far is written and the sink flushed first.
+    virtual bool waiting() { return true; }
+
+protected:
+    ~TextSource() = default;
+};
+
+// What becomes of each text of a batch, told on the caller's thread in the
+// order of the texts, before the art of the texts after it is written.
+class TextReport {
+public:
+    // The text's result and the characters of it that the font lacks, as
+    // Renderer::endText and missingCharacters give them.
+    virtual void judged(Result result, const std::u32string& missing) = 0;
+
+protected:
+    ~TextReport() = default;
+};
+
+// Draws each text of the source as a one-line text (Arrangement::Line: the
+// texts are meant short, as OneLineText keeps them) in text or terminal art,
+// and writes to the sink byte for byte what one Renderer drawing them in
+// turn writes and finishing writes. A large batch is drawn on several
+// threads, at most one for each core the process may use and never more
+// than there are pieces of texts to draw; a small one on the calling
+// thread alone, as are texts of other layouts and pictures. The font draws
+// on the calling thread, the others with siblings of it; a thread that
+// cannot be started or cannot open its sibling leaves its share to the
+// others. The threads take their memory from the caller's malloc arena
+// (glibc's M_ARENA_MAX is set for the process to keep to one), so that a
+// batch needs the same address space on any number of cores. What a
+// drawing or a write throws passes to the caller once the threads are
+// stopped; the art of the texts before it has been written.
+void drawBatch(Font& font, const Layout& layout, Format format, const ArtStyle& style, TextSource& texts,
+               TextReport& report, ByteSink& sink);
 
 // ---- A one-line text from a line of any length
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "font/font_error.h"
@@ -64,12 +63,6 @@ Font Font::fromFile(const std::string& path, ArtSize size, int face)
         [&] { return Font(std::make_unique<State>(FontFace::fromFile(path, static_cast<int>(size), face))); });
 }
 
-Font Font::mapFile(const std::string& path, ArtSize size)
-{
-    return reportingFontErrors(
-        [&] { return Font(std::make_unique<State>(FontFace::mapFile(path, static_cast<int>(size)))); });
-}
-
 Font Font::fromBytes(std::span<const std::byte> bytes, ArtSize size, int face)
 {
     return reportingFontErrors(
@@ -113,6 +106,19 @@ std::string_view message(Result result)
     return {};
 }
 
+std::optional<std::string> cellTextProblem(std::string_view what, std::string_view text)
+{
+    const std::string named(what);
+    if (text.size() > MaxCellTextBytes)
+        return named + "太长：最多 " + std::to_string(MaxCellTextBytes) + " 个字节，而它有 " +
+               std::to_string(text.size()) + " 个字节";
+    if (!decodeUtf8(text))
+        return named + "不是有效的 UTF-8 编码：\"" + std::string(text) + "\"";
+    if (text.find_first_of("\n\r\t") != std::string_view::npos)
+        return named + "不能含换行符、回车符或制表符：\"" + std::string(text) + "\"";
+    return std::nullopt;
+}
+
 std::string missingCharactersNote(std::u32string_view missing)
 {
     std::string note = "字体中没有这些字符：";
@@ -131,153 +137,147 @@ std::string missingCharactersNote(std::u32string_view missing)
 
 namespace {
 
-// Text and terminal art, written as the texts arrive through one writer,
-// which keeps the memory its buffer has grown to from one document to the
-// next.
-class StreamedDocument {
+// Stands in front of a picture's writer, which states the picture's size
+// first: the texts are drawn once through it only to be measured, each on
+// its own, and added to the size when generated, with the empty row before
+// it (a wrapped or vertical text found invalid part-way has drawn blocks
+// the picture does not hold); then once more, into the picture's writer
+// of that size, which it hands the blocks on to.
+class PictureMeasure final : public ArtWriter {
 public:
-    StreamedDocument(CellSampler& sampler, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
-        : sampler_(sampler), layout_(layout), writer_(makeWriter(format, sink, style))
+    PictureMeasure(Format format, const ArtStyle& style, ByteSink& sink) : format_(format), style_(style), sink_(sink)
     {
-        stream_.emplace(sampler_, layout_, *writer_);
     }
 
-    void feed(std::string_view utf8) { stream_->feed(utf8); }
-
-    Result endText()
+    void writeBlock(const CellBlock& block) override
     {
-        const Result result = stream_->endText();
-        anyGenerated_ = anyGenerated_ || result == Result::Generated;
-        return result;
+        if (picture_)
+            picture_->writeBlock(block);
+        else
+            text_.writeBlock(block);
     }
 
-    const std::u32string& missingCharacters() const { return stream_->missingCharacters(); }
-    void flush() { writer_->flush(); }
-
-    bool finish()
+    void writeGap() override
     {
-        writer_->finish();
-        stream_.emplace(sampler_, layout_, *writer_);
-        return std::exchange(anyGenerated_, false);
+        if (picture_)
+            picture_->writeGap();
+        else
+            text_.writeGap();
     }
 
-private:
-    CellSampler& sampler_;
-    Layout layout_;
-    std::unique_ptr<ArtWriter> writer_;
-    std::optional<ArtStream> stream_;
-    bool anyGenerated_ = false;
-};
-
-// A picture states its size first, so its texts are drawn twice: once as
-// they arrive, only to measure each and judge it, and once more by
-// finish(), into the writer of that size. The texts are kept in between,
-// not the picture. Each text is measured by a stream of its own and added
-// to the picture's size only when generated, with the empty row before it:
-// a wrapped or vertical text found invalid part-way has drawn blocks that
-// the picture does not hold.
-class PictureDocument {
-public:
-    PictureDocument(CellSampler& sampler, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
-        : sampler_(sampler), layout_(layout), format_(format), style_(style), sink_(sink)
+    // Adds the text measured since the last to the picture, if it is kept.
+    void endText(bool kept)
     {
-        startText();
+        if (kept) {
+            size_.columns = std::max(size_.columns, text_.size().columns);
+            size_.rows += (keptAny_ ? 1 : 0) + text_.size().rows;
+            keptAny_ = true;
+        }
+        text_ = PictureCounter();
     }
 
-    void feed(std::string_view utf8)
-    {
-        measuring_->feed(utf8);
-        text_ += utf8;
-    }
-
-    Result endText()
-    {
-        const Result result = measuring_->endText();
-        missing_ = measuring_->missingCharacters();
-        if (result == Result::Generated)
-            keepText();
-        startText();
-        return result;
-    }
-
-    const std::u32string& missingCharacters() const { return missing_; }
-    // Nothing is written before the picture's size is known.
-    void flush() {}
-
-    bool finish()
-    {
-        const bool any = !texts_.empty();
-        if (any)
-            draw();
-        texts_.clear();
-        size_ = {};
-        startText();
-        return any;
-    }
-
-private:
-    void startText()
-    {
-        textSize_ = PictureCounter();
-        measuring_.emplace(sampler_, layout_, textSize_);
-        text_.clear();
-    }
-
-    void keepText()
-    {
-        size_.columns = std::max(size_.columns, textSize_.size().columns);
-        size_.rows += (texts_.empty() ? 0 : 1) + textSize_.size().rows;
-        texts_.push_back(std::move(text_));
-    }
-
+    // The picture's writer of the measured size, for the texts drawn again.
     // Throws PictureError, having written nothing, when the picture cannot
     // be made.
-    void draw()
+    void startPicture()
     {
         if (const std::optional<std::string> problem = pictureProblem(size_, style_.picture))
             throw PictureError(*problem);
-        const std::unique_ptr<ArtWriter> writer = makeWriter(format_, sink_, style_, size_);
-        ArtStream drawing(sampler_, layout_, *writer);
-        for (const std::string& text : texts_) {
-            drawing.feed(text);
-            drawing.endText();
-        }
-        writer->finish();
+        picture_ = makeWriter(format_, sink_, style_, size_);
     }
 
-    CellSampler& sampler_;
-    Layout layout_;
+    void finish() override
+    {
+        if (picture_)
+            picture_->finish();
+        picture_.reset();
+        size_ = {};
+        keptAny_ = false;
+    }
+
+private:
     Format format_;
     ArtStyle style_;
     ByteSink& sink_;
-    PictureCounter textSize_;           // of the text being fed
-    std::optional<ArtStream> measuring_;  // writes to textSize_
-    std::string text_;                  // the text being fed
-    std::u32string missing_;            // of the text that ended last
-    PictureSize size_;                  // of the generated texts
-    std::vector<std::string> texts_;    // the generated texts
+    PictureCounter text_;  // of the text being measured
+    PictureSize size_;     // of the kept texts
+    bool keptAny_ = false;
+    std::unique_ptr<ArtWriter> picture_;  // once measured
 };
 
 }  // namespace
 
-// Text and terminal art, or a picture: two documents written in two ways.
+// One stream over one writer: text and terminal art written as the texts
+// arrive, or a picture's texts measured in front of its writer, kept, and
+// drawn again by finish(). The stream and writer are kept from one
+// document to the next with the memory they have grown to.
 struct Renderer::State {
-    using Document = std::variant<StreamedDocument, PictureDocument>;
-
-    template <typename Kind>
-    static Document make(CellSampler& sampler, const Layout& layout, Format format, const ArtStyle& style,
-                         ByteSink& sink)
-    {
-        return Document(std::in_place_type<Kind>, sampler, layout, format, style, sink);
-    }
-
     State(CellSampler& sampler, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
-        : document(isPicture(format) ? make<PictureDocument>(sampler, layout, format, style, sink)
-                                     : make<StreamedDocument>(sampler, layout, format, style, sink))
+        : State(isPicture(format) ? std::make_unique<PictureMeasure>(format, style, sink) : nullptr, sampler, layout,
+                format, style, sink)
     {
     }
 
-    Document document;
+    State(std::unique_ptr<PictureMeasure> picture, CellSampler& sampler, const Layout& layout, Format format,
+          const ArtStyle& style, ByteSink& sink)
+        : measure(picture.get()),
+          writer(picture ? std::move(picture) : makeWriter(format, sink, style)),
+          stream(sampler, layout, *writer)
+    {
+    }
+
+    void feed(std::string_view utf8)
+    {
+        stream.feed(utf8);
+        if (measure)
+            text += utf8;
+    }
+
+    Result endText()
+    {
+        const Result result = stream.endText();
+        const bool generated = result == Result::Generated;
+        anyGenerated = anyGenerated || generated;
+        if (measure)
+            keepForThePicture(generated);
+        return result;
+    }
+
+    // Each text is measured as a document of its own: no gap before it.
+    void keepForThePicture(bool generated)
+    {
+        measure->endText(generated);
+        if (generated)
+            texts.push_back(std::move(text));
+        text.clear();
+        stream.startDocument();
+    }
+
+    bool finish()
+    {
+        if (measure && !texts.empty())
+            drawPicture();
+        writer->finish();
+        texts.clear();
+        stream.startDocument();
+        return std::exchange(anyGenerated, false);
+    }
+
+    void drawPicture()
+    {
+        measure->startPicture();
+        for (const std::string& kept : texts) {
+            stream.feed(kept);
+            stream.endText();
+        }
+    }
+
+    PictureMeasure* measure;  // in front of a picture's writer; null for text and terminal art
+    std::unique_ptr<ArtWriter> writer;
+    ArtStream stream;
+    std::string text;                // the text being fed, for a picture
+    std::vector<std::string> texts;  // a picture's generated texts
+    bool anyGenerated = false;
 };
 
 Renderer::Renderer(Font& font, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
@@ -289,30 +289,27 @@ Renderer::~Renderer() = default;
 
 void Renderer::feed(std::string_view utf8)
 {
-    reportingFontErrors([&] { std::visit([&](auto& document) { document.feed(utf8); }, state_->document); });
+    reportingFontErrors([&] { state_->feed(utf8); });
 }
 
 Result Renderer::endText()
 {
-    return reportingFontErrors(
-        [&] { return std::visit([](auto& document) { return document.endText(); }, state_->document); });
+    return reportingFontErrors([&] { return state_->endText(); });
 }
 
 const std::u32string& Renderer::missingCharacters() const
 {
-    return std::visit([](const auto& document) -> const std::u32string& { return document.missingCharacters(); },
-                      state_->document);
+    return state_->stream.missingCharacters();
 }
 
 void Renderer::flush()
 {
-    std::visit([](auto& document) { document.flush(); }, state_->document);
+    state_->writer->flush();
 }
 
 bool Renderer::finish()
 {
-    return reportingFontErrors(
-        [&] { return std::visit([](auto& document) { return document.finish(); }, state_->document); });
+    return reportingFontErrors([&] { return state_->finish(); });
 }
 
 Art renderText(Font& font, std::string_view utf8, const Layout& layout, Format format, const ArtStyle& style)

@@ -18,7 +18,7 @@ std::string hexColour(const Rgb& colour)
 }  // namespace
 
 SvgWriter::SvgWriter(ByteSink& sink, const PictureSize& size, const PictureStyle& style)
-    : BufferedWriter(sink), cell_(style.cellPixels)
+    : ComposingWriter(sink), cell_(style.cellPixels)
 {
     const std::string width = std::to_string(std::int64_t{size.columns} * cell_);
     const std::string height = std::to_string(size.rows * cell_);
@@ -47,13 +47,13 @@ void SvgWriter::writeBlock(const CellBlock& block)
             out += "\"/>\n";
         }
     }
-    spillWhenFull();
+    composed();
 }
 
 void SvgWriter::finish()
 {
     buffer() += "</g>\n</svg>\n";
-    BufferedWriter::finish();
+    ComposingWriter::finish();
 }
 
 void SvgWriter::appendNumber(std::int64_t number)

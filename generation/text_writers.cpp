@@ -15,7 +15,7 @@ constexpr std::string_view CellSpaces = "  ";
 }  // namespace
 
 TextWriter::TextWriter(ByteSink& sink, std::string_view symbol, std::string_view blank)
-    : BufferedWriter(sink),
+    : ComposingWriter(sink),
       composer_(symbol, blank),
       columnsPerCell_(std::max(displayColumns(symbol), displayColumns(blank)))
 {
@@ -24,7 +24,7 @@ TextWriter::TextWriter(ByteSink& sink, std::string_view symbol, std::string_view
 void TextWriter::writeBlock(const CellBlock& block)
 {
     composer_.append(block, buffer());
-    spillWhenFull();
+    composed();
 }
 
 int TextWriter::columnsPerCell() const
@@ -54,7 +54,7 @@ void AnsiWriter::writeBlock(const CellBlock& block)
             out += NormalVideo;
         out += '\n';
     }
-    spillWhenFull();
+    composed();
 }
 
 void AnsiWriter::writeGap()

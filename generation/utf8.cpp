@@ -27,10 +27,12 @@ std::size_t utf8SequenceLength(unsigned char lead)
     return 0;
 }
 
-std::optional<std::u32string> decodeUtf8(std::string_view bytes)
+namespace {
+
+// Appends the characters of the bytes to `text`; false, with some appended,
+// when they are not valid UTF-8.
+bool appendDecoded(std::string_view bytes, std::u32string& text)
 {
-    std::u32string text;
-    text.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         const unsigned char lead = bytes[i];
         int length;
@@ -45,21 +47,32 @@ std::optional<std::u32string> decodeUtf8(std::string_view bytes)
         } else if ((lead & 0xF8) == 0xF0) {
             length = 4, value = lead & 0x07, smallest = 0x10000;
         } else {
-            return std::nullopt;
+            return false;
         }
         if (bytes.size() - i < static_cast<std::size_t>(length))
-            return std::nullopt;
+            return false;
         for (int k = 1; k < length; ++k) {
             const unsigned char next = bytes[i + k];
             if (!isContinuation(next))
-                return std::nullopt;
+                return false;
             value = (value << 6) | (next & 0x3F);
         }
         if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return std::nullopt;
+            return false;
         text += value;
         i += length;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::u32string> decodeUtf8(std::string_view bytes)
+{
+    std::u32string text;
+    text.reserve(bytes.size());
+    if (!appendDecoded(bytes, text))
+        return std::nullopt;
     return text;
 }
 
@@ -133,9 +146,9 @@ int displayColumns(std::string_view utf8)
     return columns;
 }
 
-std::optional<std::u32string> Utf8PieceDecoder::decode(std::string_view piece)
+bool Utf8PieceDecoder::decode(std::string_view piece, std::u32string& characters)
 {
-    std::u32string text;
+    characters.clear();
     if (heldSize_ > 0) {
         const std::size_t wanted = utf8SequenceLength(held_[0]) - heldSize_;
         const std::size_t taken = std::min(wanted, piece.size());
@@ -143,23 +156,18 @@ std::optional<std::u32string> Utf8PieceDecoder::decode(std::string_view piece)
             held_[heldSize_++] = piece[i];
         piece.remove_prefix(taken);
         if (taken < wanted)
-            return text;
-        const std::optional<std::u32string> character = decodeUtf8({held_.data(), heldSize_});
+            return true;
+        const bool whole = appendDecoded({held_.data(), heldSize_}, characters);
         heldSize_ = 0;
-        if (!character)
-            return std::nullopt;
-        text = *character;
+        if (!whole)
+            return false;
     }
     const std::size_t whole = withoutCutSequence(piece);
-    std::optional<std::u32string> rest = decodeUtf8(piece.substr(0, whole));
-    if (!rest)
-        return std::nullopt;
+    if (!appendDecoded(piece.substr(0, whole), characters))
+        return false;
     for (char c : piece.substr(whole))
         held_[heldSize_++] = c;
-    if (text.empty())  // nothing held over, as for most pieces: no copy
-        return rest;
-    text += *rest;
-    return text;
+    return true;
 }
 
 void OneLineText::add(std::string_view piece)

@@ -15,9 +15,9 @@ namespace quorvane {
 // the middle of a character: those bytes are kept for the next piece.
 class Utf8PieceDecoder {
 public:
-    // The characters the piece completes; nothing when the bytes are not
-    // valid UTF-8.
-    std::optional<std::u32string> decode(std::string_view piece);
+    // Replaces `characters` with those the piece completes, keeping its
+    // memory; false when the bytes are not valid UTF-8.
+    bool decode(std::string_view piece, std::u32string& characters);
     // Whether the bytes so far end inside a character: at the end of the
     // text, that makes it invalid.
     bool midCharacter() const { return heldSize_ > 0; }

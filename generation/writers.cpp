@@ -9,9 +9,6 @@ namespace quorvane {
 
 namespace {
 
-// Bytes gathered before they go to the sink.
-constexpr std::size_t SpillSize = 1 << 16;
-
 // PNG keeps each side in 31 bits.
 constexpr std::int64_t MaxPictureSide = 0x7FFFFFFF;
 
@@ -72,19 +69,6 @@ void PictureCounter::writeBlock(const CellBlock& block)
 {
     size_.columns = std::max(size_.columns, block.columns);
     size_.rows += block.rows;
-}
-
-void BufferedWriter::spillWhenFull()
-{
-    if (buffer_.size() >= SpillSize)
-        spill();
-}
-
-void BufferedWriter::spill()
-{
-    if (!buffer_.empty())
-        sink_.write(buffer_);
-    buffer_.clear();
 }
 
 }  // namespace quorvane

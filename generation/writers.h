@@ -61,30 +61,24 @@ private:
     PictureSize size_;
 };
 
-// Gathers bytes and hands them to the sink in large pieces, or appends them
-// to a StringSink's string.
-class BufferedWriter : public ArtWriter {
+// Composes its art in the sink's buffer, which the sink hands on.
+class ComposingWriter : public ArtWriter {
 public:
-    void finish() override { spill(); }
-    void flush() override { spill(); }
+    void finish() override { sink_.flush(); }
+    void flush() override { sink_.flush(); }
 
 protected:
-    explicit BufferedWriter(ByteSink& sink) : sink_(sink), appending_(dynamic_cast<StringSink*>(&sink)) {}
-    // The string sink's string, asked for each time: its owner may swap in
-    // another between documents.
-    std::string& buffer() { return appending_ ? appending_->bytes() : buffer_; }
-    void spillWhenFull();
-    void spill();
+    explicit ComposingWriter(ByteSink& sink) : sink_(sink) {}
+    std::string& buffer() { return sink_.buffer(); }
+    void composed() { sink_.composed(); }
 
 private:
     ByteSink& sink_;
-    StringSink* appending_;  // the sink, if it keeps its bytes in a string
-    std::string buffer_;
 };
 
 // The lines of text art: the symbol for ink, the blank elsewhere, each row
 // ended by a line feed; a gap is an empty line.
-class TextWriter final : public BufferedWriter {
+class TextWriter final : public ComposingWriter {
 public:
     TextWriter(ByteSink& sink, std::string_view symbol, std::string_view blank);
     void writeBlock(const CellBlock& block) override;
@@ -99,15 +93,15 @@ private:
 // Art for terminals: every cell two spaces, in reverse video for ink. Spaces
 // are one column in every terminal, whatever it does with characters of
 // ambiguous width such as the block symbols, so the columns line up.
-class AnsiWriter final : public BufferedWriter {
+class AnsiWriter final : public ComposingWriter {
 public:
-    explicit AnsiWriter(ByteSink& sink) : BufferedWriter(sink) {}
+    explicit AnsiWriter(ByteSink& sink) : ComposingWriter(sink) {}
     void writeBlock(const CellBlock& block) override;
     void writeGap() override;
 };
 
 // An SVG document: the paper as one rectangle, one square per ink cell.
-class SvgWriter final : public BufferedWriter {
+class SvgWriter final : public ComposingWriter {
 public:
     SvgWriter(ByteSink& sink, const PictureSize& size, const PictureStyle& style);
     void writeBlock(const CellBlock& block) override;

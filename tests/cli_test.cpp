@@ -419,6 +419,33 @@ TEST(Cli, RejectsALineLongerThanItsMemory)
     EXPECT_EQ(run.err, "quorvane-cli: 第 1 行：转换字符长度超出限制，请重试！\n");
 }
 
+// A batch drawn on many cores needs little more address space than on one:
+// the threads share one malloc arena, where glibc's own choice, an arena of
+// 64 MiB of address space for each thread, takes past a user's `ulimit -v
+// 500000` from eight threads on. A font drawn glyph by glyph keeps every
+// core busy.
+TEST(Cli, ABatchOnEveryCoreFitsInASmallAddressSpace)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const rlim_t addressSpace = RLIM_INFINITY;  // the sanitizers map terabytes of shadow
+#else
+    const rlim_t addressSpace = rlim_t{500000} << 10;
+#endif
+    Font other = Font::fromFile(QUORVANE_OTHER_FONT);
+    const std::string lineArt = textArt(other, "ABCDEFGHIJKL");
+    const int lines = 10000;
+    std::string input, art;
+    for (int i = 0; i < lines; ++i) {
+        input += "ABCDEFGHIJKL\n";
+        art += (i > 0 ? "\n" : "") + lineArt;
+    }
+    const CliRun run = runCli({"--font", QUORVANE_OTHER_FONT, "--format=text"}, input, {.addressSpace = addressSpace});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.size(), art.size());
+    EXPECT_TRUE(run.out == art);  // too large to be shown
+}
+
 // A character the font lacks is drawn as its box and named once per text on
 // standard error; the text still counts as generated.
 TEST(Cli, NamesCharactersTheFontLacks)

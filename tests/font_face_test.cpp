@@ -170,8 +170,9 @@ TEST(FontFaceDrawing, AGlyphThatFailsToLoadIsAnError)
 
     GlyphCellCache cache(font);
     DotGrid grid;
-    EXPECT_TRUE(FillFromGlyphCells(cache, U"AC", grid));
-    EXPECT_THROW(FillFromGlyphCells(cache, U"AB", grid), FontFailure);
+    std::u32string missing;
+    EXPECT_TRUE(FillFromGlyphCells(cache, U"AC", grid, missing));
+    EXPECT_THROW(FillFromGlyphCells(cache, U"AB", grid, missing), FontFailure);
 }
 
 // Each font of a collection opens by its number, its tables checked where
@@ -185,23 +186,15 @@ TEST(FontFaceFromFile, OpensTheFontOfACollectionAskedFor)
     EXPECT_EQ(drawnGrid(FontFace::fromFile(TestFonts / "pair.ttc"), U"A").at(5, 10), 0);
 }
 
-// mapFile reads the file in place for as long as the face lives; fromFile
-// draws from a copy of its own, which nothing done to the file can reach.
-TEST(FontFaceFromFile, MapsTheFileOnlyWhenAsked)
+// fromFile draws from a copy of its own, which nothing done to the file
+// can reach: the file is not mapped.
+TEST(FontFaceFromFile, DrawsFromACopyOfTheFile)
 {
     const TemporaryFolder folder;
     const std::filesystem::path path = folder / "other.ttf";
     std::filesystem::copy_file(QUORVANE_OTHER_FONT, path);
-    for (const bool mapped : {true, false}) {
-        SCOPED_TRACE(mapped ? "mapFile" : "fromFile");
-        const void* bytes = nullptr;
-        {
-            const FontFace font = mapped ? FontFace::mapFile(path) : FontFace::fromFile(path);
-            bytes = font.face()->stream->base;
-            EXPECT_EQ(mappedFrom(path, bytes), mapped);
-        }
-        EXPECT_FALSE(mappedFrom(path, bytes));
-    }
+    const FontFace font = FontFace::fromFile(path);
+    EXPECT_FALSE(mappedFrom(path, font.face()->stream->base));
 }
 
 }  // namespace

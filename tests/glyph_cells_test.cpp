@@ -58,7 +58,8 @@ protected:
         DotGrid filled;
         for (DotGrid::Row& row : filled.rows)
             row.fill(~DotGrid::Word{0});
-        ASSERT_TRUE(FillFromGlyphCells(cache, text, filled)) << encodeUtf8(text);
+        std::u32string missing;
+        ASSERT_TRUE(FillFromGlyphCells(cache, text, filled, missing)) << encodeUtf8(text);
         const DotGrid drawn = drawnGrid(raster, font, text);
         for (int row = 0; row < font.size(); ++row)
             for (int column = 0; column < gridColumns(font.size()); ++column)
@@ -148,7 +149,8 @@ TEST_P(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
     const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, GetParam().size);
     GlyphCellCache otherCache(other);
     DotGrid grid;
-    EXPECT_FALSE(FillFromGlyphCells(otherCache, U"A", grid));
+    std::u32string missing;
+    EXPECT_FALSE(FillFromGlyphCells(otherCache, U"A", grid, missing));
     EXPECT_FALSE(otherCache.cellsOf(U'A').onGrid);
 }
 

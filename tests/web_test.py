@@ -262,7 +262,7 @@ def check_refused_as_the_command_refuses(page):
         original = page.js("return document.getElementById(arguments[0]).value", box)
         page.set_value(box, value)
         what = f"{value!r} in {box}"
-        check(page.wait_for(lambda: page.status() == message, what, seconds=5), f"{what}: status {page.status()!r}")
+        check(page.wait_for(lambda: page.status().startswith(message), what, seconds=5), f"{what}: status {page.status()!r}")
         check(page.art() == "", f"{what}: art shown")
         shown, told = command_art("A", [option, value] if value else [option, ""])
         check(shown == "" and told.startswith(command_message), f"{what}: the command told {told!r}")

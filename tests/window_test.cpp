@@ -304,6 +304,7 @@ private slots:
     void namesCharactersTheFontLacks();
     void rejectionsKeepTheEarlierArt_data();
     void rejectionsKeepTheEarlierArt();
+    void aSymbolTooLongIsRefusedAsTheCommandRefusesIt();
     void symbolSourceSwitchesWithoutLosingTexts();
     void emptyPresetEntryActsAsEmptyCustomSymbol();
 
@@ -783,6 +784,21 @@ void WindowTest::rejectionsKeepTheEarlierArt()
     QVERIFY(control<QRadioButton>("rb2")->isChecked());
     QCOMPARE(control<QLineEdit>("edt4")->text(), QStringLiteral("★"));
     QCOMPARE(control<QComboBox>("cbb1")->currentText(), QStringLiteral("▇"));
+}
+
+// The custom symbol is judged as the command judges -s: one longer than
+// any real symbol draws nothing, and the earlier art and the text stay.
+void WindowTest::aSymbolTooLongIsRefusedAsTheCommandRefusesIt()
+{
+    generate(QStringLiteral("点"));
+    const QString earlier = result();
+    QTest::mouseClick(control("rb2"), Qt::LeftButton);
+    typeText(control("edt4"), QString(22, QChar(0x2605)));  // 66 bytes of UTF-8
+
+    generate(QStringLiteral("中A"));
+    QCOMPARE(message(), QStringLiteral("符号太长：最多 64 个字节，而它有 66 个字节"));
+    QCOMPARE(result(), earlier);
+    QCOMPARE(control<QLineEdit>("edt1")->text(), QStringLiteral("中A"));
 }
 
 void WindowTest::symbolSourceSwitchesWithoutLosingTexts()

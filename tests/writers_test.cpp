@@ -36,7 +36,7 @@ CellMap expectedCells(std::u32string_view text, const Layout& layout)
     } else {
         blocks = splitBanners(text, layout.arrangement == Arrangement::Wrapped ? layout.wrapBytes : MaxByteLength);
     }
-    CellSampler sampler;
+    CellSampler sampler(FontFace::builtIn());
     std::u32string missing;
     CellMap map;
     std::size_t width = 0;

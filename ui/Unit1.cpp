@@ -18,7 +18,9 @@
 #include <QStringList>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "ui/accessibility.h"
 #include "ui/art_view.h"
@@ -37,6 +39,11 @@ const QString HelpNotInstalledMessage =
     QStringLiteral("帮助页没有和程序一起安装。它在 Quorvane 的源码里（resources/help/index.html），"
                    "可以从 " QUORVANE_HOMEPAGE " 取得。");
 constexpr int ArtMargin = 3;
+// The pixel size of the window's text, and of the hidden box that carries
+// the pixel font.
+constexpr int TextPixelSize = 11;
+// The room a status panel's frame and margins take from its width.
+constexpr int PanelPadding = 6;
 
 QFont fontOf(const QStringList& families, int pixelSize)
 {
@@ -50,13 +57,13 @@ QFont fontOf(const QStringList& families, int pixelSize)
 // as the panel's tool tip as well.
 bool fitsInPanel(const QWidget* panel, const QString& text)
 {
-    return panel->fontMetrics().horizontalAdvance(text) <= panel->contentsRect().width() - 6;
+    return panel->fontMetrics().horizontalAdvance(text) <= panel->contentsRect().width() - PanelPadding;
 }
 
 // Shortened with an ellipsis where it does not fit.
 void showInPanel(QLabel* panel, const QString& text, Qt::TextElideMode mode)
 {
-    panel->setText(panel->fontMetrics().elidedText(text, mode, panel->contentsRect().width() - 6));
+    panel->setText(panel->fontMetrics().elidedText(text, mode, panel->contentsRect().width() - PanelPadding));
     panel->setToolTip(fitsInPanel(panel, text) ? QString() : text);
 }
 
@@ -175,7 +182,7 @@ void TForm1::applyPixelFont()
 {
     quorvane::registerWithQt(*pixelFont_);
     // The hidden redt1 carries the pixel font, as registered with Qt.
-    ui->redt1->setFont(fontOf(pixelFont_->registration.families(), 11));
+    ui->redt1->setFont(fontOf(pixelFont_->registration.families(), TextPixelSize));
     showArtInPixelFont();
 }
 
@@ -189,6 +196,10 @@ void TForm1::btn1Click()
     const std::string text = ui->edt1->text().toStdString();
     quorvane::ArtStyle style;
     style.symbol = symbolChoice().toStdString();
+    if (const std::optional<std::string> problem = quorvane::cellTextProblem("符号", style.symbol)) {
+        setMessage(QString::fromStdString(*problem));
+        return;
+    }
     const quorvane::Art art = quorvane::renderText(artFont(), text, {}, quorvane::Format::Text, style);
     if (art.result == quorvane::Result::Generated) {
         ui->redt2->setPlainText(artLines(art.bytes));
@@ -257,7 +268,7 @@ void TForm1::copyVertical()
 
 void TForm1::copyInverted()
 {
-    copyArtShown({quorvane::Arrangement::Line, quorvane::MaxByteLength, true});
+    copyArtShown({.invert = true});
 }
 
 // The picture's format follows the name's extension; a name without one
@@ -316,7 +327,7 @@ void TForm1::copyArtShown(const quorvane::Layout& layout)
 void TForm1::applyFonts()
 {
     setFont(fontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")},
-                   11));
+                   TextPixelSize));
 }
 
 // The art lines up only in a face that draws every symbol exactly as wide as

@@ -172,19 +172,14 @@ std::string unknownSizeMessage(std::int32_t size)
            std::to_string(static_cast<int>(quorvane::ArtSize::Sixteen));
 }
 
-// Whether the text of a cell can go into every line of the art, as the
-// command asks of -s and --blank: short enough, and with no line break or
-// tab; otherwise the status says what is wrong with which.
+// Whether the text of a cell can be used, as the command asks of -s and
+// --blank; otherwise the status says why not.
 bool fitsACell(std::string_view what, std::string_view cellText)
 {
-    if (cellText.size() > quorvane::MaxCellTextBytes)
-        status = std::string(what) + "太长：最多 " + std::to_string(quorvane::MaxCellTextBytes) + " 个字节，而它有 " +
-                 std::to_string(cellText.size()) + " 个字节";
-    else if (cellText.find_first_of("\n\r\t") != std::string_view::npos)
-        status = std::string(what) + "不能含换行符、回车符或制表符";
-    else
-        return true;
-    return false;
+    const std::optional<std::string> problem = quorvane::cellTextProblem(what, cellText);
+    if (problem)
+        status = *problem;
+    return !problem;
 }
 
 // Whether a wrapped layout's width is one the command takes for --wrap.
