@@ -111,7 +111,7 @@ std::optional<Plan> planOf(const cli::Options& options)
     std::optional<quorvane::Font> font;
     try {
         font.emplace(options.fontFile ? quorvane::Font::fromFile(*options.fontFile, options.size, options.fontFace)
-                                      : quorvane::Font::builtIn(options.size));
+                                      : quorvane::Font::builtIn(options.size, options.fontStyle));
     } catch (const quorvane::FontError& error) {
         cli::fail(error.what());
         return std::nullopt;
@@ -187,6 +187,10 @@ int run(const cli::Options& options, cli::Output& out)
     }
     if (options.listSymbols) {
         out.write(cli::presetSymbolLines(options.style.blank));
+        return cli::ExitGenerated;
+    }
+    if (options.listStyles) {
+        out.write(cli::styleLines());
         return cli::ExitGenerated;
     }
     std::optional<Plan> plan = planOf(options);

@@ -40,11 +40,15 @@ std::string usage()
       --blank 文字    没有笔画的点所用的文字（默认全角空格 "　"；限制同 -s）
       --font 文件     改用这个字体文件绘制（默认用内置点阵字体；开始时整个读入）：TrueType、OpenType、
                       Type 1 等轮廓字体，或 BDF、PCF（也可是 .pcf.gz）点阵字体；点阵字体取它与 --size
-                      同样大小（12 或 16 像素）的点阵，一个像素一个点，带这样点阵的轮廓字体也取这个点阵。
+                      同样大小（12 或 16 像素）的点阵，一个像素一个点，带这样点阵的轮廓字体也取这个点阵；
+                      轮廓字体按同样大小带微调（hinting）绘制成单色点阵，一个像素一个点，细笔画不会丢失。
                       字体集合（.ttc、.otc）写成 文件:N，取第 N 个字体（从 0 数起，默认 0）
       --size 12|16    点阵的大小：12（默认）或 16。16 用内置的 16 像素点阵字体，每行 16 个点，汉字
-                      16 × 16，ASCII 字符 8 × 16；字数限制不变。与轮廓字体的 --font 同用时按 160 像素的
-                      em 绘制
+                      16 × 16，ASCII 字符 8 × 16；字数限制不变
+      --style 样式    内置点阵字体的样式：song（宋体，默认，12 或 16 像素）、bold-song（粗宋，16 像素）、
+                      fangsong（仿宋，16 像素）。粗宋和仿宋的 GB2312 字符取自中国科学院软件研究所的点阵
+                      字体，其余字符用默认的 16 像素字体绘制，每段文字在标准错误上列出一次这些字符。
+                      不给 --size 时用样式的大小；样式没有 --size 给的大小时是用法错误。不能与 --font 同用
       --vertical      竖排：每个字符一块，自上而下排列（适合手机聊天窗口）
       --wrap N        每 N 个字节（)" + range(MinWrapBytes, MaxByteLength) + R"(，按 GBK 计）换一行横幅，横幅之间空一行
   -w, --width 列数    每行最多占这么多终端列：像 --wrap 一样不限长度、横幅之间空一行，但按宽度在字符
@@ -78,6 +82,7 @@ std::string usage()
       --version       显示版本、版权和许可并退出
       --list-symbols  列出窗口"特殊符号"列表里的符号并退出：每行一个符号、它的码位和它配空白贴出后在哪里
                       对齐（如 "▇ U+2587 chinese-fonts 只在中文字体里对齐"），重复的和空的列表项不列出
+      --list-styles   列出 --style 的样式并退出：每行一个样式的名字、中文名、大小和字形的来源
   --                  其后的参数都是文字
 
 在终端里默认显示 ansi 格式：反显的格子，复制粘贴出来是空白。要把聊天可用的文字行放到剪贴板：
@@ -181,6 +186,8 @@ enum LongOnlyOption {
     InvertOption,
     CropOption,
     ListSymbolsOption,
+    StyleOption,
+    ListStylesOption,
     FormatOption,
     CellOption,
     FgOption,
@@ -235,6 +242,24 @@ bool takeWidth(std::string_view value, Options& options, std::string& problem)
     return refuse("-w 的值须是正整数（终端的列数）", value, problem);
 }
 
+// "song、bold-song、fangsong".
+std::string styleNames()
+{
+    std::string names;
+    for (const StyleDescription& style : builtInStyles())
+        names += (names.empty() ? "" : "、") + std::string(style.name);
+    return names;
+}
+
+// "song 有 12、16 像素，bold-song 有 16 像素，fangsong 有 16 像素".
+std::string stylesWithSizes()
+{
+    std::string told;
+    for (const StyleDescription& style : builtInStyles())
+        told += (told.empty() ? "" : "，") + std::string(style.name) + " 有 " + sizeList(style) + " 像素";
+    return told;
+}
+
 // Reads one option's value into the options; false (with the reason in
 // `problem`) when the value is wrong.
 bool takeValue(int option, std::string_view value, Options& options, std::string& problem)
@@ -257,6 +282,13 @@ bool takeValue(int option, std::string_view value, Options& options, std::string
             return true;
         }
         return refuse("--size 的值须是 12 或 16", value, problem);
+    case StyleOption:
+        if (const std::optional<FontStyle> style = parseFontStyle(value)) {
+            options.fontStyle = *style;
+            return true;
+        }
+        problem = "未知的样式 \"" + std::string(value) + "\"（可用 " + styleNames() + "）";
+        return false;
     case FormatOption:
         if ((options.format = parseFormat(value)))
             return true;
@@ -292,8 +324,15 @@ bool namesUnwritablePicture(std::string_view name)
 }
 
 // What the options say together that none says alone; empty when they agree.
-std::string conflictBetween(const Options& options, bool vertical)
+std::string conflictBetween(const Options& options, bool vertical, bool sizeGiven)
 {
+    if (sizeGiven && !hasSize(options.fontStyle, options.size))
+        return "样式 " + std::string(describe(options.fontStyle).name) + " 没有 " +
+               std::to_string(static_cast<int>(options.size)) + " 像素的字体（" + stylesWithSizes() + "）";
+    if (options.fontStyle != FontStyle::Song && options.fontFile)
+        return "--style 与 --font 不能同时使用";
+    if (options.listStyles && (options.outputFile || !options.texts.empty()))
+        return "--list-styles 只列出样式：不能与 -o 或文字同用";
     if (vertical && options.layout.arrangement == Arrangement::Wrapped)
         return options.layout.maxColumns > 0 ? "--vertical 与 -w 不能同时使用" : "--vertical 与 --wrap 不能同时使用";
     if (options.outputFile && options.outputFile->empty())
@@ -329,6 +368,8 @@ constexpr option LongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, VersionOption},
     {"list-symbols", no_argument, nullptr, ListSymbolsOption},
+    {"style", required_argument, nullptr, StyleOption},
+    {"list-styles", no_argument, nullptr, ListStylesOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -336,6 +377,7 @@ constexpr option LongOptions[] = {
 struct CommandLine {
     Options options;
     bool vertical = false;
+    bool sizeGiven = false;
     // The first wrong option or value; told only when neither --help nor
     // --version is asked for, which answer whatever else is wrong.
     std::string problem;
@@ -358,12 +400,14 @@ struct CommandLine {
         case 'h': options.help = true; break;
         case VersionOption: options.version = true; break;
         case ListSymbolsOption: options.listSymbols = true; break;
+        case ListStylesOption: options.listStyles = true; break;
         case ':': reason = "选项 " + offendingOption(argv) + " 需要一个参数"; break;
         case '?':
             reason = std::string_view(argv[optind - 1]).starts_with("--")
                          ? refusedLongOption(offendingOption(argv), LongOptions)
                          : "未知选项 " + offendingOption(argv);
             break;
+        case SizeOption: sizeGiven = true; [[fallthrough]];
         default: takeValue(option, optarg, options, reason);
         }
         if (problem.empty())
@@ -377,13 +421,15 @@ struct CommandLine {
         if (options.help || options.version)
             return options;
         if (problem.empty())
-            problem = conflictBetween(options, vertical);
+            problem = conflictBetween(options, vertical, sizeGiven);
         if (!problem.empty()) {
             fail(problem);
             return std::nullopt;
         }
         if (vertical)
             options.layout.arrangement = Arrangement::Vertical;
+        if (!sizeGiven)
+            options.size = describe(options.fontStyle).sizes.front();
         return options;
     }
 };
@@ -399,6 +445,15 @@ std::optional<Options> parseOptions(int argc, char* argv[])
     for (int i = optind; i < argc; ++i)
         line.options.texts.emplace_back(argv[i]);
     return line.checked();
+}
+
+std::string styleLines()
+{
+    std::string lines;
+    for (const StyleDescription& style : builtInStyles())
+        lines += std::string(style.name) + std::string(10 - style.name.size(), ' ') + std::string(style.chineseName) +
+                 "  " + sizeList(style) + "  " + std::string(style.source) + "\n";
+    return lines;
 }
 
 bool terminalIsKnown(const char* term)

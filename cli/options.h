@@ -22,11 +22,13 @@ struct Options {
     std::optional<std::string> outputFile;
     std::optional<std::string> fontFile;
     int fontFace = 0;  // the font of a collection, from 0
-    ArtSize size = ArtSize::Twelve;
+    ArtSize size = ArtSize::Twelve;  // the style's first unless --size is given
+    FontStyle fontStyle = FontStyle::Song;
     std::vector<std::string> texts;  // from the arguments; none means standard input
     bool help = false;
     bool version = false;
     bool listSymbols = false;
+    bool listStyles = false;
     bool copy = false;  // the text art to the clipboard as well
 };
 
@@ -37,6 +39,10 @@ std::optional<int> parseColumns(std::string_view text);
 // Reads the command line. A wrong option or value is reported on standard
 // error and gives nothing.
 std::optional<Options> parseOptions(int argc, char* argv[]);
+
+// What --list-styles prints: a line a style, its name, Chinese name, sizes
+// and source ("fangsong  仿宋  16  …").
+std::string styleLines();
 
 // Whether TERM names a terminal that can be relied on, for its escapes and
 // its width: set, and not "dumb" (Emacs's shell, many logs).

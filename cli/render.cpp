@@ -57,9 +57,10 @@ std::string whyNotDrawn(Result result, bool drawnBeforeTheFault)
 }
 
 // Tells why a text was not drawn, or which of its characters the font
-// lacks (drawn as boxes, and so still generated); says whether it was
-// drawn.
-bool tell(Result result, const std::u32string& missing, std::uintmax_t lineNumber, bool drawnBeforeTheFault = false)
+// lacks (drawn as boxes, and so still generated) and which a style draws
+// from the default font; says whether it was drawn.
+bool tell(Result result, const std::u32string& missing, const std::u32string& borrowed, std::uintmax_t lineNumber,
+          bool drawnBeforeTheFault = false)
 {
     if (result != Result::Generated) {
         fail(where(lineNumber) + whyNotDrawn(result, drawnBeforeTheFault));
@@ -67,6 +68,8 @@ bool tell(Result result, const std::u32string& missing, std::uintmax_t lineNumbe
     }
     if (!missing.empty())
         fail(where(lineNumber) + missingCharactersNote(missing));
+    if (!borrowed.empty())
+        fail(where(lineNumber) + borrowedCharactersNote(borrowed));
     return true;
 }
 
@@ -93,9 +96,9 @@ private:
 // Tells each line's verdict as the batch comes to it.
 class LineVerdicts final : public TextReport {
 public:
-    void judged(Result result, const std::u32string& missing) override
+    void judged(Result result, const std::u32string& missing, const std::u32string& borrowed) override
     {
-        verdicts.add(tell(result, missing, ++lineNumber_));
+        verdicts.add(tell(result, missing, borrowed, ++lineNumber_));
     }
 
     Verdicts verdicts;
@@ -138,7 +141,8 @@ public:
     {
         const bool drawnBeforeTheFault = drewPiece_ && faultSeen_;
         drewPiece_ = faultSeen_ = false;
-        verdicts_.add(tell(renderer_.endText(), renderer_.missingCharacters(), lineNumber, drawnBeforeTheFault));
+        verdicts_.add(tell(renderer_.endText(), renderer_.missingCharacters(), renderer_.borrowedCharacters(), lineNumber,
+                            drawnBeforeTheFault));
         if (copy_)
             copy_->endText();
     }

@@ -27,10 +27,14 @@ _quorvane_cli()
             COMPREPLY=($(compgen -W '12 16' -- "$cur"))
             return
             ;;
+        --style)
+            COMPREPLY=($(compgen -W 'song bold-song fangsong' -- "$cur"))
+            return
+            ;;
         -s | --symbol | --blank | -w | --width | --cell | --fg | --bg)
             return
             ;;
-        -h | --help | --version | --list-symbols | -c | --copy)
+        -h | --help | --version | --list-symbols | --list-styles | -c | --copy)
             return
             ;;
     esac
@@ -39,7 +43,7 @@ _quorvane_cli()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-s --symbol= --blank= --font= --size= --vertical
             --wrap= -w --width= --invert --crop --format= -o --output= -c --copy --cell= --fg= --bg=
-            -h --help --version --list-symbols' -- "$cur"))
+            -h --help --version --list-symbols --style= --list-styles' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi
 } &&

@@ -22,3 +22,13 @@ std::span<const std::byte> quorvane::pixelFont16()
 {
     return noBuiltInFont();
 }
+
+std::span<const std::byte> quorvane::pixelFont16BoldSong()
+{
+    return noBuiltInFont();
+}
+
+std::span<const std::byte> quorvane::pixelFont16Fangsong()
+{
+    return noBuiltInFont();
+}

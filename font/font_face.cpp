@@ -9,6 +9,7 @@
 #include FT_ADVANCES_H
 #include FT_BDF_H
 #include FT_FONT_FORMATS_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "font/pixel_fonts.h"
@@ -152,6 +153,40 @@ std::string faceOutOfRange(FT_Long index, FT_Long faces)
            "），没有编号 " + std::to_string(index) + " 的字体";
 }
 
+struct VerticalMetrics {
+    FT_Long ascent, descent;  // in font units, both up from the baseline's two sides
+};
+
+// The ascent and descent that bound a font's glyphs: its Windows metrics,
+// which the pixel fonts set to their em, unless the font asks for its
+// typographic ones (USE_TYPO_METRICS) or its Windows ones span more than an
+// em, as those of fonts with accented capitals and deep descenders do. A
+// font without an OS/2 table (Type 1, say) has FreeType's.
+VerticalMetrics verticalMetrics(FT_Face face)
+{
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (!os2 || os2->version == 0xFFFF)
+        return {face->ascender, -face->descender};
+    constexpr FT_UShort UseTypoMetrics = 1 << 7;
+    const VerticalMetrics windows{os2->usWinAscent, os2->usWinDescent};
+    const VerticalMetrics typographic{os2->sTypoAscender, -os2->sTypoDescender};
+    const bool typographicUsable = typographic.ascent > 0 && typographic.ascent + typographic.descent > 0;
+    const bool windowsTooTall = windows.ascent + windows.descent > face->units_per_EM;
+    return typographicUsable && ((os2->fsSelection & UseTypoMetrics) || windowsTooTall) ? typographic : windows;
+}
+
+// The font units from the cell's top down to the baseline: the ascent, or,
+// for a line taller than the em, the share of the em that the ascent has of
+// the line, so that the line is scaled into the cell's rows, the baseline
+// dividing them as it divides the line.
+FT_Long placedAscent(FT_Face face)
+{
+    const auto [ascent, descent] = verticalMetrics(face);
+    const FT_Long em = face->units_per_EM;
+    return ascent + descent > em ? FT_MulDiv(em, ascent, ascent + descent) : ascent;
+}
+
+
 }  // namespace
 
 FontFace::FontFace(FontFileBytes file, std::span<const std::byte> bytes, int size, FT_Long index)
@@ -165,8 +200,10 @@ FontFace::FontFace(FontFileBytes file, std::span<const std::byte> bytes, int siz
 
     if (const int strike = strikeOfSize(face(), size_); strike >= 0)
         selectStrike(strike);
-    else if (FT_IS_SCALABLE(face()))
+    else if (FT_IS_SCALABLE(face()) && face()->units_per_EM == PixelUnits * size_)
         scaleOutlines();
+    else if (FT_IS_SCALABLE(face()))
+        fitOutlinesToGrid();
     else
         throw FontFailure(missingStrike(face(), size_));
     checkTablesInside(bytes, index);
@@ -225,6 +262,18 @@ void FontFace::scaleOutlines()
         throw FontFailure("无法按 " + std::to_string(emPixels()) + " 像素缩放字体");
 }
 
+// The baseline as far below the cell's top as the font's ascent puts it
+// (see baselineFromTop), rounded to a whole font pixel.
+void FontFace::fitOutlinesToGrid()
+{
+    scaleOutlines();
+    if (FT_Error error = FT_Set_Pixel_Sizes(face(), 0, static_cast<FT_UInt>(size_)))
+        throw FontFailure(freetypeFailure("无法设置字体大小", error));
+    const FT_Long em = face()->units_per_EM;
+    strikeAscent_ = static_cast<int>((placedAscent(face()) * size_ + em / 2) / em);
+    rendersOutlines_ = true;
+}
+
 // Member by member, the library would be replaced first, and freeing a
 // FreeType library frees its faces: the old face has to go before it.
 FontFace& FontFace::operator=(FontFace&& other) noexcept
@@ -238,15 +287,16 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept
         bytes_ = other.bytes_;
         index_ = other.index_;
         strikeAscent_ = other.strikeAscent_;
+        rendersOutlines_ = other.rendersOutlines_;
     }
     return *this;
 }
 
 // The carried font always opens (the font test sees to it); an installed
 // one may have been damaged since.
-FontFace FontFace::builtIn(int size)
+FontFace FontFace::builtIn(int size, PixelStyle style)
 {
-    const std::span<const std::byte> bytes = pixelFont(size);
+    const std::span<const std::byte> bytes = pixelFont(size, style);
     try {
         return fromMemory(bytes, size);
     } catch (const FontFailure& error) {
@@ -283,11 +333,39 @@ FontFace FontFace::holding(FontFileBytes file, const std::string& path, int size
 
 void FontFace::loadGlyph(FT_UInt glyph) const
 {
-    // From a strike: monochrome, so that a glyph the strike lacks is drawn
-    // from its outline at the strike's size in whole pixels.
-    const FT_Int32 flags = drawsBitmaps() ? FT_LOAD_RENDER | FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+    // As bitmaps: monochrome and hinted, so that a glyph a strike lacks is
+    // drawn from its outline at the strike's size in whole pixels, as every
+    // glyph of an outline font drawn on the grid is.
+    FT_Int32 flags = drawsBitmaps() ? FT_LOAD_RENDER | FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+    if (rendersOutlines_)
+        flags &= ~FT_LOAD_RENDER;
+    const auto failed = [&](FT_Error error) {
+        return FontFailure(freetypeFailure(("字体的第 " + std::to_string(glyph) + " 个字形无法载入").c_str(), error));
+    };
     if (FT_Error error = FT_Load_Glyph(face(), glyph, flags))
-        throw FontFailure(freetypeFailure(("字体的第 " + std::to_string(glyph) + " 个字形无法载入").c_str(), error));
+        throw failed(error);
+    if (rendersOutlines_)
+        if (FT_Error error = renderIntoRows())
+            throw failed(error);
+}
+
+// A glyph taller than the cell's rows (a letter with a descender in a font
+// whose ideographs fill the em) is made as small as to fit them before it
+// is rendered; the drawing moves it inside them.
+FT_Error FontFace::renderIntoRows() const
+{
+    const FT_GlyphSlot slot = face()->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const FT_Pos rows = 64 * FT_Pos{size_};
+        if (box.yMax - box.yMin > rows) {
+            const FT_Fixed scale = FT_DivFix(rows, box.yMax - box.yMin);
+            FT_Matrix shrink{scale, 0, 0, scale};
+            FT_Outline_Transform(&slot->outline, &shrink);
+        }
+    }
+    return FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
 }
 
 std::string FontFace::familyName() const
@@ -295,42 +373,12 @@ std::string FontFace::familyName() const
     return face()->family_name ? face()->family_name : "";
 }
 
-namespace {
-
-struct VerticalMetrics {
-    FT_Long ascent, descent;  // in font units, both up from the baseline's two sides
-};
-
-// The ascent and descent that bound a font's glyphs: its Windows metrics,
-// which the pixel fonts set to their em, unless the font asks for its
-// typographic ones (USE_TYPO_METRICS) or its Windows ones span more than an
-// em, as those of fonts with accented capitals and deep descenders do. A
-// font without an OS/2 table (Type 1, say) has FreeType's.
-VerticalMetrics verticalMetrics(FT_Face face)
-{
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    if (!os2 || os2->version == 0xFFFF)
-        return {face->ascender, -face->descender};
-    constexpr FT_UShort UseTypoMetrics = 1 << 7;
-    const VerticalMetrics windows{os2->usWinAscent, os2->usWinDescent};
-    const VerticalMetrics typographic{os2->sTypoAscender, -os2->sTypoDescender};
-    const bool typographicUsable = typographic.ascent > 0 && typographic.ascent + typographic.descent > 0;
-    const bool windowsTooTall = windows.ascent + windows.descent > face->units_per_EM;
-    return typographicUsable && ((os2->fsSelection & UseTypoMetrics) || windowsTooTall) ? typographic : windows;
-}
-
-}  // namespace
 
 FT_Pos FontFace::baselineFromTop() const
 {
     if (drawsBitmaps())
         return FT_Pos{64} * RasterPixelsPerFontPixel * strikeAscent_;
-    // A line taller than the em is scaled into the cell's rows, the
-    // baseline dividing them as it divides the line.
-    const auto [ascent, descent] = verticalMetrics(face());
-    const FT_Long em = face()->units_per_EM;
-    const FT_Long placed = ascent + descent > em ? FT_MulDiv(em, ascent, ascent + descent) : ascent;
-    return FT_MulFix(placed, face()->size->metrics.y_scale);
+    return FT_MulFix(placedAscent(face()), face()->size->metrics.y_scale);
 }
 
 FT_Long FontFace::advanceUnits(FT_UInt glyph) const

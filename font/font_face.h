@@ -13,6 +13,7 @@
 #include "font/font_error.h"
 #include "font/font_file.h"
 #include "font/internal.h"
+#include "font/pixel_fonts.h"
 
 namespace quorvane {
 
@@ -22,6 +23,9 @@ namespace quorvane {
 // so that one 100-unit font pixel of a 1200- or 1600-unit em covers 10 × 10
 // raster pixels.
 inline constexpr int RasterPixelsPerFontPixel = 10;
+// The font units of a font pixel in a font made on the art's own grid (an
+// em of 1200 units for 12, 1600 for 16), which sampling reads exactly.
+inline constexpr FT_UShort PixelUnits = 100;
 // The art's size unless another is asked for.
 inline constexpr int DefaultSize = 12;
 
@@ -32,16 +36,21 @@ inline constexpr FT_UShort MaxUnitsPerEm = 16384;
 // A font opened with FreeType for art of a size. Each face has a FreeType
 // library of its own, so faces are independent. A font with a bitmap strike
 // of the art's size in pixels (BDF, PCF, or an outline font carrying such a
-// strike) is drawn from that strike, every pixel of it a font pixel; any
-// other font from its outlines scaled to the drawing size. Opening checks
+// strike) is drawn from that strike, every pixel of it a font pixel. A font
+// made on the art's own grid, an em of 100 units a font pixel (the
+// built-in fonts), is drawn from its outlines scaled to the drawing size
+// and sampled. Any other outline font is drawn as if it were a strike: its
+// glyphs rendered hinted and monochrome at the art's size in pixels, one
+// pixel a font pixel, since its hinting keeps whole the strokes narrower
+// than a font pixel that sampling a drawing ten times larger could miss. Opening checks
 // what the drawing relies on: a strike of that size where there are no
 // outlines, an em within bounds, the tables of the font inside its bytes,
 // and that its first and last glyphs load.
 class FontFace {
 public:
-    // The pixel font of this size built into the program (see
+    // The pixel font of this size and style built into the program (see
     // font/pixel_fonts.h).
-    static FontFace builtIn(int size = DefaultSize);
+    static FontFace builtIn(int size = DefaultSize, PixelStyle style = PixelStyle::Song);
     // A font in memory that outlives the face (no copy is made). `index`
     // picks a face of a collection (.ttc, .otc), counting from 0.
     static FontFace fromMemory(std::span<const std::byte> bytes, int size = DefaultSize, FT_Long index = 0);
@@ -64,10 +73,14 @@ public:
     int size() const { return size_; }
     // The em in raster pixels.
     int emPixels() const { return RasterPixelsPerFontPixel * size_; }
-    // Whether glyphs are drawn from a bitmap strike rather than outlines.
+    // Whether glyphs are drawn as bitmaps of the art's size (a strike's, or
+    // an outline font's rendered at that size) rather than sampled outlines.
     bool drawsBitmaps() const { return strikeAscent_ >= 0; }
+    // Whether those bitmaps are an outline font's, rendered at the art's size.
+    bool rendersOutlines() const { return rendersOutlines_; }
     // Loads the glyph into the face's glyph slot, as the font is drawn: its
-    // unhinted outline at the drawing size, or its bitmap from the strike.
+    // unhinted outline at the drawing size, or its bitmap (from the strike,
+    // or rendered hinted at the art's size).
     // A glyph that does not load throws FontFailure.
     void loadGlyph(FT_UInt glyph) const;
     // The family name the font declares ("" if none).
@@ -102,6 +115,8 @@ private:
     void openFace(std::span<const std::byte> bytes, FT_Long index);
     void selectStrike(int strike);
     void scaleOutlines();
+    void fitOutlinesToGrid();
+    FT_Error renderIntoRows() const;
 
     int size_;
 
@@ -113,8 +128,9 @@ private:
     std::span<const std::byte> bytes_;  // the font's, as given
     FT_Long index_;
     // Font pixels from the top of the character cell to the baseline when
-    // drawing from a strike; -1 when drawing outlines.
+    // drawing bitmaps; -1 when sampling outlines.
     int strikeAscent_ = -1;
+    bool rendersOutlines_ = false;
 };
 
 }  // namespace quorvane

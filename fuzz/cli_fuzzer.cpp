@@ -260,6 +260,10 @@ std::vector<std::string> argumentsFor(const cli::Options& options)
         add({"--version"});
     if (options.listSymbols)
         add({"--list-symbols"});
+    if (options.listStyles)
+        add({"--list-styles"});
+    if (options.fontStyle != quorvane::FontStyle::Song)
+        add({"--style", std::string(quorvane::describe(options.fontStyle).name)});
     if (options.symbolChosen)
         add({"-s", options.style.symbol, "--blank=" + options.style.blank});
     if (options.fontFile)
@@ -294,7 +298,8 @@ bool sameOptions(const cli::Options& a, const cli::Options& b)
            x.arrangement == y.arrangement && x.wrapBytes == y.wrapBytes && x.invert == y.invert &&
            x.maxColumns == y.maxColumns && x.crop == y.crop && a.format == b.format &&
            a.outputFile == b.outputFile && a.fontFile == b.fontFile && a.texts == b.texts && a.help == b.help &&
-           a.version == b.version && a.listSymbols == b.listSymbols;
+           a.version == b.version && a.listSymbols == b.listSymbols && a.listStyles == b.listStyles &&
+           a.fontStyle == b.fontStyle;
 }
 
 // What the options say stays within what the command can draw.
@@ -401,7 +406,7 @@ Expected expectedRun(const cli::Options& options, quorvane::Format format, int s
 // The command's drawing, with standard input and output on memory files.
 void checkRun(const cli::Options& options, int stream)
 {
-    if (options.help || options.version || options.listSymbols)
+    if (options.help || options.version || options.listSymbols || options.listStyles)
         return;
     const quorvane::Format format = cli::chosenFormat(options, options.outputFile, false);
     static const int output = ::memfd_create("standard-output", 0);

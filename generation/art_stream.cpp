@@ -74,8 +74,8 @@ Result ArtStream::endText()
         drawBanners(BannerCutter::Taking::LastToo);
     cutter_.clear();
     decoder_.reset();
-    endedMissing_.clear();
-    std::swap(missing_, endedMissing_);
+    endedNotes_.clear();
+    std::swap(notes_, endedNotes_);
     tooLong_ = notUtf8_ = textStarted_ = false;
     return result;
 }
@@ -91,9 +91,9 @@ void ArtStream::drawBanners(BannerCutter::Taking taking)
 void ArtStream::draw(const Banner& banner)
 {
     if (layout_.arrangement == Arrangement::Vertical)
-        sampler_.sampleEachCharacter(banner, missing_, [this](const CellBlock& block) { write(transformed(block)); });
+        sampler_.sampleEachCharacter(banner, notes_, [this](const CellBlock& block) { write(transformed(block)); });
     else
-        write(transformed(sampler_.sample(banner, missing_)));
+        write(transformed(sampler_.sample(banner, notes_)));
 }
 
 // Cropping comes first, so that an inverted block is cropped to its letters'

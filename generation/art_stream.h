@@ -32,7 +32,9 @@ public:
     Result endText();
     // The characters of the text just ended that the font lacks (drawn as
     // its .notdef box), each once, in the order they first appear.
-    const std::u32string& missingCharacters() const { return endedMissing_; }
+    const std::u32string& missingCharacters() const { return endedNotes_.missing; }
+    // Those a style's design lacks, drawn from the default font's glyphs.
+    const std::u32string& borrowedCharacters() const { return endedNotes_.borrowed; }
     // Starts another document: its first text has no gap before it.
     void startDocument() { wroteAny_ = false; }
 
@@ -50,7 +52,7 @@ private:
     Utf8PieceDecoder decoder_;
     std::u32string decoded_;  // the characters of the last piece
     DotGrid inverted_;
-    std::u32string missing_, endedMissing_;
+    CharacterNotes notes_, endedNotes_;
     bool tooLong_ = false;
     bool notUtf8_ = false;
     bool textStarted_ = false;  // some block of the current text is written

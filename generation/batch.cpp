@@ -51,6 +51,7 @@ struct Piece {
     struct Verdict {
         Result result;
         std::u32string missing;
+        std::u32string borrowed;
     };
     std::vector<Verdict> verdicts;
     std::exception_ptr failure;
@@ -94,7 +95,7 @@ public:
                 renderer_.feed(std::string_view(piece.texts).substr(start, end - start));
                 start = end;
                 const Result result = renderer_.endText();
-                piece.verdicts.push_back({result, renderer_.missingCharacters()});
+                piece.verdicts.push_back({result, renderer_.missingCharacters(), renderer_.borrowedCharacters()});
             }
             renderer_.finish();
         } catch (...) {
@@ -324,7 +325,7 @@ private:
         if (piece.failure)
             std::rethrow_exception(piece.failure);
         for (const Piece::Verdict& verdict : piece.verdicts)
-            report_.judged(verdict.result, verdict.missing);
+            report_.judged(verdict.result, verdict.missing, verdict.borrowed);
         if (!piece.art.empty()) {
             if (wroteArt_)
                 sink_.write(GapBetweenTexts);
@@ -375,7 +376,8 @@ void drawInTurn(Font& font, const Drawing& drawing, TextSource& texts, TextRepor
     Renderer renderer(font, drawing.layout, drawing.format, drawing.style, sink);
     for (std::string text; texts.next(text);) {
         renderer.feed(text);
-        report.judged(renderer.endText(), renderer.missingCharacters());
+        const Result result = renderer.endText();
+        report.judged(result, renderer.missingCharacters(), renderer.borrowedCharacters());
         if (!texts.waiting())
             renderer.flush();
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 #include "generation/quorvane.h"
 
@@ -21,6 +22,17 @@ constexpr CodePointRange DoubleByteRanges[] = {
 #include "cp936_double_byte.inc"
 };
 
+constexpr CodePointRange Gb2312Ranges[] = {
+#include "cp936_gb2312.inc"
+};
+
+bool inRanges(std::span<const CodePointRange> ranges, char32_t character)
+{
+    const auto after = std::upper_bound(ranges.begin(), ranges.end(), character,
+                                        [](char32_t c, const CodePointRange& range) { return c < range.first; });
+    return after != ranges.begin() && character <= std::prev(after)->last;
+}
+
 static_assert(std::any_of(std::begin(DoubleByteRanges), std::end(DoubleByteRanges),
                           [](const CodePointRange& range) {
                               return range.first <= FirstGbkIdeograph && LastGbkIdeograph <= range.last;
@@ -31,9 +43,12 @@ static_assert(std::any_of(std::begin(DoubleByteRanges), std::end(DoubleByteRange
 
 bool isCp936DoubleByte(char32_t character)
 {
-    const auto after = std::upper_bound(std::begin(DoubleByteRanges), std::end(DoubleByteRanges), character,
-                                        [](char32_t c, const CodePointRange& range) { return c < range.first; });
-    return after != std::begin(DoubleByteRanges) && character <= std::prev(after)->last;
+    return inRanges(DoubleByteRanges, character);
+}
+
+bool isGb2312Character(char32_t character)
+{
+    return inRanges(Gb2312Ranges, character);
 }
 
 bool isFullWidth(char32_t character)

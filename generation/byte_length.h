@@ -11,11 +11,18 @@ namespace quorvane {
 // in two bytes: the Chinese characters and the other full-width characters.
 bool isCp936DoubleByte(char32_t character);
 
-// Characters outside CP936 that the pixel font draws a full em wide, as
-// tools/make_pixel_font.py adds them: ۞, a preset symbol of the window.
-// They count 2 bytes, the width they are drawn with, not the 1 byte of the
-// "?" CP936 would store, which would cut their art in half.
-inline constexpr char32_t FullWidthAdditions[] = {U'\u06DE'};
+// Whether CP936 stores the character in two bytes at a place that GB2312
+// assigns: the characters a style's font draws from its GB2312 bitmap font
+// (the others it has of the default 16-pixel font).
+bool isGb2312Character(char32_t character);
+
+// Characters outside CP936 that the pixel fonts draw a full em wide, as
+// tools/make_pixel_font.py adds them: ۞, a preset symbol of the window, and
+// ・, which iconv makes of GB2312's A1A4 (CP936 reads it as U+00B7, whose
+// glyph it is drawn with). They count 2 bytes, the width they are drawn
+// with, not the 1 byte of the "?" CP936 would store, which would cut their
+// art in half.
+inline constexpr char32_t FullWidthAdditions[] = {U'\u06DE', U'\u30FB'};
 
 // Whether a character past ASCII takes 2 bytes of CP936: double-byte, or
 // one of the FullWidthAdditions.

@@ -8,12 +8,15 @@
 
 namespace quorvane {
 
-CellSampler::CellSampler(FontFace font) : font_(std::move(font)) {}
+CellSampler::CellSampler(FontFace font, bool drawnFromGb2312)
+    : font_(std::move(font)), drawnFromGb2312_(drawnFromGb2312)
+{
+}
 
-CellBlock CellSampler::sample(const Banner& banner, std::u32string& missing)
+CellBlock CellSampler::sample(const Banner& banner, CharacterNotes& notes)
 {
     const std::u32string_view characters = banner.characters;
-    fromGlyphCells_ = FillFromGlyphCells(glyphCells_, characters, grid_, missing);
+    fromGlyphCells_ = FillFromGlyphCells(glyphCells_, characters, grid_, notes.missing);
     if (!fromGlyphCells_)
         drawAndReadFontPixels(characters, grid_);
 #ifdef QUORVANE_SELF_CHECK
@@ -28,7 +31,19 @@ CellBlock CellSampler::sample(const Banner& banner, std::u32string& missing)
         }
     }
 #endif
+    noteBorrowed(characters, notes);
     return {.grid = &grid_, .columns = columnsPerByte() * banner.cp936Bytes, .rows = rows()};
+}
+
+// Only a style's font has such characters: the others spend nothing here.
+void CellSampler::noteBorrowed(std::u32string_view characters, CharacterNotes& notes)
+{
+    if (!drawnFromGb2312_)
+        return;
+    for (const char32_t character : characters)
+        if (isCp936DoubleByte(character) && !isGb2312Character(character) &&
+            notes.borrowed.find(character) == std::u32string::npos)
+            notes.borrowed += character;
 }
 
 void CellSampler::drawAndReadFontPixels(std::u32string_view characters, DotGrid& grid)

@@ -17,6 +17,19 @@
 
 namespace quorvane {
 
+// What sampling tells of a text's characters, each once, in the order they
+// first appear.
+struct CharacterNotes {
+    std::u32string missing;   // the font lacks them: drawn as its .notdef glyph
+    std::u32string borrowed;  // a style's design lacks them: its font has the default font's glyphs
+
+    void clear()
+    {
+        missing.clear();
+        borrowed.clear();
+    }
+};
+
 // The cell stage: samples banners into cells with one font, for art of the
 // font's size. A banner whose glyphs all sit on the font-pixel grid is
 // filled from the glyph cells (the cell table's or the cache's); any other
@@ -24,30 +37,35 @@ namespace quorvane {
 // gives the same grid.
 class CellSampler {
 public:
-    explicit CellSampler(FontFace font);
+    // A style's font (drawnFromGb2312) notes the characters its design,
+    // drawn from a GB2312 bitmap font, lacks.
+    explicit CellSampler(FontFace font, bool drawnFromGb2312 = false);
     CellSampler(const CellSampler&) = delete;
     CellSampler& operator=(const CellSampler&) = delete;
 
     // Fills the grid with the banner and gives the block of its cells,
-    // adding to `missing` the characters the font lacks that it does not
-    // hold yet.
-    CellBlock sample(const Banner& banner, std::u32string& missing);
+    // adding to the notes the characters the font (or a style's design)
+    // lacks that they do not hold yet.
+    CellBlock sample(const Banner& banner, CharacterNotes& notes);
     // Hands `take` the block of each character of the banner in turn, each
-    // as the character drawn alone gives it, and notes the missing
-    // characters as sample does. A block is valid until the next.
+    // as the character drawn alone gives it, and notes the characters as
+    // sample does. A block is valid until the next.
     template <typename Take>
-    void sampleEachCharacter(const Banner& banner, std::u32string& missing, Take take);
+    void sampleEachCharacter(const Banner& banner, CharacterNotes& notes, Take take);
 
     // The art's rows, and the cells of each CP936 byte of a text.
     int rows() const { return font_.size(); }
     int columnsPerByte() const { return quorvane::columnsPerByte(rows()); }
     const FontFace& font() const { return font_; }
+    bool drawnFromGb2312() const { return drawnFromGb2312_; }
 
 private:
+    void noteBorrowed(std::u32string_view characters, CharacterNotes& notes);
     bool advancesMatchBytes(std::u32string_view characters);
     void drawAndReadFontPixels(std::u32string_view characters, DotGrid& grid);
 
     FontFace font_;
+    bool drawnFromGb2312_;
     CellTable cellTable_{builtInCellTable(font_.size()), font_};  // empty for other fonts
     GlyphCellCache glyphCells_{font_, &cellTable_};
     std::optional<Raster> raster_;  // made for the first banner that has to be drawn
@@ -63,9 +81,9 @@ private:
 // than a Chinese character, puts a character's art elsewhere in the line)
 // each character is sampled alone.
 template <typename Take>
-void CellSampler::sampleEachCharacter(const Banner& banner, std::u32string& missing, Take take)
+void CellSampler::sampleEachCharacter(const Banner& banner, CharacterNotes& notes, Take take)
 {
-    const CellBlock line = sample(banner, missing);
+    const CellBlock line = sample(banner, notes);
     if (fromGlyphCells_ && advancesMatchBytes(banner.characters)) {
         int firstColumn = 0;
         for (const char32_t character : banner.characters) {
@@ -77,7 +95,7 @@ void CellSampler::sampleEachCharacter(const Banner& banner, std::u32string& miss
     }
     for (std::size_t i = 0; i < banner.characters.size(); ++i) {
         const std::u32string_view character = banner.characters.substr(i, 1);
-        take(sample(Banner{.characters = character, .cp936Bytes = cp936Bytes(character.front())}, missing));
+        take(sample(Banner{.characters = character, .cp936Bytes = cp936Bytes(character.front())}, notes));
     }
 }
 

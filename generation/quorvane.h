@@ -76,9 +76,11 @@ public:
 };
 
 // The art's size: its rows, and the cells of a full-width character (an
-// ASCII character takes half as many). A font is drawn for it at an em of
-// ten raster pixels a font pixel and sampled every ten pixels, so a pixel
-// font of 100-unit pixels on a 1200- or 1600-unit em is read exactly.
+// ASCII character takes half as many). A pixel font of 100-unit pixels on a
+// 1200- or 1600-unit em is drawn for it at an em of ten raster pixels a
+// font pixel and sampled every ten pixels, which reads it exactly; any
+// other outline font is rendered hinted at the art's size in pixels, one
+// pixel a cell, its hinting keeping strokes thinner than a cell.
 enum class ArtSize {
     Twelve = 12,
     Sixteen = 16,
@@ -87,19 +89,49 @@ enum class ArtSize {
 // "12" or "16".
 std::optional<ArtSize> parseArtSize(std::string_view text);
 
+// The designs of the built-in fonts. Song is the fonts of both sizes; the
+// others are 16-pixel designs of Debian's ISAS bitmap fonts, which have
+// GB2312's characters and draw the rest of CP936 as the default 16-pixel
+// font does.
+enum class FontStyle {
+    Song,
+    BoldSong,
+    Fangsong,
+};
+
+struct StyleDescription {
+    FontStyle style;
+    std::string_view name;           // as the command takes it: "bold-song"
+    std::string_view chineseName;    // "粗宋"
+    std::span<const ArtSize> sizes;  // the first is the one it is drawn at unless another is asked for
+    std::string_view source;         // where its glyphs come from
+};
+
+// Every style, Song first.
+std::span<const StyleDescription> builtInStyles();
+// "song", "bold-song" or "fangsong".
+std::optional<FontStyle> parseFontStyle(std::string_view name);
+const StyleDescription& describe(FontStyle style);
+// Whether the style has a font of that size.
+bool hasSize(FontStyle style, ArtSize size);
+// Its sizes as the user is told them: "12、16".
+std::string sizeList(const StyleDescription& style);
+
 // A font to draw with, opened and checked once (see FontError for what is
 // refused), keeping the cells of the glyphs it has drawn. It draws art of
 // one size. One thread at a time may use it.
 class Font {
 public:
-    // The pixel font of that size built into the program: 12 or 16 pixels.
-    // A program built to open the fonts installed with it
-    // (QUORVANE_INSTALLED_FONTS) throws FontError, naming the file, when
-    // that file is missing or no usable font.
-    static Font builtIn(ArtSize size = ArtSize::Twelve);
+    // The pixel font of that size and style built into the program: 12 or
+    // 16 pixels. The styles' fonts, and with QUORVANE_INSTALLED_FONTS all
+    // of them, are files installed with the program (in a build tree, its
+    // data folder): FontError, naming the file, when it is missing or no
+    // usable font. FontError too for a size the style has no font of.
+    static Font builtIn(ArtSize size = ArtSize::Twelve, FontStyle style = FontStyle::Song);
     // A regular font file of at most 64 MiB, read whole into memory, so that
     // another program rewriting the file changes nothing. An outline font
-    // (TrueType, OpenType, Type 1) is drawn from its outlines; a bitmap font
+    // (TrueType, OpenType, Type 1) is drawn from its outlines (see ArtSize);
+    // a bitmap font
     // (BDF, PCF, gzipped PCF) from its strike of the art's size in pixels,
     // one pixel a cell, as is an outline font that carries such a strike.
     // `face` picks a font of a collection (.ttc, .otc), counting from 0.
@@ -110,6 +142,11 @@ public:
     // A font in memory that outlives the handle, as fromFile reads it.
     // Throws FontError.
     static Font fromBytes(std::span<const std::byte> bytes, ArtSize size = ArtSize::Twelve, int face = 0);
+    // A style's built-in font file in memory, fetched by a program that
+    // carries none (the web page): drawn as fromBytes draws it, noting the
+    // characters the style's design lacks as builtIn does. Throws FontError
+    // as builtIn does for a size the style has no font of.
+    static Font ofStyle(std::span<const std::byte> bytes, ArtSize size, FontStyle style);
     // The bytes of a built-in font file, to hand to a toolkit as well; they
     // live as long as the program. Throws FontError as builtIn does.
     static std::span<const std::byte> builtInBytes(ArtSize size = ArtSize::Twelve);
@@ -269,6 +306,9 @@ std::string_view message(Result result);
 // "字体中没有这些字符：한（U+D55C）、😀（U+1F600）"; a control or invisible
 // character (see isInvisibleCharacter) by its code point alone.
 std::string missingCharactersNote(std::u32string_view missing);
+// What the user is told of the characters a style draws as the default font
+// does: "所选样式中没有这些字符，已用默认字体绘制：䶮（U+4DAE）".
+std::string borrowedCharactersNote(std::u32string_view borrowed);
 
 // A picture that cannot be made: too tall for PNG's 31-bit sides, say.
 class PictureError : public std::runtime_error {
@@ -358,6 +398,10 @@ public:
     // The characters of the text just ended that the font lacks, each once,
     // in the order they first appear.
     const std::u32string& missingCharacters() const;
+    // Those of a style's font that its design lacks, drawn as the default
+    // 16-pixel font draws them (CP936's characters beyond GB2312), as
+    // missingCharacters gives them.
+    const std::u32string& borrowedCharacters() const;
     // Hands the sink the art of the texts so far, which text and terminal
     // art otherwise gather into large pieces: for art that should be shown
     // before the next text comes. A picture is written only by finish().
@@ -386,6 +430,7 @@ struct Art {
     Result result;
     std::string bytes;        // the written art; empty unless generated
     std::u32string missing;   // characters the font lacks, as Renderer gives them
+    std::u32string borrowed;  // characters a style draws from the default font, as Renderer gives them
 };
 
 // Throws PictureError as Renderer::finish does.
@@ -412,9 +457,10 @@ protected:
 // order of the texts, before the art of the texts after it is written.
 class TextReport {
 public:
-    // The text's result and the characters of it that the font lacks, as
-    // Renderer::endText and missingCharacters give them.
-    virtual void judged(Result result, const std::u32string& missing) = 0;
+    // The text's result, the characters of it that the font lacks and those
+    // a style draws from the default font, as Renderer::endText,
+    // missingCharacters and borrowedCharacters give them.
+    virtual void judged(Result result, const std::u32string& missing, const std::u32string& borrowed) = 0;
 
 protected:
     ~TextReport() = default;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -80,7 +81,12 @@ void ForEachBitmapInk(const FontFace& font, Visit visit)
     // over the box's size without a buffer. It has no ink.
     if (!slot->bitmap.buffer)
         return;
-    const int top = static_cast<int>(font.baselineFromTop() / (64 * RasterPixelsPerFontPixel)) - slot->bitmap_top;
+    int top = static_cast<int>(font.baselineFromTop() / (64 * RasterPixelsPerFontPixel)) - slot->bitmap_top;
+    // A glyph rendered from an outline that reaches past the rows (a
+    // descender deeper than the font's metrics say) is moved inside them,
+    // keeping all its strokes, as far as it fits.
+    if (font.rendersOutlines())
+        top = std::clamp(top, 0, std::max(0, font.size() - static_cast<int>(slot->bitmap.rows)));
     for (unsigned row = 0; row < slot->bitmap.rows; ++row)
         for (unsigned column = 0; column < slot->bitmap.width; ++column)
             if (BitmapInk(slot->bitmap, row, column))

@@ -33,7 +33,7 @@ decltype(auto) reportingFontErrors(Call&& call)
 }  // namespace
 
 struct Font::State {
-    explicit State(FontFace face) : sampler(std::move(face)) {}
+    explicit State(FontFace face, bool drawnFromGb2312 = false) : sampler(std::move(face), drawnFromGb2312) {}
     CellSampler sampler;
 };
 
@@ -51,10 +51,94 @@ std::optional<ArtSize> parseArtSize(std::string_view text)
     return std::nullopt;
 }
 
-Font Font::builtIn(ArtSize size)
+namespace {
+
+constexpr ArtSize BothSizes[] = {ArtSize::Twelve, ArtSize::Sixteen};
+constexpr ArtSize Sixteen[] = {ArtSize::Sixteen};
+
+constexpr StyleDescription Styles[] = {
+    {FontStyle::Song, "song", "宋体", BothSizes,
+     "文泉驿点阵宋体 12、16 像素（xfonts-wqy），ASCII 取自 misc-fixed（xfonts-base）"},
+    {FontStyle::BoldSong, "bold-song", "粗宋", Sixteen,
+     "gb16st：中国科学院软件研究所的 Song ti 16 像素（xfonts-base）；GB2312 以外的字符同宋体"},
+    {FontStyle::Fangsong, "fangsong", "仿宋", Sixteen,
+     "gb16fs：中国科学院软件研究所的 Fangsong ti 16 像素（xfonts-base）；GB2312 以外的字符同宋体"},
+};
+
+PixelStyle pixelStyle(FontStyle style)
 {
-    return reportingFontErrors(
-        [&] { return Font(std::make_unique<State>(FontFace::builtIn(static_cast<int>(size)))); });
+    switch (style) {
+    case FontStyle::BoldSong:
+        return PixelStyle::BoldSong;
+    case FontStyle::Fangsong:
+        return PixelStyle::Fangsong;
+    case FontStyle::Song:
+        break;
+    }
+    return PixelStyle::Song;
+}
+
+}  // namespace
+
+std::string sizeList(const StyleDescription& style)
+{
+    std::string sizes;
+    for (const ArtSize size : style.sizes)
+        sizes += (sizes.empty() ? "" : "、") + std::to_string(static_cast<int>(size));
+    return sizes;
+}
+
+std::span<const StyleDescription> builtInStyles()
+{
+    return Styles;
+}
+
+std::optional<FontStyle> parseFontStyle(std::string_view name)
+{
+    for (const StyleDescription& style : Styles)
+        if (style.name == name)
+            return style.style;
+    return std::nullopt;
+}
+
+const StyleDescription& describe(FontStyle style)
+{
+    return Styles[static_cast<std::size_t>(style)];
+}
+
+bool hasSize(FontStyle style, ArtSize size)
+{
+    const std::span<const ArtSize> sizes = describe(style).sizes;
+    return std::find(sizes.begin(), sizes.end(), size) != sizes.end();
+}
+
+namespace {
+
+void requireSize(FontStyle style, ArtSize size)
+{
+    if (!hasSize(style, size))
+        throw FontError(std::string(describe(style).chineseName) + "只有 " + sizeList(describe(style)) +
+                        " 像素的字体，没有 " + std::to_string(static_cast<int>(size)) + " 像素的");
+}
+
+}  // namespace
+
+Font Font::builtIn(ArtSize size, FontStyle style)
+{
+    requireSize(style, size);
+    return reportingFontErrors([&] {
+        return Font(std::make_unique<State>(FontFace::builtIn(static_cast<int>(size), pixelStyle(style)),
+                                            style != FontStyle::Song));
+    });
+}
+
+Font Font::ofStyle(std::span<const std::byte> bytes, ArtSize size, FontStyle style)
+{
+    requireSize(style, size);
+    return reportingFontErrors([&] {
+        return Font(
+            std::make_unique<State>(FontFace::fromMemory(bytes, static_cast<int>(size)), style != FontStyle::Song));
+    });
 }
 
 Font Font::fromFile(const std::string& path, ArtSize size, int face)
@@ -86,7 +170,9 @@ ArtSize Font::size() const
 
 Font Font::sibling() const
 {
-    return reportingFontErrors([&] { return Font(std::make_unique<State>(state_->sampler.font().sibling())); });
+    return reportingFontErrors([&] {
+        return Font(std::make_unique<State>(state_->sampler.font().sibling(), state_->sampler.drawnFromGb2312()));
+    });
 }
 
 // ---- Results
@@ -119,18 +205,34 @@ std::optional<std::string> cellTextProblem(std::string_view what, std::string_vi
     return std::nullopt;
 }
 
+namespace {
+
+// Each character with its code point, a control or invisible character by
+// its code point alone: "한（U+D55C）、😀（U+1F600）".
+std::string namedCharacters(std::u32string_view characters)
+{
+    std::string named;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        if (i > 0)
+            named += "、";
+        if (isControlCharacter(characters[i]) || isInvisibleCharacter(characters[i]))
+            named += codePointName(characters[i]);
+        else
+            named += encodeUtf8(characters.substr(i, 1)) + "（" + codePointName(characters[i]) + "）";
+    }
+    return named;
+}
+
+}  // namespace
+
 std::string missingCharactersNote(std::u32string_view missing)
 {
-    std::string note = "字体中没有这些字符：";
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        if (i > 0)
-            note += "、";
-        if (isControlCharacter(missing[i]) || isInvisibleCharacter(missing[i]))
-            note += codePointName(missing[i]);
-        else
-            note += encodeUtf8(missing.substr(i, 1)) + "（" + codePointName(missing[i]) + "）";
-    }
-    return note;
+    return "字体中没有这些字符：" + namedCharacters(missing);
+}
+
+std::string borrowedCharactersNote(std::u32string_view borrowed)
+{
+    return "所选样式中没有这些字符，已用默认字体绘制：" + namedCharacters(borrowed);
 }
 
 // ---- The renderer
@@ -302,6 +404,11 @@ const std::u32string& Renderer::missingCharacters() const
     return state_->stream.missingCharacters();
 }
 
+const std::u32string& Renderer::borrowedCharacters() const
+{
+    return state_->stream.borrowedCharacters();
+}
+
 void Renderer::flush()
 {
     state_->writer->flush();
@@ -317,7 +424,10 @@ Art renderText(Font& font, std::string_view utf8, const Layout& layout, Format f
     StringSink sink;
     Renderer renderer(font, layout, format, style, sink);
     renderer.feed(utf8);
-    Art art{.result = renderer.endText(), .bytes = {}, .missing = renderer.missingCharacters()};
+    Art art{.result = renderer.endText(),
+            .bytes = {},
+            .missing = renderer.missingCharacters(),
+            .borrowed = renderer.borrowedCharacters()};
     if (renderer.finish())
         art.bytes = std::move(sink.bytes());
     return art;

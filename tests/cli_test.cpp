@@ -573,6 +573,15 @@ TEST(Cli, UsageErrorsExitWithTwo)
         {{"--blank", std::string(1024, '.'), "A"}, "quorvane-cli: --blank 的值太长：最多 64 个字节，而它有 1024 个字节"},
         {{"--blank", std::string(100 * 1024, '.'), "A"},
          "quorvane-cli: --blank 的值太长：最多 64 个字节，而它有 102400 个字节"},
+        // A style and a size it has no font of, in either order.
+        {{"--style", "fangsong", "--size", "12", "点"},
+         "quorvane-cli: 样式 fangsong 没有 12 像素的字体（song 有 12、16 像素，bold-song 有 16 像素，fangsong 有 16 像素）"},
+        {{"--size=12", "--style=bold-song", "点"},
+         "quorvane-cli: 样式 bold-song 没有 12 像素的字体（song 有 12、16 像素，bold-song 有 16 像素，fangsong 有 16 像素）"},
+        {{"--style", "kai", "点"}, "quorvane-cli: 未知的样式 \"kai\"（可用 song、bold-song、fangsong）"},
+        {{"--style", "Fangsong", "点"}, "quorvane-cli: 未知的样式 \"Fangsong\"（可用 song、bold-song、fangsong）"},
+        {{"--style", "fangsong", "--font", QUORVANE_OTHER_FONT, "点"}, "quorvane-cli: --style 与 --font 不能同时使用"},
+        {{"--list-styles", "A"}, "quorvane-cli: --list-styles 只列出样式：不能与 -o 或文字同用"},
     };
     for (const Case& c : usageErrors) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -638,6 +647,63 @@ TEST(Cli, HelpAndVersion)
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(run.out.starts_with(start)) << run.out;
     }
+}
+
+// A style draws with its own font, at the size it implies unless --size
+// says another it has; the characters it draws from the default font are
+// named on standard error.
+TEST(CliStyles, DrawWithTheStylesFont)
+{
+    Font fangsong = Font::builtIn(ArtSize::Sixteen, FontStyle::Fangsong);
+    Font boldSong = Font::builtIn(ArtSize::Sixteen, FontStyle::BoldSong);
+    Font sixteen = Font::builtIn(ArtSize::Sixteen);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--style", "fangsong", "点阵"}, textArt(fangsong, "点阵"), ""},
+        {{"--style=bold-song", "中A"}, textArt(boldSong, "中A"), ""},
+        {{"--style", "fangsong", "--size", "16", "中"}, textArt(fangsong, "中"), ""},
+        {{"--style", "song", "中"}, artOf(U"中"), ""},
+        {{"--style", "song", "--size", "16", "中"}, textArt(sixteen, "中"), ""},
+        // 丟 is GBK's, beyond GB2312: the style's font has the 16-pixel one.
+        {{"--style", "fangsong", "丟点丟"}, textArt(fangsong, "丟点丟"),
+         "quorvane-cli: 所选样式中没有这些字符，已用默认字体绘制：丟（U+4E1F）\n"},
+        {{"--style", "bold-song", "한丟"}, textArt(boldSong, "한丟"),
+         "quorvane-cli: 字体中没有这些字符：한（U+D55C）\nquorvane-cli: 所选样式中没有这些字符，已用默认字体绘制：丟（U+4E1F）\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, c.out);
+    }
+    // Lines of standard input, drawn as a batch, are told of by their numbers.
+    const CliRun batch = runCli({"--style", "fangsong"}, "点\n丟点\n");
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.out, textArt(fangsong, "点") + "\n" + textArt(fangsong, "丟点"));
+    EXPECT_EQ(batch.err, "quorvane-cli: 第 2 行：所选样式中没有这些字符，已用默认字体绘制：丟（U+4E1F）\n");
+    EXPECT_NE(textArt(fangsong, "点阵"), textArt(sixteen, "点阵"));
+    EXPECT_NE(textArt(boldSong, "点阵"), textArt(sixteen, "点阵"));
+    EXPECT_EQ(textArt(fangsong, "丟"), textArt(sixteen, "丟"));
+}
+
+TEST(CliStyles, ListStylesNamesEachWithItsSizes)
+{
+    const CliRun run = runCli({"--list-styles"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string_view starts[] = {"song      宋体  12、16  ", "bold-song 粗宋  16  gb16st", "fangsong  仿宋  16  gb16fs"};
+    std::istringstream lines(run.out);
+    for (const std::string_view start : starts) {
+        std::string line;
+        EXPECT_TRUE(std::getline(lines, line));
+        EXPECT_TRUE(line.starts_with(start)) << line;
+    }
+    EXPECT_EQ(lines.peek(), EOF);
 }
 
 // The window's preset symbols, each once and without its empty entries, one

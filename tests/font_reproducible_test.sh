@@ -5,19 +5,23 @@
 # versions its NOTICE names. Skipped (status 77) where the generator cannot
 # run or other versions are installed: a new upload of a source font may
 # change glyphs, which the font test then checks against the source itself.
-#   font_reproducible_test.sh SOURCE_DIR OUTPUT_DIR SIZE
+#   font_reproducible_test.sh SOURCE_DIR OUTPUT_DIR KEY
+# KEY is what the font's name has after FZfixel: 12, 16, 16BoldSong, 16Fangsong.
 set -euo pipefail
 source_dir=$1
-size=$3
-font=FZfixel$size.ttf
+key=$3
+font=FZfixel$key.ttf
 output=$2/$font
 
-# The bitmap fonts each size is made from.
+# The bitmap fonts each font is made from, and how the generator is asked for it.
 fonts=/usr/share/fonts/X11/misc
-case $size in
-12) sources=("$fonts/wenquanyi_9pt.pcf" "$fonts/6x12.pcf.gz") ;;
-16) sources=("$fonts/wenquanyi_12pt.pcf" "$fonts/8x16.pcf.gz" "$fonts/unifont.pcf.gz") ;;
-*) echo "no pixel font of size $size" >&2; exit 2 ;;
+sources16=("$fonts/wenquanyi_12pt.pcf" "$fonts/8x16.pcf.gz" "$fonts/unifont.pcf.gz")
+case $key in
+12) sources=("$fonts/wenquanyi_9pt.pcf" "$fonts/6x12.pcf.gz"); arguments=(--size 12) ;;
+16) sources=("${sources16[@]}"); arguments=(--size 16) ;;
+16BoldSong) sources=("${sources16[@]}" "$fonts/gb16st.pcf.gz"); arguments=(--style bold-song) ;;
+16Fangsong) sources=("${sources16[@]}" "$fonts/gb16fs.pcf.gz"); arguments=(--style fangsong) ;;
+*) echo "no pixel font $font" >&2; exit 2 ;;
 esac
 
 # Debian's python3 is the one with the packages, whatever python3 is first
@@ -31,10 +35,10 @@ for source in "${sources[@]}"; do
 done
 
 # The versions the committed font was made from, as its NOTICE lists them.
-notice=$source_dir/resources/FZfixel$size.NOTICE
+notice=$source_dir/resources/FZfixel$key.NOTICE
 made_from=$(sed -n 's/^  \(xfonts-[a-z]*\) \([^ ]*\)$/\1 \2/p' "$notice")
 if [ -z "$made_from" ]; then
-    echo "resources/FZfixel$size.NOTICE names no versions of the packages the font was made from"
+    echo "resources/FZfixel$key.NOTICE names no versions of the packages the font was made from"
     exit 1
 fi
 while read -r package version; do
@@ -47,7 +51,7 @@ done <<<"$made_from"
 
 mkdir -p "$(dirname "$output")"
 # The font carries the date of its design, not that of a build.
-env -u SOURCE_DATE_EPOCH "$python" "$source_dir/tools/make_pixel_font.py" --size "$size" -o "$output" >/dev/null 2>&1
+env -u SOURCE_DATE_EPOCH "$python" "$source_dir/tools/make_pixel_font.py" "${arguments[@]}" -o "$output" >/dev/null 2>&1
 if ! cmp "$output" "$source_dir/resources/$font"; then
     echo "resources/$font differs from what tools/make_pixel_font.py makes now ($output)"
     exit 1

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The built-in pixel fonts, 12 and 16 pixels: their design grids, what they
-// cover, and every glyph against the bitmap fonts it was made from, drawn
-// and sampled by the program's own renderer.
+// The built-in pixel fonts, 12 and 16 pixels and the 16-pixel styles: their
+// design grids, what they cover, and every glyph against the bitmap fonts it
+// was made from, drawn and sampled by the program's own renderer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,7 +64,15 @@ struct Design {
     std::size_t lackingCount;  // CP936 characters WenQuanYi lacks or draws blank
     std::vector<std::string> notdefBox;
     int centreColumnOfZhong;  // 中's vertical stroke
+    // A style: the GB2312 bitmap font its GB2312 characters come from.
+    PixelStyle style = PixelStyle::Song;
+    const char* styleName = "";
+    const char* gb2312Font = nullptr;
 };
+
+const std::vector<std::string> NotdefBox16 = {
+    "........", "#######.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.",
+    "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#######.", "........"};
 
 const Design Designs[] = {
     {12, "Quorvane Pixel 12", 1032, 6605 /* 103.2 pixels */, 4u << 20, QUORVANE_WQY_FONT, QUORVANE_FIXED_FONT, 10, 1,
@@ -73,16 +81,28 @@ const Design Designs[] = {
       "......"},
      5},
     {16, "Quorvane Pixel 16", 1400, 8960 /* 140 pixels */, 5u << 20, QUORVANE_WQY16_FONT, QUORVANE_FIXED16_FONT, 14, 0,
-     nullptr, QUORVANE_UNIFONT, 13,
-     {"........", "#######.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.",
-      "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#######.", "........"},
-     7},
+     nullptr, QUORVANE_UNIFONT, 13, NotdefBox16, 7},
+    {16, "Quorvane Bold Song 16", 1400, 8960, 6u << 20, QUORVANE_WQY16_FONT, QUORVANE_FIXED16_FONT, 14, 0, nullptr,
+     QUORVANE_UNIFONT, 13, NotdefBox16, 7, PixelStyle::BoldSong, "BoldSong", QUORVANE_SONG_TI_FONT},
+    {16, "Quorvane Fangsong 16", 1400, 8960, 5u << 20, QUORVANE_WQY16_FONT, QUORVANE_FIXED16_FONT, 14, 0, nullptr,
+     QUORVANE_UNIFONT, 13, NotdefBox16, 7, PixelStyle::Fangsong, "Fangsong", QUORVANE_FANGSONG_TI_FONT},
 };
+// The fonts of both sizes in Song, made from WenQuanYi alone.
+const std::span<const Design> SongDesigns(Designs, 2);
 
-// Named by its size in test names.
+// Characters drawn as another's glyph: ・ as the middle dot GB2312's A1A4
+// is in CP936.
+constexpr std::pair<char32_t, char32_t> Aliases[] = {{U'\u30FB', U'\u00B7'}};
+
+// Named by its size and style in test names.
+std::string nameOf(const Design& design)
+{
+    return std::to_string(design.size) + design.styleName;
+}
+
 void PrintTo(const Design& design, std::ostream* out)
 {
-    *out << design.size;
+    *out << nameOf(design);
 }
 
 bool hasInk(const FT_Bitmap& bitmap)
@@ -94,13 +114,18 @@ bool hasInk(const FT_Bitmap& bitmap)
     return false;
 }
 
-// A bitmap font at its only strike, read with FreeType.
+// A bitmap font at its only strike, read with FreeType. A GB2312 font
+// indexes its glyphs by row/cell pairs, 0x3563 for 点, its CP936 bytes
+// 0xB5E3 less 0x8080.
 class BitmapFont {
 public:
-    explicit BitmapFont(const char* path)
+    enum class Codes { Unicode, Gb2312 };
+
+    explicit BitmapFont(const char* path, Codes codes = Codes::Unicode) : gb2312_(codes == Codes::Gb2312)
     {
         FT_Init_FreeType(&library_);
-        if (FT_New_Face(library_, path, 0, &face_) != 0 || FT_Select_Size(face_, 0) != 0)
+        if (FT_New_Face(library_, path, 0, &face_) != 0 || FT_Select_Size(face_, 0) != 0 ||
+            (gb2312_ && (face_->num_charmaps == 0 || FT_Set_Charmap(face_, face_->charmaps[0]) != 0)))
             face_ = nullptr;
     }
     ~BitmapFont()
@@ -111,7 +136,15 @@ public:
     }
 
     bool loaded() const { return face_ != nullptr; }
-    bool has(char32_t c) const { return FT_Get_Char_Index(face_, c) != 0; }
+    bool has(char32_t c) const { return FT_Get_Char_Index(face_, code(c)) != 0; }
+    // Whether the font draws the character: has it, with ink unless it is a space.
+    bool draws(char32_t c) const
+    {
+        if (!has(c))
+            return false;
+        FT_Load_Char(face_, code(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+        return c == U'\u3000' || hasInk(face_->glyph->bitmap);
+    }
 
     // The glyph placed in a cell of `columns` font pixels of the design:
     // source row y of a bitmap whose top is T lands in row sourceTop − T + y,
@@ -121,7 +154,7 @@ public:
     // characters all move down together, so that their strokes still meet.
     Glyph placed(char32_t c, int columns, const Design& design) const
     {
-        FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+        FT_Load_Char(face_, code(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
         const FT_GlyphSlot slot = face_->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
         const int advance = static_cast<int>(slot->advance.x >> 6);
@@ -163,6 +196,16 @@ public:
     }
 
 private:
+    FT_ULong code(char32_t c) const
+    {
+        if (!gb2312_)
+            return c;
+        const unsigned cp936 = cp936_.doubleByteCode(c);
+        return cp936 >= 0xA1A1 ? cp936 - 0x8080 : 0;
+    }
+
+    bool gb2312_;
+    mutable IconvCp936 cp936_;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
 };
@@ -229,7 +272,10 @@ protected:
     // supplement draws.
     std::vector<char32_t> lackingCharacters(const BitmapFont& wenQuanYi) const
     {
-        std::vector<char32_t> lacking(std::begin(FullWidthAdditions), std::end(FullWidthAdditions));
+        std::vector<char32_t> lacking;
+        for (char32_t c : FullWidthAdditions)
+            if (std::ranges::find(Aliases, c, &std::pair<char32_t, char32_t>::first) == std::end(Aliases))
+                lacking.push_back(c);
         for (char32_t c : cp936DoubleByteCharacters())
             if (!wenQuanYi.has(c) || (c != U'\u3000' && !hasInk(wenQuanYi.placed(c, fullWidth(), design()))))
                 lacking.push_back(c);
@@ -251,11 +297,11 @@ protected:
         return glyphs;
     }
 
-    FontFace font = FontFace::builtIn(GetParam().size);
+    FontFace font = FontFace::builtIn(GetParam().size, GetParam().style);
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PixelFontTest, testing::ValuesIn(Designs),
-                         [](const testing::TestParamInfo<Design>& info) { return std::to_string(info.param.size); });
+                         [](const testing::TestParamInfo<Design>& info) { return nameOf(info.param); });
 
 TEST_P(PixelFontTest, HasTheDesignGrid)
 {
@@ -280,7 +326,7 @@ TEST_P(PixelFontTest, HasTheDesignGrid)
         FT_ULong length = 0;
         EXPECT_NE(FT_Load_Sfnt_Table(face(), tag, 0, nullptr, &length), 0) << "hinting table present";
     }
-    EXPECT_LE(pixelFont(design().size).size(), design().maxFileBytes);
+    EXPECT_LE(pixelFont(design().size, design().style).size(), design().maxFileBytes);
 }
 
 TEST_P(PixelFontTest, CoversAsciiEveryCp936DoubleByteCharacterAndTheAdditions)
@@ -294,6 +340,8 @@ TEST_P(PixelFontTest, CoversAsciiEveryCp936DoubleByteCharacterAndTheAdditions)
     for (char32_t c : FullWidthAdditions)
         EXPECT_NE(FT_Get_Char_Index(face(), c), 0u) << hexOf(c);
     EXPECT_EQ(mappedCharacters().size(), 95u + 21791u + std::size(FullWidthAdditions));  // and nothing else
+    for (const auto& [alias, c] : Aliases)
+        EXPECT_EQ(FT_Get_Char_Index(face(), alias), FT_Get_Char_Index(face(), c)) << hexOf(alias);
 }
 
 // Half a full-width character a byte: the art gives each character the
@@ -320,19 +368,27 @@ TEST_P(PixelFontTest, EveryGlyphDrawsItsSourceBitmap)
     ASSERT_TRUE(fixed.loaded()) << design().fixed << " (Debian package xfonts-base)";
     const std::vector<char32_t> lacking = lackingCharacters(wenQuanYi);
     const std::map<char32_t, Glyph> supplement = this->supplement(lacking);
+    const std::optional<BitmapFont> gb2312 =
+        design().gb2312Font ? std::optional<BitmapFont>(std::in_place, design().gb2312Font, BitmapFont::Codes::Gb2312)
+                            : std::nullopt;
+    ASSERT_TRUE(!gb2312 || gb2312->loaded()) << design().gb2312Font << " (Debian package xfonts-base)";
 
     Raster raster(design().size);
     DotGrid grid;
     int mismatches = 0;
     for (char32_t c : mappedCharacters()) {
         const int columns = isPrintableAscii(c) ? halfWidth() : fullWidth();
+        const auto alias = std::ranges::find(Aliases, c, &std::pair<char32_t, char32_t>::first);
+        const char32_t drawn = alias == std::end(Aliases) ? c : alias->second;
         Glyph expected;
-        if (isPrintableAscii(c)) {
+        if (gb2312 && gb2312->draws(drawn)) {
+            expected = gb2312->placed(drawn, columns, design());
+        } else if (isPrintableAscii(c)) {
             expected = fixed.placed(c, columns, design());
-        } else if (!std::binary_search(lacking.begin(), lacking.end(), c)) {
-            expected = wenQuanYi.placed(c, columns, design());
+        } else if (!std::binary_search(lacking.begin(), lacking.end(), drawn)) {
+            expected = wenQuanYi.placed(drawn, columns, design());
         } else {
-            const auto supplied = supplement.find(c);
+            const auto supplied = supplement.find(drawn);
             ASSERT_NE(supplied, supplement.end()) << hexOf(c) << " has no source";
             expected = supplied->second;
         }
@@ -360,7 +416,7 @@ TEST_P(PixelFontTest, SupplementCoversExactlyWhatTheSourcesLack)
     for (const auto& [c, glyph] : supplement(lacking))
         supplied.push_back(c);
     EXPECT_EQ(supplied, lacking);
-    EXPECT_EQ(lacking.size(), design().lackingCount + std::size(FullWidthAdditions));
+    EXPECT_EQ(lacking.size(), design().lackingCount + std::size(FullWidthAdditions) - std::size(Aliases));
 }
 
 // A character the font lacks draws as its .notdef glyph: a hollow box in a
@@ -378,6 +434,26 @@ TEST_P(PixelFontTest, MissingCharacterDrawsAHollowBox)
         EXPECT_EQ(cells, design().notdefBox[row]) << "row " << row;
     }
     EXPECT_EQ(grid.at(0, halfWidth() + design().centreColumnOfZhong), 1);  // 中 follows half a cell on
+}
+
+// A style's font draws from its GB2312 bitmap font exactly the characters
+// the program takes as GB2312's, the others it notes as drawn from the
+// default font's glyphs.
+class StyleFonts : public testing::TestWithParam<Design> {};
+
+INSTANTIATE_TEST_SUITE_P(Styles, StyleFonts, testing::ValuesIn(std::span(Designs).subspan(2)),
+                         [](const testing::TestParamInfo<Design>& info) { return nameOf(info.param); });
+
+TEST_P(StyleFonts, DrawTheirOwnGlyphsForExactlyTheGb2312Characters)
+{
+    const BitmapFont gb2312(GetParam().gb2312Font, BitmapFont::Codes::Gb2312);
+    ASSERT_TRUE(gb2312.loaded());
+    std::size_t own = 0;
+    for (char32_t c : cp936DoubleByteCharacters()) {
+        EXPECT_EQ(gb2312.draws(c), isGb2312Character(c)) << hexOf(c);
+        own += isGb2312Character(c);
+    }
+    EXPECT_EQ(own, 7445u);
 }
 
 // Every character of GB2312, in the order of its rows, as CP936 maps its
@@ -411,8 +487,8 @@ std::u32string gb2312Characters()
 // pixels moves box drawing down a row so that the pieces join).
 class BitmapFonts : public testing::TestWithParam<Design> {};
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BitmapFonts, testing::ValuesIn(Designs),
-                         [](const testing::TestParamInfo<Design>& info) { return std::to_string(info.param.size); });
+INSTANTIATE_TEST_SUITE_P(Sizes, BitmapFonts, testing::ValuesIn(SongDesigns),
+                         [](const testing::TestParamInfo<Design>& info) { return nameOf(info.param); });
 
 TEST_P(BitmapFonts, TheSourceStrikesDrawTheBuiltInArt)
 {

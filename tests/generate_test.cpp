@@ -67,6 +67,23 @@ TEST_F(GenerateTest, NamesTheCharactersTheFontLacks)
         EXPECT_EQ(renderText(font, encodeUtf8(c.text)).missing, c.missing) << encodeUtf8(c.text);
 }
 
+// ・ (U+30FB), what iconv makes of GB2312's A1A4, is drawn as the glyph
+// CP936 reads A1A4 as, U+00B7, in every built-in font: not a missing box.
+TEST(BuiltInFonts, DrawKatakanaMiddleDotAsTheMiddleDot)
+{
+    const std::pair<ArtSize, FontStyle> fonts[] = {{ArtSize::Twelve, FontStyle::Song},
+                                                   {ArtSize::Sixteen, FontStyle::Song},
+                                                   {ArtSize::Sixteen, FontStyle::BoldSong},
+                                                   {ArtSize::Sixteen, FontStyle::Fangsong}};
+    for (const auto& [size, style] : fonts) {
+        SCOPED_TRACE(std::string(describe(style).name) + " " + std::to_string(static_cast<int>(size)));
+        Font font = Font::builtIn(size, style);
+        const Art katakana = renderText(font, "A\u30FBB");
+        EXPECT_EQ(katakana.missing, U"");
+        EXPECT_EQ(katakana.bytes, renderText(font, "A\u00B7B").bytes);
+    }
+}
+
 TEST(MissingCharactersNote, ShowsEachCharacterWithItsCodePoint)
 {
     EXPECT_EQ(missingCharactersNote(U"한😀"), "字体中没有这些字符：한（U+D55C）、😀（U+1F600）");

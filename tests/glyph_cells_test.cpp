@@ -146,7 +146,8 @@ TEST_P(RectangleCellsTest, GiveTheDrawnGrid)
 
 TEST_P(GlyphCellsTest, AFontOffTheGridIsLeftToDrawing)
 {
-    const FontFace other = FontFace::fromFile(QUORVANE_OTHER_FONT, GetParam().size);
+    // Sampled at 12, where its em is the grid's; rendered at 16.
+    const FontFace other = FontFace::fromFile(QUORVANE_TEST_FONTS "/overhang.ttf", GetParam().size);
     GlyphCellCache otherCache(other);
     DotGrid grid;
     std::u32string missing;

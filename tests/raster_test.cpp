@@ -2,13 +2,7 @@
 // Drawing into the raster and sampling it into the dot grid.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <iostream>
-
 #include "generation/raster.h"
-
-#include FT_BBOX_H
 
 namespace quorvane {
 namespace {
@@ -130,52 +124,6 @@ TEST_F(DrawTest, DotEdgesAreNeverSampledInk)
             EXPECT_EQ(raster.ink(x + 5, y + 5), 255);
             EXPECT_LT(raster.ink(x, y + 5), 255);
             EXPECT_LT(raster.ink(x + 9, y + 5), 255);
-        }
-    }
-}
-
-// Outline fonts that Debian ships, whose ascent and descent are not the em
-// as the pixel fonts' are: a line taller than the em (Noto Sans CJK, Droid
-// Sans Fallback), typographic metrics apart from the Windows ones (DejaVu,
-// URW), none at all (Type 1), descenders deeper than the metrics (Noto's
-// Latin letters). Each glyph of the text, placed as drawing places it,
-// lies inside the character cell's rows, at either size.
-TEST(PlaceOutline, KeepsOtherFontsGlyphsInsideTheCell)
-{
-    const struct {
-        const char* file;
-        int face;
-        const char* package;
-    } fonts[] = {
-        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2, "fonts-noto-cjk"},
-        {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", 0, "fonts-droid-fallback"},
-        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, "fonts-dejavu-core"},
-        {"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 0, "fonts-dejavu-core"},
-        {"/usr/share/fonts/opentype/urw-base35/C059-Roman.otf", 0, "fonts-urw-base35"},
-        {"/usr/share/fonts/type1/urw-base35/C059-Roman.t1", 0, "fonts-urw-base35"},
-    };
-    for (const auto& [file, faceIndex, package] : fonts) {
-        if (!std::filesystem::exists(file)) {
-            std::cout << "Skipped " << file << ": not installed (Debian package " << package << ")\n";
-            continue;
-        }
-        for (const int size : {12, 16}) {
-            const FontFace font = FontFace::fromFile(file, size, faceIndex);
-            const FT_Pos top = 64 * rasterHeight(size), bottom = top - 64 * FT_Pos{font.emPixels()};
-            for (const char32_t character : std::u32string_view(U"中国gjyHg")) {
-                char codePoint[16];
-                std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(character));
-                SCOPED_TRACE(std::string(file) + " at " + std::to_string(size) + ", " + codePoint);
-                font.loadGlyph(FT_Get_Char_Index(font.face(), character));
-                FT_Outline& outline = font.face()->glyph->outline;
-                if (outline.n_points == 0)
-                    continue;  // a font's empty .notdef
-                PlaceOutline(font, outline, 0);
-                FT_BBox box;
-                FT_Outline_Get_BBox(&outline, &box);
-                EXPECT_GE(box.yMin, bottom);
-                EXPECT_LE(box.yMax, top);
-            }
         }
     }
 }

@@ -33,6 +33,7 @@ TEST(ByteLength, CountsAsCp936StoresTheText)
         {U"é", 2},            // a pinyin letter of GBK
         {U"ñ", 1},            // not in CP936: stored as "?"
         {U"\u06DE", 2},       // ۞: not in CP936, but drawn a full em wide
+        {U"\u30FB", 2},       // ・: GB2312's A1A4 as iconv reads it, drawn as CP936's U+00B7
         {U"😀", 1},
         {U"a😀中b", 5},        // an unencodable character in the middle
         {U"\u20AC", 1},       // the euro sign is the single byte 0x80

@@ -211,6 +211,30 @@ def check_shared_address(page):
           f"the address after choosing ▇: {page.driver.current_url}")
 
 
+def fetched(page, file):
+    return page.js("return performance.getEntriesByType('resource').some((e) => e.name.endsWith(arguments[0]))",
+                   file)
+
+
+def check_styles(page):
+    """A style is a choice beside the sizes: its font fetched only once chosen, its art the command's,
+    its name in the shared address, which restores it."""
+    page.open("?text=" + urllib.parse.quote("点阵"))
+    check(not fetched(page, "FZfixel16Fangsong.ttf"), "仿宋's font fetched before it was chosen")
+    page.choose("fangsong", "line", False, False)
+    page.shows(command_art("点阵", ["--style", "fangsong"])[0], "点阵 in 仿宋")
+    page.type_text("丟点")
+    expected, note = command_art("丟点", ["--style", "fangsong"])
+    page.shows(expected, "丟点 in 仿宋")
+    check(note != "" and note in page.status(), f"丟点 in 仿宋: status {page.status()!r} lacks the command's {note!r}")
+    check(fetched(page, "FZfixel16Fangsong.ttf"), "仿宋's font not fetched once chosen")
+    check(page.wait_for(lambda: "style=fangsong" in page.driver.current_url, "the address"),
+          f"the address after choosing 仿宋: {page.driver.current_url}")
+    page.open("?" + urllib.parse.urlencode({"text": "粗宋A", "style": "bold-song", "arrangement": "vertical"}))
+    page.shows(command_art("粗宋A", ["--style", "bold-song", "--vertical"])[0], "the shared address of 粗宋")
+    page.choose(12, "line", False, False)
+
+
 def check_bad_input(page):
     long_text = "中" * 10000
     started = time.monotonic()
@@ -591,6 +615,8 @@ def check_offline(page, server):
     server.wait()
     page.driver.get(page.address + "?text=A")
     page.shows(command_art("A")[0], "offline")
+    page.driver.get(page.address + "?text=%E7%82%B9&style=fangsong")  # fetched once, by check_styles
+    page.shows(command_art("点", ["--style", "fangsong"])[0], "仿宋 offline")
 
 
 def main():
@@ -617,6 +643,7 @@ def main():
             check_phone_width(page)
             check_shared_address(page)
             check_icons(address)
+            check_styles(page)
             check_offline(page, server)
         finally:
             page.driver.quit()

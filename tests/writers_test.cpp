@@ -37,13 +37,13 @@ CellMap expectedCells(std::u32string_view text, const Layout& layout)
         blocks = splitBanners(text, layout.arrangement == Arrangement::Wrapped ? layout.wrapBytes : MaxByteLength);
     }
     CellSampler sampler(FontFace::builtIn());
-    std::u32string missing;
+    CharacterNotes notes;
     CellMap map;
     std::size_t width = 0;
     for (const std::u32string& block : blocks) {
         if (!map.empty() && layout.arrangement != Arrangement::Vertical)
             map.emplace_back();
-        const CellBlock cells = sampler.sample({.characters = block, .cp936Bytes = cp936Bytes(block)}, missing);
+        const CellBlock cells = sampler.sample({.characters = block, .cp936Bytes = cp936Bytes(block)}, notes);
         for (int row = 0; row < cells.rows; ++row) {
             std::vector<bool>& line = map.emplace_back();
             for (int column = 0; column < cells.columns; ++column)

@@ -37,7 +37,7 @@ build_host_tools() {
     [ -f "$folder/host/build.ninja" ] ||
         cmake -S . -B "$folder/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
             -DQUORVANE_WINDOW=OFF >/dev/null
-    cmake --build "$folder/host" --parallel "$jobs" --target cp936_ranges width_classes keep_glyph_cells >&2
+    cmake --build "$folder/host" --parallel "$jobs" --target cp936_ranges width_classes keep_glyph_cells quorvane-cli >&2
 }
 
 # zlib's Debian source lacks a file its CMake build wants; its C files are
@@ -135,7 +135,7 @@ render_phone_icons() {
     rsvg-convert --width 180 --height 180 --output "$site/apple-touch-icon.png" resources/icons/quorvane-maskable.svg
 }
 
-# The site: what web/site/ has, the module, the two fonts and the icon,
+# The site: what web/site/ has, the module, the fonts, the styles' names and the icon,
 # each text file with a gzip and a Brotli copy for hosts that serve those.
 # The service worker is named after the site's digest, so that a changed
 # site replaces what browsers kept of the old one.
@@ -147,7 +147,11 @@ assemble_site() {
     cp web/site/* "$new/"
     inline_cell_fonts "$new"
     cp "$folder/wasm/web/quorvane.js" "$folder/wasm/web/quorvane.wasm" "$new/"
-    cp resources/FZfixel12.ttf resources/FZfixel16.ttf "$new/"
+    cp resources/FZfixel12.ttf resources/FZfixel16.ttf resources/FZfixel16BoldSong.ttf \
+        resources/FZfixel16Fangsong.ttf "$new/"
+    # Each style's choice shows its name in its own face, without fetching it.
+    "$folder/host/cli/quorvane-cli" --style bold-song --format svg --cell 1 粗宋 >"$new/style-bold-song.svg"
+    "$folder/host/cli/quorvane-cli" --style fangsong --format svg --cell 1 仿宋 >"$new/style-fangsong.svg"
     cp resources/icons/quorvane.png "$new/icon.png"
     cp resources/icons/quorvane.svg "$new/icon.svg"
     render_phone_icons "$new"

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""Build a dot-matrix font Quorvane draws with: resources/FZfixel12.ttf or FZfixel16.ttf.
+"""Build a dot-matrix font Quorvane draws with: resources/FZfixel12.ttf, FZfixel16.ttf or a style of 16.
 
 A font of size N draws every character on a grid of N rows of font pixels:
 N columns for full-width characters, N/2 for ASCII.  Each inked font pixel
@@ -16,7 +16,12 @@ Sources:
     outside GBK that the window offers: tools/supplement-12px.txt (size 12),
     GNU Unifont (size 16).
 
-Usage: /usr/bin/python3 tools/make_pixel_font.py [--size 12|16] [-o FILE]
+A style (--style bold-song or fangsong) is the 16-pixel font with every
+GB2312 character drawn from one of the ISAS 16 px bitmap fonts instead
+(Song ti, gb16st; Fangsong ti, gb16fs), their GB2312 codes read as CP936
+reads them.
+
+Usage: /usr/bin/python3 tools/make_pixel_font.py [--size 12|16 | --style NAME] [-o FILE]
 (Debian's python3, which has python3-fonttools and python3-freetype.)
 The output is byte-for-byte reproducible; set SOURCE_DATE_EPOCH to stamp it
 with another date.
@@ -25,7 +30,7 @@ with another date.
 import argparse
 import os
 import sys
-from dataclasses import dataclass
+from dataclasses import dataclass, replace
 from pathlib import Path
 
 import freetype
@@ -53,6 +58,10 @@ BOX_DRAWING = range(0x2500, 0x25A0)
 # so that they line up with the ideographic space in the window's view as
 # the GBK symbols do.
 ADDITIONS = {0x06DE}  # ۞ ARABIC START OF RUB EL HIZB
+
+# Characters outside GBK drawn as a GBK character's glyph: what iconv and
+# Python's gb2312 codec make of GB2312 A1A4, which CP936 reads as U+00B7.
+ALIASES = {0x30FB: 0x00B7}  # ・ KATAKANA MIDDLE DOT
 
 GBK_DOUBLE_BYTE_COUNT = 21791
 EMPTY_CHARACTERS = {0x0020, 0x3000}  # spaces; everything else must have ink
@@ -120,6 +129,7 @@ class Design:
     fixed_copyright: str
     supplement: PatternFile | BitmapSource
     supplement_copyright: str
+    style: "Style | None"  # the GB2312 characters drawn otherwise
     # The .notdef glyph, which every character the font lacks draws as: a
     # hollow box in a half-width cell, so it stands out from any letter.
     notdef_columns: range
@@ -143,15 +153,16 @@ class Design:
 
     @property
     def family(self):
-        return f"Quorvane Pixel {self.size}"
+        return f"Quorvane {self.style.family_word if self.style else 'Pixel'} {self.size}"
 
     @property
     def postscript_name(self):
-        return f"QuorvanePixel{self.size}-Regular"
+        return self.family.replace(" ", "") + "-Regular"
 
     @property
     def output(self):
-        return REPO_ROOT / "resources" / f"FZfixel{self.size}.ttf"
+        suffix = self.style.file_suffix if self.style else ""
+        return REPO_ROOT / "resources" / f"FZfixel{self.size}{suffix}.ttf"
 
     def column_bit(self, column):
         """Column c of a row mask is bit (columns - 1 - c), so a mask written
@@ -173,6 +184,7 @@ DESIGNS = {
         fixed_copyright="misc-fixed 6x12 glyphs: public domain.",
         supplement=PatternFile(REPO_ROOT / "tools" / "supplement-12px.txt"),
         supplement_copyright="",
+        style=None,
         # The ink columns of the 6x12 letters, from the top of the tallest
         # (brackets) down to their bottom.
         notdef_columns=range(0, 5),
@@ -193,6 +205,7 @@ DESIGNS = {
         supplement_copyright=(
             "GNU Unifont glyphs: Copyright (C) 1998-2019 Roman Czyborra, "
             "Paul Hardy, Qianqian Fang and others."),
+        style=None,
         # The columns the 8x16 letters share, leaving the last one blank so
         # that boxes side by side stay apart; from the capitals' top row to
         # the row above the descenders' last.
@@ -202,8 +215,31 @@ DESIGNS = {
 }
 
 
+@dataclass(frozen=True)
+class Style:
+    """One of the ISAS 16 px bitmap fonts in GB2312, drawn over the 16-pixel
+    font: it keeps the CP936 characters GB2312 lacks."""
+    source: Path
+    source_name: str
+    family_word: str
+    file_suffix: str
+
+
+ISAS_COPYRIGHT = (
+    "Glyphs of {}: Copyright (C) 1988 The Institute of Software, Academia "
+    "Sinica.")
+
+STYLES = {
+    "bold-song": Style(source=X11_FONTS / "gb16st.pcf.gz", source_name="Song ti",
+                       family_word="Bold Song", file_suffix="BoldSong"),
+    "fangsong": Style(source=X11_FONTS / "gb16fs.pcf.gz", source_name="Fangsong ti",
+                      family_word="Fangsong", file_suffix="Fangsong"),
+}
+
+
 def copyright_notice(design):
-    parts = [WQY_COPYRIGHT, design.fixed_copyright, design.supplement_copyright, ARRANGED]
+    style = ISAS_COPYRIGHT.format(design.style.source_name) if design.style else ""
+    parts = [style, WQY_COPYRIGHT, design.fixed_copyright, design.supplement_copyright, ARRANGED]
     return " ".join(part for part in parts if part)
 
 
@@ -211,6 +247,9 @@ def license_notice(design):
     sources = "WenQuanYi Bitmap Song and " + design.fixed_name
     if isinstance(design.supplement, BitmapSource):
         sources = f"WenQuanYi Bitmap Song, {design.fixed_name} and GNU Unifont"
+    if design.style:
+        sources = (f"{design.style.source_name} of the Institute of Software, Academia Sinica, "
+                   f"WenQuanYi Bitmap Song, {design.fixed_name} and GNU Unifont")
     return (
         f"This font is derived from {sources}. It "
         "is free software; you can redistribute it and/or modify it under the "
@@ -250,9 +289,10 @@ def open_strike(path):
     return face
 
 
-def source_glyph(face, cp):
-    """Return (advance in pixels, top, left, inked (y, x) pairs) of a bitmap."""
-    face.load_char(chr(cp), freetype.FT_LOAD_RENDER | freetype.FT_LOAD_TARGET_MONO)
+def source_glyph(face, cp, code=None):
+    """Return (advance in pixels, top, left, inked (y, x) pairs) of a bitmap:
+    the character's, or the glyph of that code in the face's own charmap."""
+    face.load_char(cp if code is None else code, freetype.FT_LOAD_RENDER | freetype.FT_LOAD_TARGET_MONO)
     glyph = face.glyph
     bitmap = glyph.bitmap
     buffer = bitmap.buffer  # a fresh list on every access, so fetch it once
@@ -394,12 +434,58 @@ def collect_cells(design):
     for cp, cell in supplement_cells(design, missing + sorted(ADDITIONS), centred).items():
         cells[cp] = (design.full_columns, cell)
 
+    if design.style:
+        drawn = draw_style(design, cells)
+        centred = [cp for cp in centred if cp not in drawn]
+        moved_down = [cp for cp in moved_down if cp not in drawn]
+
     for cp, (_, cell) in cells.items():
         if cp in EMPTY_CHARACTERS and any(cell):
             fail(cp, "should be blank but has ink")
         if cp not in EMPTY_CHARACTERS and not any(cell):
             fail(cp, "has no ink")
     return cells, centred, moved_down
+
+
+GB2312_CHARACTER_COUNT = 7445
+
+
+def gb2312_character(code):
+    """The character CP936 reads a GB2312 row/cell pair as (0x3563: 点),
+    or None where GB2312 assigns none."""
+    euc = bytes([code >> 8 | 0x80, code & 0xFF | 0x80])
+    try:
+        euc.decode("gb2312")
+    except UnicodeDecodeError:
+        return None
+    return ord(euc.decode("gbk"))
+
+
+def draw_style(design, cells):
+    """Draws every GB2312 character from the style's bitmap font, which
+    indexes its glyphs by their row/cell pairs; a glyph at a pair GB2312
+    leaves unassigned must be blank, and every other inked. Gives the
+    characters drawn."""
+    face = open_strike(design.style.source)
+    face.set_charmap(face.charmaps[0])
+    drawn = set()
+    code, index = face.get_first_char()
+    while index:
+        cp = gb2312_character(code)
+        source = source_glyph(face, cp or 0, code)
+        if cp is None:
+            if source[3]:
+                raise FontBuildError(f"{design.style.source.name}: 0x{code:04X} is no GB2312 character but has ink")
+        else:
+            if not (source[3] or cp in EMPTY_CHARACTERS):
+                fail(cp, f"has no ink in {design.style.source.name}")
+            cells[cp] = (design.full_columns, place(design, cp, source, design.full_columns, 0))
+            drawn.add(cp)
+        code, index = face.get_next_char(code, index)
+    if len(drawn) != GB2312_CHARACTER_COUNT:
+        raise FontBuildError(f"{design.style.source.name} draws {len(drawn)} GB2312 characters, "
+                             f"expected {GB2312_CHARACTER_COUNT}")
+    return drawn
 
 
 # --- Outlines ----------------------------------------------------------------
@@ -524,7 +610,9 @@ def build_font(design, cells):
     em, ascender, descender = design.units_per_em, design.ascender, design.descender
     builder = FontBuilder(em, isTTF=True)
     builder.setupGlyphOrder(glyph_order)
-    builder.setupCharacterMap({cp: char_glyph_name(cp) for cp in code_points})
+    character_map = {cp: char_glyph_name(cp) for cp in code_points}
+    character_map.update({alias: char_glyph_name(cp) for alias, cp in ALIASES.items()})
+    builder.setupCharacterMap(character_map)
     builder.setupGlyf(glyphs, calcGlyphBounds=False)  # save() computes them
     builder.setupHorizontalMetrics(metrics)
     builder.setupHorizontalHeader(ascent=ascender, descent=descender, lineGap=0)
@@ -589,10 +677,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--size", type=int, choices=sorted(DESIGNS), default=12,
                         help="font pixels an em (default: 12)")
+    parser.add_argument("--style", choices=sorted(STYLES),
+                        help="the 16-pixel font with GB2312 drawn from this ISAS font")
     parser.add_argument("-o", "--output", type=Path,
-                        help="where to write the font (default: resources/FZfixel<size>.ttf)")
+                        help="where to write the font (default: resources/FZfixel<size>[<style>].ttf)")
     args = parser.parse_args()
     design = DESIGNS[args.size]
+    if args.style:
+        design = replace(DESIGNS[16], style=STYLES[args.style])
     output = args.output or design.output
 
     cells, centred, moved_down = collect_cells(design)

@@ -20,6 +20,9 @@ Fixtures:
   pair.ttc           a collection of two fonts: an "A" of 4 x 7 font pixels,
                      then wide-ascii.ttf
   strike-8.bdf       a bitmap font with one strike, of 8 pixels
+  overhang.ttf       a TrueType font on the pixel grid whose "A" reaches a
+                     font pixel left of its advance box: off the grid, it
+                     is drawn rather than filled from glyph cells
   rectangles.ttf     letters made of rectangles, as a pixel font's dots are:
                      H a frame around a hole (an inner rectangle turning the
                      other way), O two rectangles overlapping, T two whose
@@ -67,6 +70,7 @@ GLYPHS = [(".notdef", 600, None), ("B", 600, (100, 100, 400, 600)), ("A", 600, (
 # them, two bytes: 12 columns).
 WIDE_GLYPHS = [(".notdef", 600, (100, 100, 500, 900)), ("A", 1200, (100, 0, 1100, 1000)),
                ("B", 1200, (100, 100, 1100, 600))]
+OVERHANGING_GLYPHS = [(".notdef", 600, None), ("A", 600, (-100, 0, 500, 700))]
 
 
 def finish(builder, family, glyphs):
@@ -278,6 +282,7 @@ def main():
                  "pair.ttc": collection(truetype_font("Quorvane Pair"),
                                         truetype_font("Quorvane Wide ASCII", WIDE_GLYPHS)),
                  "rectangles.ttf": saved(rectangles_font()),
+                 "overhang.ttf": saved(truetype_font("Quorvane Overhang", OVERHANGING_GLYPHS)),
                  "strike-8.bdf": bdf_font(8, {" ": ["." * 8] * 8, "A": ["...##...", "..#..#..", ".#....#.",
                                                                         ".######.", ".#....#.", ".#....#.",
                                                                         ".#....#.", "........"]})}

@@ -27,7 +27,10 @@ struct FetchedFont {
     std::optional<quorvane::Font> font;
 };
 
-FetchedFont fonts[2];  // 12 and 16 pixels
+// The number of quorvane::FontStyle's styles.
+constexpr std::int32_t FontStyles = 3;
+// Song at 12 and 16 pixels, then each other style, of 16 pixels.
+FetchedFont fonts[2 + FontStyles - 1];
 
 // What the last call gave: the art's bytes (and its UTF-16, when asked for),
 // what the user is told, and the characters the font lacks, as UTF-8.
@@ -35,6 +38,7 @@ std::string art;
 std::vector<char16_t> artUtf16;
 std::string status;
 std::string missing;
+std::string borrowed;  // the characters a style draws from the default font, as UTF-8
 
 // Why nothing could be drawn, beside the Result's number -1.
 enum class Failure : std::int32_t {
@@ -46,6 +50,7 @@ enum class Failure : std::int32_t {
     BlankTooLong,
     Picture,
     Font,
+    UnknownStyle,
 };
 
 // Bytes in the module's memory: a text as UTF-8, or art.
@@ -59,6 +64,7 @@ struct Bytes {
 // How a text is drawn, but with which symbol and blank.
 struct DrawingOptions {
     std::int32_t size;
+    std::int32_t style;  // a quorvane::FontStyle's number: 0 Song, 1 Bold Song, 2 Fangsong
     std::int32_t arrangement;
     std::int32_t wrapBytes;
     std::int32_t format;
@@ -84,8 +90,8 @@ Request request;
 // What a drawing gives back, read from the module's memory at the offsets
 // quorvane_constants() names: the Result's number (-1 when nothing could be
 // drawn, and why), the text's length in CP936 bytes (-1 when it is not
-// UTF-8), and where the art's bytes, the message and the characters the
-// font lacks are.
+// UTF-8), and where the art's bytes, the message, the characters the font
+// lacks and those a style draws from the default font are.
 struct Drawing {
     std::int32_t result;
     Failure failure;
@@ -93,6 +99,7 @@ struct Drawing {
     Bytes art;
     Bytes status;
     Bytes missing;
+    Bytes borrowed;
 };
 Drawing drawing;
 
@@ -157,19 +164,35 @@ std::optional<quorvane::ArtSize> artSizeOf(std::int32_t size)
     return std::nullopt;
 }
 
-FetchedFont* fetchedFont(std::int32_t size)
-{
-    const std::optional<quorvane::ArtSize> known = artSizeOf(size);
-    if (!known)
-        return nullptr;
-    return &fonts[*known == quorvane::ArtSize::Sixteen ? 1 : 0];
-}
-
 std::string unknownSizeMessage(std::int32_t size)
 {
     return "没有 " + std::to_string(size) + " 像素的点阵：只有 " +
            std::to_string(static_cast<int>(quorvane::ArtSize::Twelve)) + " 和 " +
            std::to_string(static_cast<int>(quorvane::ArtSize::Sixteen));
+}
+
+bool knownStyle(std::int32_t style)
+{
+    return style >= 0 && style < FontStyles;
+}
+
+// The font of that size and style; none for a size or style the library
+// has not (a style is of 16 pixels alone, as the library says when it is
+// opened at another).
+FetchedFont* fetchedFont(std::int32_t size, std::int32_t style)
+{
+    const std::optional<quorvane::ArtSize> known = artSizeOf(size);
+    if (!known || !knownStyle(style))
+        return nullptr;
+    if (style != 0)
+        return &fonts[1 + style];
+    return &fonts[*known == quorvane::ArtSize::Sixteen ? 1 : 0];
+}
+
+// Why there is no font of that size and style, for the status.
+std::string unknownFontMessage(std::int32_t size, std::int32_t style)
+{
+    return knownStyle(style) ? unknownSizeMessage(size) : "没有编号 " + std::to_string(style) + " 的样式";
 }
 
 // Whether the text of a cell can be used, as the command asks of -s and
@@ -207,10 +230,10 @@ quorvane::Layout layoutOf(const Request& asked)
 // it can.
 Failure refusal(const Request& asked)
 {
-    const FetchedFont* fetched = fetchedFont(asked.options.size);
+    const FetchedFont* fetched = fetchedFont(asked.options.size, asked.options.style);
     if (!fetched) {
-        status = unknownSizeMessage(asked.options.size);
-        return Failure::UnknownSize;
+        status = unknownFontMessage(asked.options.size, asked.options.style);
+        return knownStyle(asked.options.style) ? Failure::UnknownSize : Failure::UnknownStyle;
     }
     if (!fetched->font) {
         status = "字体还没有载入";
@@ -262,8 +285,8 @@ quorvane::Renderer& rendererFor(const Request& asked)
     kept.style.blank = key.blank;
     kept.key = std::move(key);
     const auto format = static_cast<quorvane::Format>(asked.options.format);
-    kept.renderer = std::make_unique<quorvane::Renderer>(*fetchedFont(asked.options.size)->font, kept.layout, format,
-                                                         kept.style, kept.sink);
+    kept.renderer = std::make_unique<quorvane::Renderer>(
+        *fetchedFont(asked.options.size, asked.options.style)->font, kept.layout, format, kept.style, kept.sink);
     return *kept.renderer;
 }
 
@@ -274,10 +297,14 @@ quorvane::Result drawText(quorvane::Renderer& renderer, std::string_view text)
     renderer.feed(text);
     const quorvane::Result result = renderer.endText();
     const std::u32string& lacking = renderer.missingCharacters();
+    const std::u32string& fromDefault = renderer.borrowedCharacters();
     status = quorvane::message(result);
     missing = quorvane::encodeUtf8(lacking);
+    borrowed = quorvane::encodeUtf8(fromDefault);
     if (!lacking.empty())
         status += ' ' + quorvane::missingCharactersNote(lacking);
+    if (!fromDefault.empty())
+        status += ' ' + quorvane::borrowedCharactersNote(fromDefault);
     std::string& written = kept.sink.bytes();
     if (renderer.finish())
         std::swap(art, written);  // the sink writes the next art into the memory of this one's predecessor
@@ -291,6 +318,7 @@ std::pair<std::int32_t, Failure> draw(const Request& asked)
 {
     art.clear();
     missing.clear();
+    borrowed.clear();
     if (const Failure refused = refusal(asked); refused != Failure::None)
         return {-1, refused};
     try {
@@ -331,6 +359,10 @@ std::string constants()
         {"failure.blank-too-long", std::size_t(Failure::BlankTooLong)},
         {"failure.picture", std::size_t(Failure::Picture)},
         {"failure.font", std::size_t(Failure::Font)},
+        {"failure.unknown-style", std::size_t(Failure::UnknownStyle)},
+        {"style.song", std::size_t(quorvane::FontStyle::Song)},
+        {"style.bold-song", std::size_t(quorvane::FontStyle::BoldSong)},
+        {"style.fangsong", std::size_t(quorvane::FontStyle::Fangsong)},
         {"size.small", std::size_t(quorvane::ArtSize::Twelve)},
         {"size.large", std::size_t(quorvane::ArtSize::Sixteen)},
         {"limit.max-byte-length", std::size_t(quorvane::MaxByteLength)},
@@ -343,6 +375,7 @@ std::string constants()
         {"request.blank", offsetof(Request, blank)},
         {"request.blank-length", offsetof(Request, blank) + offsetof(Bytes, length)},
         {"request.size", offsetof(Request, options) + offsetof(DrawingOptions, size)},
+        {"request.style", offsetof(Request, options) + offsetof(DrawingOptions, style)},
         {"request.arrangement", offsetof(Request, options) + offsetof(DrawingOptions, arrangement)},
         {"request.wrap-bytes", offsetof(Request, options) + offsetof(DrawingOptions, wrapBytes)},
         {"request.format", offsetof(Request, options) + offsetof(DrawingOptions, format)},
@@ -358,6 +391,8 @@ std::string constants()
         {"drawing.status-length", offsetof(Drawing, status) + offsetof(Bytes, length)},
         {"drawing.missing", offsetof(Drawing, missing)},
         {"drawing.missing-length", offsetof(Drawing, missing) + offsetof(Bytes, length)},
+        {"drawing.borrowed", offsetof(Drawing, borrowed)},
+        {"drawing.borrowed-length", offsetof(Drawing, borrowed) + offsetof(Bytes, length)},
     };
     std::string lines;
     for (const auto& [name, value] : entries)
@@ -369,15 +404,16 @@ std::string constants()
 
 extern "C" {
 
-// Room for the bytes of the font file of that size (12 or 16), for the
-// caller to write them into before quorvane_open_font(); the font of that
-// size open before is closed. Null for another size, the reason in
+// Room for the bytes of the font file of that size (12 or 16) and style
+// (a quorvane::FontStyle's number), for the caller to write them into
+// before quorvane_open_font(); the font of that size and style open before
+// is closed. Null for another size or style, the reason in
 // quorvane_status().
-EMSCRIPTEN_KEEPALIVE std::byte* quorvane_font_room(std::int32_t size, std::size_t length)
+EMSCRIPTEN_KEEPALIVE std::byte* quorvane_font_room(std::int32_t size, std::int32_t style, std::size_t length)
 {
-    FetchedFont* fetched = fetchedFont(size);
+    FetchedFont* fetched = fetchedFont(size, style);
     if (!fetched) {
-        status = unknownSizeMessage(size);
+        status = unknownFontMessage(size, style);
         return nullptr;
     }
     kept.renderer.reset();  // it may draw with the font replaced
@@ -387,17 +423,18 @@ EMSCRIPTEN_KEEPALIVE std::byte* quorvane_font_room(std::int32_t size, std::size_
     return fetched->bytes.get();
 }
 
-// Opens the font of that size from the bytes written into its room. 0 when
-// it opens; otherwise 1, the reason in quorvane_status().
-EMSCRIPTEN_KEEPALIVE int quorvane_open_font(std::int32_t size)
+// Opens the font of that size and style from the bytes written into its
+// room. 0 when it opens; otherwise 1, the reason in quorvane_status().
+EMSCRIPTEN_KEEPALIVE int quorvane_open_font(std::int32_t size, std::int32_t style)
 {
-    FetchedFont* fetched = fetchedFont(size);
+    FetchedFont* fetched = fetchedFont(size, style);
     if (!fetched || !fetched->bytes) {
-        status = fetched ? "字体还没有载入" : unknownSizeMessage(size);
+        status = fetched ? "字体还没有载入" : unknownFontMessage(size, style);
         return 1;
     }
     try {
-        fetched->font = quorvane::Font::fromBytes({fetched->bytes.get(), fetched->length}, *artSizeOf(size));
+        fetched->font = quorvane::Font::ofStyle({fetched->bytes.get(), fetched->length}, *artSizeOf(size),
+                                                static_cast<quorvane::FontStyle>(style));
         status.clear();
         return 0;
     } catch (const quorvane::FontError& error) {
@@ -428,6 +465,7 @@ EMSCRIPTEN_KEEPALIVE const Drawing* quorvane_render()
     }
     drawing.status = bytesOf(status);
     drawing.missing = bytesOf(missing);
+    drawing.borrowed = bytesOf(borrowed);
     return &drawing;
 }
 

@@ -17,9 +17,19 @@ const view = {
   pasted: $('pasted'), pastedMonospace: $('pasted-monospace'), pastedLines: $('pasted-lines'),
 };
 
+// The built-in fonts the page offers, by the value of their choice: Song at
+// either size and the 16-pixel styles of quorvane-cli --style, with the
+// numbers the module knows the styles by (quorvane::FontStyle).
+const Faces = {
+  12: { size: 12, style: 0, name: 'song', file: 'FZfixel12.ttf', label: '12 × 12' },
+  16: { size: 16, style: 0, name: 'song', file: 'FZfixel16.ttf', label: '16 × 16' },
+  'bold-song': { size: 16, style: 1, name: 'bold-song', file: 'FZfixel16BoldSong.ttf', label: '粗宋 16 × 16' },
+  fangsong: { size: 16, style: 2, name: 'fangsong', file: 'FZfixel16Fangsong.ttf', label: '仿宋 16 × 16' },
+};
+
 let library;           // the library's calls, once its module is loaded
-const fonts = {};      // size -> promise of the font file's bytes, opened in the module and the page
-const openFonts = new Set();  // the sizes whose font the module has open
+const fonts = {};      // choice -> promise of the font file's bytes, opened in the module and the page
+const openFonts = new Set();  // the choices whose font the module has open
 let maxByteLength;     // the library's limit of a one-line text, from the module
 let defaultSymbol;     // the first of the window's preset symbols, from the module
 let presetSymbols = [];
@@ -29,37 +39,41 @@ let shownArt = '';     // the text art shown, for copying and saving
 
 // ---- Fonts: fetched once, given to the library and shown with
 
-function fontFileName(size) {
-  return `FZfixel${size}.ttf`;
+// The display face of a choice's font: QuorvanePixel12, QuorvanePixel16,
+// QuorvanePixel16-fangsong...
+function faceName(choice) {
+  const { size, style, name } = Faces[choice];
+  return style === 0 ? `QuorvanePixel${size}` : `QuorvanePixel${size}-${name}`;
 }
 
 // A file that could not be fetched at all: offline, or the server gone.
 class Unreachable extends Error {}
 
-// Fetches the font of that size the first time it is asked for; the same
-// bytes open in the library and become the display face of the art.
-function loadFont(size) {
-  fonts[size] ??= fetch(fontFileName(size))
+// Fetches the font of a choice the first time it is chosen; the same bytes
+// open in the library and become the display face of the art.
+function loadFont(choice) {
+  const { size, style, file } = Faces[choice];
+  fonts[choice] ??= fetch(file)
     .catch(() => {
       throw new Unreachable('连不上网');  // the browser's own reason is in English
     })
     .then((response) => {
-      if (!response.ok) throw new Error(`${fontFileName(size)}：${response.status}`);
+      if (!response.ok) throw new Error(`${file}：${response.status}`);
       return response.arrayBuffer();
     })
     .then(async (buffer) => {
-      const face = new FontFace(`QuorvanePixel${size}`, buffer);
+      const face = new FontFace(faceName(choice), buffer);
       document.fonts.add(face);
       face.load().catch(() => {});  // the art is right without it, only drawn in another face
       await modulePromise;
-      library.openFont(size, new Uint8Array(buffer));
-      openFonts.add(size);
+      library.openFont(size, new Uint8Array(buffer), style);
+      openFonts.add(choice);
     })
     .catch((error) => {
-      delete fonts[size];  // asked again at the next change (offline a moment, say)
+      delete fonts[choice];  // asked again at the next change (offline a moment, say)
       throw error;
     });
-  return fonts[size];
+  return fonts[choice];
 }
 
 // ---- The options on the page, and in the address
@@ -78,7 +92,9 @@ function currentOptions() {
     text: view.text.value,
     symbol: chosenSymbol,
     blank: view.blank.value,
-    size: Number(chosen('size')),
+    face: chosen('size'),
+    size: Faces[chosen('size')].size,
+    style: Faces[chosen('size')].style,
     arrangement: chosen('arrangement'),
     wrapBytes: Number.isInteger(wrapBytes) ? wrapBytes : 0,
     invert: view.invert.checked,
@@ -92,7 +108,9 @@ function shareAddress(options) {
   query.set('text', options.text);
   if (options.symbol !== defaultSymbol) query.set('symbol', options.symbol);
   if (options.blank !== DefaultBlank) query.set('blank', options.blank);
-  if (options.size !== 12) query.set('size', String(options.size));
+  const face = Faces[options.face];
+  if (face.style !== 0) query.set('style', face.name);
+  else if (options.size !== 12) query.set('size', String(options.size));
   if (options.arrangement !== 'line') query.set('arrangement', options.arrangement);
   if (options.arrangement === 'wrap') query.set('wrap', String(options.wrapBytes));
   if (options.invert) query.set('invert', '1');
@@ -123,6 +141,7 @@ function restoreFromAddress() {
     if (input) input.checked = true;
   };
   if (query.has('size')) check('size', query.get('size'));
+  if (query.has('style')) check('size', query.get('style'));
   if (query.has('arrangement')) check('arrangement', query.get('arrangement'));
   if (query.has('wrap')) view.wrapBytes.value = query.get('wrap');
   view.invert.checked = query.get('invert') === '1';
@@ -160,13 +179,16 @@ function setStatus(text) {
 const artText = view.art.appendChild(document.createTextNode(''));
 let firstArtShown = false;
 
-function showArt(text, size) {
+function showArt(text, choice) {
   shownArt = text;
   if (artText.data !== text) artText.data = text;
+  const size = Faces[choice].size;
   if (view.art.classList.contains('size16') !== (size === 16)) {
     view.art.classList.toggle('size16', size === 16);
     measureFrame();
   }
+  // A style's face stands after the solid cells, in place of the 16-pixel font.
+  view.art.style.fontFamily = Faces[choice].style === 0 ? '' : `"QuorvaneCells16", "${faceName(choice)}", monospace`;
   fitColumns(text);
   showPastedSoon();
   if (!firstArtShown && text !== '') {
@@ -190,7 +212,7 @@ function draw(options) {
 // window's result view keeps it, with the way out of the limit at hand.
 function showOutcome(options, drawn, example) {
   const over = drawn.outcome === 'too-long';
-  if (!over) showArt(drawn.generated ? decoder.decode(drawn.bytes) : '', options.size);
+  if (!over) showArt(drawn.generated ? decoder.decode(drawn.bytes) : '', options.face);
   view.art.classList.toggle('stale', over && shownArt !== '');
   showElement(view.overLimit, over);
   if (over) setStatus(`${drawn.status}超出 ${drawn.length - maxByteLength} 个字节（横幅最多 ${maxByteLength} 个）` +
@@ -328,7 +350,7 @@ function linesReport(widths, size) {
 
 // Draws the art of what the page holds now. With its font open that is done
 // at once, so that the art changes in the frame that shows the keystroke;
-// the 16-pixel font is fetched the first time it is chosen, and the art
+// another font (16 pixels, a style) is fetched the first time it is chosen, and the art
 // drawn when it is there. The promise is kept when the art is drawn.
 let drawing = 0;
 function redraw() {
@@ -336,26 +358,27 @@ function redraw() {
   const turn = ++drawing;
   updateAddressSoon();
   if (!library) return Promise.resolve();
-  if (openFonts.has(options.size)) {
+  if (openFonts.has(options.face)) {
     draw(options);
     return Promise.resolve();
   }
-  return loadFont(options.size).then(() => {
+  return loadFont(options.face).then(() => {
     if (turn === drawing) draw(options);  // a later change draws instead
-  }, (error) => fontMissing(options.size, error));
+  }, (error) => fontMissing(options.face, error));
 }
 
 // Offline, a size whose font was never fetched cannot be drawn: the page
 // goes back to the size it has, so that the art shown is of the size chosen.
-function fontMissing(size, error) {
-  if (size === 12) {
+function fontMissing(choice, error) {
+  if (choice === '12') {
     setStatus(`字体无法载入：${error.message}`);
     return;
   }
+  const { label } = Faces[choice];
   document.querySelector('input[name="size"][value="12"]').checked = true;
   redraw().then(() => setStatus(error instanceof Unreachable
-    ? `${size} × ${size} 的字体要在联网时第一次选用才会下载，现在${error.message}，仍用 12 × 12。`
-    : `${size} × ${size} 的字体无法载入（${error.message}），仍用 12 × 12。`));
+    ? `${label} 的字体要在联网时第一次选用才会下载，现在${error.message}，仍用 12 × 12。`
+    : `${label} 的字体无法载入（${error.message}），仍用 12 × 12。`));
 }
 
 // ---- Copying, saving, sharing
@@ -611,7 +634,7 @@ function start() {
     view.share.hidden = false;
     view.share.addEventListener('click', share);
   }
-  loadFont(12).catch(() => {});  // fetched beside the module, not after it
+  loadFont('12').catch(() => {});  // fetched beside the module, not after it
   modulePromise.then(() => {
     buildSymbols();
     return redraw();

@@ -129,6 +129,7 @@ export function connect(module) {
     word(requestAt.blank, blank);
     word(requestAt['blank-length'], blankLength);
     word(requestAt.size, options.size);
+    word(requestAt.style, options.style ?? 0);
     word(requestAt.arrangement, constants[`arrangement.${options.arrangement}`]);
     word(requestAt['wrap-bytes'], options.wrapBytes);
     word(requestAt.format, constants[`format.${format}`]);
@@ -150,15 +151,18 @@ export function connect(module) {
     const outcome = result >= 0 ? results[result] : failures[word(drawingAt.failure)];
     const art = bytesAt(drawingAt.art, drawingAt['art-length']);
     const lacking = word(drawingAt['missing-length']) > 0;
+    const fromDefault = word(drawingAt['borrowed-length']) > 0;
     const statusOf = () => decoder.decode(bytesAt(drawingAt.status, drawingAt['status-length']));
     return {
       generated: outcome === 'generated', outcome, length: word(drawingAt['text-bytes']),
       text: utf16 ? utf16Of(art) : undefined,
       bytes: utf16 ? undefined : art,
       // A result's message is the same every time, unless characters the
-      // font lacks are named; why nothing could be drawn may name numbers.
-      status: result < 0 || lacking ? statusOf() : (messages[outcome] ??= statusOf()),
+      // font lacks, or a style draws from the default font, are named; why
+      // nothing could be drawn may name numbers.
+      status: result < 0 || lacking || fromDefault ? statusOf() : (messages[outcome] ??= statusOf()),
       missing: lacking ? decoder.decode(bytesAt(drawingAt.missing, drawingAt['missing-length'])) : '',
+      borrowed: fromDefault ? decoder.decode(bytesAt(drawingAt.borrowed, drawingAt['borrowed-length'])) : '',
     };
   }
 
@@ -168,30 +172,32 @@ export function connect(module) {
     minWrapBytes: constants['limit.min-wrap-bytes'],
     sizes: [constants['size.small'], constants['size.large']],
 
-    // Opens the font file of that size in the library from its `length`
-    // bytes, which fill(room) writes into a view of the module's memory;
-    // throws an Error with the library's reason when it cannot.
-    openFontWith(size, length, fill) {
-      const room = module._quorvane_font_room(size, length);
+    // Opens the font file of that size (and style, a number of the
+    // constants' style.*, Song's unless given) in the library from its
+    // `length` bytes, which fill(room) writes into a view of the module's
+    // memory; throws an Error with the library's reason when it cannot.
+    openFontWith(size, length, fill, style = 0) {
+      const room = module._quorvane_font_room(size, style, length);
       if (room === 0) throw new Error(status());
       fill(module.HEAPU8.subarray(room, room + length));
-      if (module._quorvane_open_font(size) !== 0) throw new Error(status());
+      if (module._quorvane_open_font(size, style) !== 0) throw new Error(status());
     },
 
     // The same from the bytes of the file.
-    openFont(size, bytes) {
-      this.openFontWith(size, bytes.length, (room) => room.set(bytes));
+    openFont(size, bytes, style = 0) {
+      this.openFontWith(size, bytes.length, (room) => room.set(bytes), style);
     },
 
     // The art of the text in a format ('text', 'ansi', 'svg', 'png'), as
     // quorvane-cli draws it with the same options ({ text, symbol, blank,
-    // size, arrangement, wrapBytes, invert, crop }), and the text's length,
-    // in one call to the module: { generated, outcome, status, length,
-    // bytes, missing }, outcome the name of the result ('generated',
-    // 'too-long', …) or of why nothing could be drawn ('font-not-open', …),
-    // length the text's CP936 bytes (-1 when it is not UTF-8), missing the
-    // characters the font lacks, and bytes a view of the module's memory,
-    // good until its next call.
+    // size, style (Song's when none), arrangement, wrapBytes, invert,
+    // crop }), and the text's length, in one call to the module:
+    // { generated, outcome, status, length, bytes, missing, borrowed },
+    // outcome the name of the result ('generated', 'too-long', …) or of why
+    // nothing could be drawn ('font-not-open', …), length the text's CP936
+    // bytes (-1 when it is not UTF-8), missing the characters the font
+    // lacks, borrowed those a style draws from the default font, and bytes
+    // a view of the module's memory, good until its next call.
     render(options, format) {
       fillRequest(options, format, false);
       return draw(false);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Keeps the page working offline: the files it needs to draw with the
 // 12-pixel font are kept when it is first visited, anything else it
-// fetches (the 16-pixel font) once it has been fetched. The build writes
+// fetches (the 16-pixel font, a style's font) once it has been fetched. The build writes
 // the site's digest into the name, so a new site replaces the old files.
 const Kept = 'quorvane-@SITE_DIGEST@';
 const Files = ['./', 'style.css', 'app.mjs', 'calls.mjs', 'quorvane.js', 'quorvane.wasm', 'FZfixel12.ttf',
   'manifest.webmanifest', 'icon.png', 'icon.svg', 'apple-touch-icon.png', 'icon-192.png', 'icon-512.png',
-  'icon-maskable-512.png'];
+  'icon-maskable-512.png', 'style-bold-song.svg', 'style-fangsong.svg'];
 
 // The page registers this worker once it has drawn, so most of these files
 // are in the browser's cache already: they are taken from there, not
