@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -31,6 +32,14 @@ bool convert(iconv_t converter, const void* in, std::size_t inBytes, char (&out)
 struct Converters {
     iconv_t toCp936;
     iconv_t fromGb2312;  // none when every double-byte character is listed
+
+    // Closed, so that the sanitizer build, which runs this tool, finds no leak.
+    ~Converters()
+    {
+        for (const iconv_t converter : {toCp936, fromGb2312})
+            if (converter)
+                iconv_close(converter);
+    }
 };
 
 bool isListed(const Converters& converters, char32_t character)
