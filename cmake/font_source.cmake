@@ -65,13 +65,17 @@ endfunction()
 # in the program or, installed, the file mapped at the first call. The
 # cells of its glyphs are measured from it into TABLE.bin, embedded as
 # quorvane_TABLE or installed beside it. FOR_WINDOW: the window and its
-# help page draw with the installed file, whatever the source. Leaves the
+# help page draw with the installed file, whatever the source. Its NOTICE
+# is installed with the documentation: the committed one, or that of the
+# font made, which names the versions of the Debian packages it was made
+# from. Leaves the
 # font's file in QUORVANE_FONT_FILE_<ACCESSOR> and, embedded, its assembly in
 # QUORVANE_FONT_ASSEMBLY_<ACCESSOR>; QUORVANE_BUILT_IN_FONTS lists the
 # accessors.
 function(quorvane_built_in_font name size accessor table)
   cmake_parse_arguments(PARSE_ARGV 4 font "FOR_WINDOW" "" "MADE_ALSO_FROM")
   set(font "${data_folder}/${name}.ttf")
+  set(notice "${PROJECT_SOURCE_DIR}/resources/${name}.NOTICE")
   if(QUORVANE_MAKE_FONTS)
     # The font carries the date of its design, as the committed file does,
     # not the date of the build that SOURCE_DATE_EPOCH may give.
@@ -80,13 +84,19 @@ function(quorvane_built_in_font name size accessor table)
                 "${QUORVANE_PYTHON}" "${PROJECT_SOURCE_DIR}/tools/make_pixel_font.py" --size ${size} -o "${font}"
         DEPENDS "${PROJECT_SOURCE_DIR}/tools/make_pixel_font.py" ${font_MADE_ALSO_FROM}
         COMMENT "Making ${name}.ttf from Debian's bitmap fonts")
+    set(made_notice "${made_folder}/${name}.NOTICE")
+    add_custom_command(OUTPUT "${made_notice}"
+        COMMAND "${PROJECT_SOURCE_DIR}/tools/made_font_notice.sh" "${notice}" "${made_notice}"
+        DEPENDS "${PROJECT_SOURCE_DIR}/tools/made_font_notice.sh" "${notice}" "${font}")
+    set(notice "${made_notice}")
   else()
     set(committed "${PROJECT_SOURCE_DIR}/resources/${name}.ttf")
     add_custom_command(OUTPUT "${font}"
         COMMAND "${CMAKE_COMMAND}" -E copy "${committed}" "${font}"
         DEPENDS "${committed}")
   endif()
-  add_custom_target(${name}_ttf ALL DEPENDS "${font}")
+  add_custom_target(${name}_ttf ALL DEPENDS "${font}" "${notice}")
+  install(FILES "${notice}" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
   set(QUORVANE_FONT_FILE_${accessor} "${font}" PARENT_SCOPE)
   set(QUORVANE_BUILT_IN_FONTS ${QUORVANE_BUILT_IN_FONTS} ${accessor} PARENT_SCOPE)
   if(QUORVANE_FONT_SOURCE STREQUAL "installed" OR font_FOR_WINDOW)
