@@ -65,11 +65,11 @@ endfunction()
 # in the program or, installed, the file mapped at the first call. The
 # cells of its glyphs are measured from it into TABLE.bin, embedded as
 # quorvane_TABLE or installed beside it. FOR_WINDOW: the window and its
-# help page draw with the installed file, whatever the source. Its NOTICE
-# is installed with the documentation: the committed one, or that of the
-# font made, which names the versions of the Debian packages it was made
-# from. Leaves the
-# font's file in QUORVANE_FONT_FILE_<ACCESSOR> and, embedded, its assembly in
+# help page draw with the installed file, whatever the source, which is
+# then installed with the window. Its NOTICE is installed with the
+# documentation: the committed one, or that of the font made, which names
+# the versions of the Debian packages it was made from. Leaves the font's
+# file in QUORVANE_FONT_FILE_<ACCESSOR> and, embedded, its assembly in
 # QUORVANE_FONT_ASSEMBLY_<ACCESSOR>; QUORVANE_BUILT_IN_FONTS lists the
 # accessors.
 function(quorvane_built_in_font name size accessor table)
@@ -99,7 +99,7 @@ function(quorvane_built_in_font name size accessor table)
   install(FILES "${notice}" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
   set(QUORVANE_FONT_FILE_${accessor} "${font}" PARENT_SCOPE)
   set(QUORVANE_BUILT_IN_FONTS ${QUORVANE_BUILT_IN_FONTS} ${accessor} PARENT_SCOPE)
-  if(QUORVANE_FONT_SOURCE STREQUAL "installed" OR font_FOR_WINDOW)
+  if(QUORVANE_FONT_SOURCE STREQUAL "installed" OR (font_FOR_WINDOW AND QUORVANE_WINDOW))
     install(FILES "${font}" DESTINATION "${QUORVANE_DATA_DIR}")
   endif()
   if(QUORVANE_FONT_SOURCE STREQUAL "fetched")
