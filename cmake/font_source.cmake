@@ -26,7 +26,10 @@ set(data_folder "${PROJECT_BINARY_DIR}/${QUORVANE_DATA_DIR}")
 set(made_folder "${PROJECT_BINARY_DIR}/built_in_fonts")
 
 # What each source compiles into the libraries besides each font's accessor.
+# A font marked READ below is opened from the data folder with either of the
+# first two.
 if(QUORVANE_FONT_SOURCE STREQUAL "embedded")
+  target_sources(quorvane_font PRIVATE "${PROJECT_SOURCE_DIR}/font/installed_font.cpp")
   target_sources(quorvane_tables PRIVATE "${PROJECT_SOURCE_DIR}/generation/built_in_cells.cpp")
   set(table_folder "${made_folder}")
 elseif(QUORVANE_FONT_SOURCE STREQUAL "installed")
@@ -57,14 +60,17 @@ function(quorvane_embed_file target QUORVANE_EMBEDDED_SYMBOL QUORVANE_EMBEDDED_F
   set(${QUORVANE_EMBEDDED_SYMBOL}_assembly "${assembly}" PARENT_SCOPE)
 endfunction()
 
-# quorvane_built_in_font(NAME SIZE ACCESSOR TABLE [FOR_WINDOW] [MADE_ALSO_FROM FILE...])
+# quorvane_built_in_font(NAME SIZE ACCESSOR [TABLE TABLE] [READ] [FOR_WINDOW]
+#                        [MADE_WITH ARGUMENT...] [MADE_ALSO_FROM FILE...])
 # The pixel font NAME.ttf of SIZE pixels, in the data folder of the build
 # tree: copied from resources/, or with QUORVANE_MAKE_FONTS made from
-# Debian's bitmap fonts (and the files named) by make_pixel_font.py --size
-# SIZE. quorvane::ACCESSOR() (font/pixel_fonts.h) gives its bytes, carried
-# in the program or, installed, the file mapped at the first call. The
-# cells of its glyphs are measured from it into TABLE.bin, embedded as
-# quorvane_TABLE or installed beside it. FOR_WINDOW: the window and its
+# Debian's bitmap fonts (and the files named) by make_pixel_font.py with the
+# arguments given (--size SIZE by default). quorvane::ACCESSOR()
+# (font/pixel_fonts.h) gives its bytes, carried in the program or,
+# installed, the file mapped at the first call. READ: a font seldom chosen,
+# opened from its installed file even where the others are carried. The
+# cells of its glyphs are measured from it into TABLE.bin when a TABLE is
+# named, embedded as quorvane_TABLE or installed beside it. FOR_WINDOW: the window and its
 # help page draw with the installed file, whatever the source, which is
 # then installed with the window. Its NOTICE is installed with the
 # documentation: the committed one, or that of the font made, which names
@@ -72,8 +78,18 @@ endfunction()
 # file in QUORVANE_FONT_FILE_<ACCESSOR> and, embedded, its assembly in
 # QUORVANE_FONT_ASSEMBLY_<ACCESSOR>; QUORVANE_BUILT_IN_FONTS lists the
 # accessors.
-function(quorvane_built_in_font name size accessor table)
-  cmake_parse_arguments(PARSE_ARGV 4 font "FOR_WINDOW" "" "MADE_ALSO_FROM")
+function(quorvane_built_in_font name size accessor)
+  cmake_parse_arguments(PARSE_ARGV 3 font "READ;FOR_WINDOW" "TABLE" "MADE_WITH;MADE_ALSO_FROM")
+  if(NOT font_MADE_WITH)
+    set(font_MADE_WITH --size ${size})
+  endif()
+  set(source "${QUORVANE_FONT_SOURCE}")
+  if(font_READ AND source STREQUAL "embedded")
+    set(source installed)
+    # Nothing compiled reads it, yet a program built alone (./run builds
+    # only the one it runs) must find it in the build tree's data folder.
+    add_dependencies(quorvane_font ${name}_ttf)
+  endif()
   set(font "${data_folder}/${name}.ttf")
   set(notice "${PROJECT_SOURCE_DIR}/resources/${name}.NOTICE")
   if(QUORVANE_MAKE_FONTS)
@@ -81,7 +97,7 @@ function(quorvane_built_in_font name size accessor table)
     # not the date of the build that SOURCE_DATE_EPOCH may give.
     add_custom_command(OUTPUT "${font}"
         COMMAND "${CMAKE_COMMAND}" -E env --unset=SOURCE_DATE_EPOCH
-                "${QUORVANE_PYTHON}" "${PROJECT_SOURCE_DIR}/tools/make_pixel_font.py" --size ${size} -o "${font}"
+                "${QUORVANE_PYTHON}" "${PROJECT_SOURCE_DIR}/tools/make_pixel_font.py" ${font_MADE_WITH} -o "${font}"
         DEPENDS "${PROJECT_SOURCE_DIR}/tools/make_pixel_font.py" ${font_MADE_ALSO_FROM}
         COMMENT "Making ${name}.ttf from Debian's bitmap fonts")
     set(made_notice "${made_folder}/${name}.NOTICE")
@@ -99,15 +115,15 @@ function(quorvane_built_in_font name size accessor table)
   install(FILES "${notice}" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
   set(QUORVANE_FONT_FILE_${accessor} "${font}" PARENT_SCOPE)
   set(QUORVANE_BUILT_IN_FONTS ${QUORVANE_BUILT_IN_FONTS} ${accessor} PARENT_SCOPE)
-  if(QUORVANE_FONT_SOURCE STREQUAL "installed" OR (font_FOR_WINDOW AND QUORVANE_WINDOW))
+  if(source STREQUAL "installed" OR (font_FOR_WINDOW AND QUORVANE_WINDOW))
     install(FILES "${font}" DESTINATION "${QUORVANE_DATA_DIR}")
   endif()
-  if(QUORVANE_FONT_SOURCE STREQUAL "fetched")
+  if(source STREQUAL "fetched")
     return()
   endif()
 
   set(accessor_source "${made_folder}/${accessor}.cpp")
-  if(QUORVANE_FONT_SOURCE STREQUAL "installed")
+  if(source STREQUAL "installed")
     set(installed "../${QUORVANE_DATA_DIR}/${name}.ttf")
     configure_file("${PROJECT_SOURCE_DIR}/font/installed_pixel_font.cpp.in" "${accessor_source}" @ONLY)
   else()
@@ -117,7 +133,10 @@ function(quorvane_built_in_font name size accessor table)
   endif()
   target_sources(quorvane_font PRIVATE "${accessor_source}")
 
-  set(cells "${table_folder}/${table}.bin")
+  if(NOT font_TABLE)
+    return()
+  endif()
+  set(cells "${table_folder}/${font_TABLE}.bin")
   add_custom_command(OUTPUT "${cells}"
       COMMAND keep_glyph_cells ${size} "${font}" "${cells}"
       DEPENDS keep_glyph_cells "${font}"
@@ -128,13 +147,16 @@ function(quorvane_built_in_font name size accessor table)
   if(QUORVANE_FONT_SOURCE STREQUAL "installed")
     install(FILES "${cells}" DESTINATION "${QUORVANE_DATA_DIR}")
   else()
-    quorvane_embed_file(quorvane_tables quorvane_${table} "${cells}" ${name}_cells)
+    quorvane_embed_file(quorvane_tables quorvane_${font_TABLE} "${cells}" ${name}_cells)
   endif()
 endfunction()
 
 set(QUORVANE_BUILT_IN_FONTS)
-quorvane_built_in_font(FZfixel12 12 pixelFont12 cells12 FOR_WINDOW MADE_ALSO_FROM "${PROJECT_SOURCE_DIR}/tools/supplement-12px.txt")
-quorvane_built_in_font(FZfixel16 16 pixelFont16 cells16)
+quorvane_built_in_font(FZfixel12 12 pixelFont12 TABLE cells12 FOR_WINDOW
+    MADE_ALSO_FROM "${PROJECT_SOURCE_DIR}/tools/supplement-12px.txt")
+quorvane_built_in_font(FZfixel16 16 pixelFont16 TABLE cells16)
+quorvane_built_in_font(FZfixel16BoldSong 16 pixelFont16BoldSong READ MADE_WITH --style bold-song)
+quorvane_built_in_font(FZfixel16Fangsong 16 pixelFont16Fangsong READ MADE_WITH --style fangsong)
 
 # The width class of every character, from the Unicode data and the
 # 12-pixel font, which tools/width_classes reads.
