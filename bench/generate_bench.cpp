@@ -6,6 +6,7 @@
 // process around it.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <random>
 
 #include "generation/quorvane.h"

@@ -8,11 +8,12 @@
 namespace quorvane {
 
 // The pixel fonts built into the programs, each the bytes of a complete
-// TrueType file that live as long as the program. font/CMakeLists.txt
-// defines each function (quorvane_pixel_font): it gives the bytes carried
+// TrueType file that live as long as the program. cmake/font_source.cmake
+// defines each function (quorvane_built_in_font): it gives the bytes carried
 // inside the program, or, in a build that installs its fonts
-// (QUORVANE_INSTALLED_FONTS), the installed file, mapped at the first call;
-// then a file that is missing or unreadable throws FontFailure naming it.
+// (QUORVANE_FONT_SOURCE=installed), the installed file, mapped at the first
+// call; then a file that is missing or unreadable throws FontFailure naming
+// it.
 
 // FZfixel12.ttf, the 12-pixel font.
 std::span<const std::byte> pixelFont12();

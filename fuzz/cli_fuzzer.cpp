@@ -302,6 +302,13 @@ bool sameOptions(const cli::Options& a, const cli::Options& b)
            a.fontStyle == b.fontStyle;
 }
 
+// Help, the version and the symbol and style lists answer instead of
+// drawing, and whatever else the command line asks for is then not used.
+bool drawsArt(const cli::Options& options)
+{
+    return !options.help && !options.version && !options.listSymbols && !options.listStyles;
+}
+
 // What the options say stays within what the command can draw.
 void checkOptionsInBounds(const cli::Options& options)
 {
@@ -316,7 +323,7 @@ void checkOptionsInBounds(const cli::Options& options)
     QUORVANE_FUZZ_CHECK(options.symbolChosen ||
                         (options.style.symbol == quorvane::ArtStyle{}.symbol &&
                          options.style.blank == quorvane::ArtStyle{}.blank));
-    QUORVANE_FUZZ_CHECK(!options.outputFile || !options.outputFile->empty());
+    QUORVANE_FUZZ_CHECK(!drawsArt(options) || !options.outputFile || !options.outputFile->empty());
 }
 
 std::optional<cli::Options> checkOptions(const Input& input)
@@ -406,7 +413,7 @@ Expected expectedRun(const cli::Options& options, quorvane::Format format, int s
 // The command's drawing, with standard input and output on memory files.
 void checkRun(const cli::Options& options, int stream)
 {
-    if (options.help || options.version || options.listSymbols || options.listStyles)
+    if (!drawsArt(options))
         return;
     const quorvane::Format format = cli::chosenFormat(options, options.outputFile, false);
     static const int output = ::memfd_create("standard-output", 0);

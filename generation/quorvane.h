@@ -123,9 +123,9 @@ std::string sizeList(const StyleDescription& style);
 class Font {
 public:
     // The pixel font of that size and style built into the program: 12 or
-    // 16 pixels. The styles' fonts, and with QUORVANE_INSTALLED_FONTS all
-    // of them, are files installed with the program (in a build tree, its
-    // data folder): FontError, naming the file, when it is missing or no
+    // 16 pixels. The styles' fonts, and with QUORVANE_FONT_SOURCE=installed
+    // all of them, are files installed with the program (in a build tree,
+    // its data folder): FontError, naming the file, when it is missing or no
     // usable font. FontError too for a size the style has no font of.
     static Font builtIn(ArtSize size = ArtSize::Twelve, FontStyle style = FontStyle::Song);
     // A regular font file of at most 64 MiB, read whole into memory, so that

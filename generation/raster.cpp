@@ -2,6 +2,7 @@
 #include "generation/raster.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <span>
 

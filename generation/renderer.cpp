@@ -237,7 +237,10 @@ std::string borrowedCharactersNote(std::u32string_view borrowed)
 
 // ---- The renderer
 
-namespace {
+// Named, not anonymous: Renderer::State holds a PictureMeasure, and GCC
+// warns of a field of internal linkage once this file is compiled inside
+// another, as a unity build does.
+namespace pictures {
 
 // Stands in front of a picture's writer, which states the picture's size
 // first: the texts are drawn once through it only to be measured, each on
@@ -307,7 +310,7 @@ private:
     std::unique_ptr<ArtWriter> picture_;  // once measured
 };
 
-}  // namespace
+}  // namespace pictures
 
 // One stream over one writer: text and terminal art written as the texts
 // arrive, or a picture's texts measured in front of its writer, kept, and
@@ -315,13 +318,13 @@ private:
 // document to the next with the memory they have grown to.
 struct Renderer::State {
     State(CellSampler& sampler, const Layout& layout, Format format, const ArtStyle& style, ByteSink& sink)
-        : State(isPicture(format) ? std::make_unique<PictureMeasure>(format, style, sink) : nullptr, sampler, layout,
-                format, style, sink)
+        : State(isPicture(format) ? std::make_unique<pictures::PictureMeasure>(format, style, sink) : nullptr,
+                sampler, layout, format, style, sink)
     {
     }
 
-    State(std::unique_ptr<PictureMeasure> picture, CellSampler& sampler, const Layout& layout, Format format,
-          const ArtStyle& style, ByteSink& sink)
+    State(std::unique_ptr<pictures::PictureMeasure> picture, CellSampler& sampler, const Layout& layout,
+          Format format, const ArtStyle& style, ByteSink& sink)
         : measure(picture.get()),
           writer(picture ? std::move(picture) : makeWriter(format, sink, style)),
           stream(sampler, layout, *writer)
@@ -374,7 +377,7 @@ struct Renderer::State {
         }
     }
 
-    PictureMeasure* measure;  // in front of a picture's writer; null for text and terminal art
+    pictures::PictureMeasure* measure;  // in front of a picture's writer; null for text and terminal art
     std::unique_ptr<ArtWriter> writer;
     ArtStream stream;
     std::string text;                // the text being fed, for a picture

@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <sstream>

@@ -6,7 +6,7 @@
 # upstream tarball, which is unpacked into a scratch folder and built there
 # with dpkg-buildpackage -us -uc, test suite included; lintian then checks
 # the .changes, and any error or warning fails.
-#   tools/package.sh [--clean-chroot [--suite SUITE] [--host-arch ARCH]] [OUTPUT_DIR]
+#   tools/package.sh [--clean-chroot [--suite SUITE] [--host-arch ARCH] [--archive-may-fail]] [OUTPUT_DIR]
 # OUTPUT_DIR (default build-package/) receives the source package
 # (.orig.tar.gz, .debian.tar.xz, .dsc), the binary packages, the .changes
 # and the build's log. DEB_BUILD_OPTIONS=nocheck leaves out the test suite.
@@ -18,6 +18,10 @@
 # build dependency fails there. --host-arch cross-builds for ARCH there
 # (with the profiles cross and nocheck, as a cross-build cannot run the
 # tests); lintian checks only a native build of this machine's release.
+# --archive-may-fail: when SUITE's archive itself cannot give the chroot or
+# the build dependencies (a transition in progress, a mirror out of reach),
+# which says nothing of this tree, that is said in one loud line and the
+# script succeeds; a failure of the build or its tests still fails it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -27,11 +31,13 @@ clean_chroot=
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 host_suite=$suite
 host_arch=
+archive_may_fail=
 while [ $# -gt 0 ]; do
     case $1 in
     --clean-chroot) clean_chroot=1 ;;
     --suite) suite=$2; shift ;;
     --host-arch) host_arch=$2; shift ;;
+    --archive-may-fail) archive_may_fail=1 ;;
     -*) echo "package: unknown option $1" >&2; exit 2 ;;
     *) break ;;
     esac
@@ -83,10 +89,25 @@ chroot_sources() {
     echo "deb $archive $suite main"
 }
 
+# archive_unavailable LOG WHAT: SUITE's archive could not give WHAT.
+archive_unavailable() {
+    tail -n 30 "$1" >&2
+    echo "package: $suite's archive could not give $2; the log is $1" >&2
+    if [ -n "$archive_may_fail" ]; then
+        echo "!!!!! package: NOT BUILT IN $suite: its archive could not give $2 (see $1); going on !!!!!" >&2
+        exit 0
+    fi
+    exit 1
+}
+
 # The source package built in a new chroot by the user "builder", its
 # results copied back into OUTPUT_DIR. The build runs in a network
 # namespace of its own: no network, and the virtual X servers of the tests
-# cannot meet those of this machine.
+# cannot meet those of this machine. No hook but the making of the chroot
+# fails mmdebstrap: each leaves a mark in out/ instead (unavailable: the
+# archive could not give the build dependencies or lintian; built: the
+# build succeeded; lintian-failed), so that the logs are copied out
+# whatever happened.
 build_in_clean_chroot() {
     (cd "$out" && dpkg-source -b "quorvane-$upstream" >/dev/null)
     local architectures include=passwd build_dep_options=() build_options=""
@@ -97,20 +118,36 @@ build_in_clean_chroot() {
         build_dep_options=(-a "$host_arch" -P cross,nocheck)
         build_options="-a $host_arch -Pcross,nocheck"
     fi
+    # Another release's packages are checked by that release's lintian.
+    local lintian=
+    [ "$suite" = "$host_suite" ] || [ -n "$host_arch" ] || lintian=lintian
     local scripts mirrors
     scripts=$(mktemp -d)
-    # In the chroot, as builder: unpack, build, gather what came out.
+    # In the chroot, as root with the network: what the build needs, into
+    # the chroot's own log.
+    cat >"$scripts/install.sh" <<INSTALL
+cd /home/builder
+export DEBIAN_FRONTEND=noninteractive
+{ apt-get build-dep -y --no-install-recommends ${build_dep_options[*]} /home/builder/quorvane_$version.dsc \
+    ${lintian:+&& apt-get install -y --no-install-recommends $lintian}; } >out/install.log 2>&1 || touch out/unavailable
+chown -R builder: /home/builder
+INSTALL
+    # In the chroot, as builder: unpack, build, gather what came out, and
+    # check it with the suite's lintian when asked.
     cat >"$scripts/build.sh" <<BUILD
 set -u
 cd /home/builder
-mkdir out
+[ ! -e out/unavailable ] || exit 0
 dpkg-source -x quorvane_$version.dsc source >/dev/null
 status=0
 (cd source && SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-}" \
     dpkg-buildpackage -us -uc $build_options) >out/build.log 2>&1 || status=\$?
 mv ./*.deb ./*.changes ./*.buildinfo out/ 2>/dev/null
 cp ./*.dsc ./*.tar.* out/
-[ \$status -eq 0 ] || touch out/failed
+[ \$status -eq 0 ] || exit 0
+touch out/built
+[ -z "$lintian" ] ||
+    (cd out && lintian --fail-on error,warning --display-info ./*.changes) >out/lintian.log 2>&1 || touch out/lintian-failed
 BUILD
     # On this machine, in new network and mount namespaces: the chroot's
     # build, with terminals of its own that belong to whoever opens them
@@ -122,11 +159,6 @@ mount -t devpts -o newinstance,mode=620,ptmxmode=666 devpts "$1/dev/pts"
 mount --bind "$1/dev/pts/ptmx" "$1/dev/ptmx"
 exec chroot "$1" runuser -u builder -- sh /home/builder/build.sh
 NAMESPACE
-    # Another release's packages are checked by that release's lintian.
-    local lintian_hook='true'
-    if [ "$suite" != "$host_suite" ] && [ -z "$host_arch" ]; then
-        lintian_hook='chroot "$1" sh -c "DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends lintian >/dev/null && cd /home/builder/out && ! [ -e failed ] && { lintian --fail-on error,warning --display-info ./*.changes >lintian.log 2>&1 || touch lintian-failed; }"'
-    fi
     # The Release files of a development suite expire within a week: one
     # from a mirror that lags behind this machine's clock is still taken.
     local apt_options=()
@@ -134,25 +166,23 @@ NAMESPACE
     mapfile -t mirrors < <(chroot_sources)
     echo "package: building in a clean $suite chroot (log: $out/build.log)"
     if ! mmdebstrap --variant=buildd --architectures="$architectures" --include="$include" "${apt_options[@]}" \
-        --customize-hook='chroot "$1" useradd --create-home builder' \
-        --customize-hook="copy-in $out/quorvane_$version.dsc $out/quorvane_$upstream.orig.tar.gz $out/quorvane_$version.debian.tar.xz $scripts/build.sh /home/builder" \
-        --customize-hook="chroot \"\$1\" env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y --no-install-recommends ${build_dep_options[*]} /home/builder/quorvane_$version.dsc" \
-        --customize-hook='chroot "$1" chown -R builder: /home/builder' \
-        --customize-hook="unshare --net --mount sh $scripts/in-namespace.sh \"\$1\"" \
-        --customize-hook="$lintian_hook" \
+        --customize-hook='chroot "$1" useradd --create-home builder && mkdir "$1/home/builder/out"' \
+        --customize-hook="copy-in $out/quorvane_$version.dsc $out/quorvane_$upstream.orig.tar.gz $out/quorvane_$version.debian.tar.xz $scripts/install.sh $scripts/build.sh /home/builder" \
+        --customize-hook='chroot "$1" sh /home/builder/install.sh' \
+        --customize-hook="unshare --net --mount sh $scripts/in-namespace.sh \"\$1\" || true" \
         --customize-hook="copy-out /home/builder/out $out" \
         "$suite" /dev/null "${mirrors[@]}" 2>"$out/mmdebstrap.log"; then
-        tail -n 30 "$out/mmdebstrap.log" >&2
-        echo "package: the clean chroot could not be made or used; its log is $out/mmdebstrap.log" >&2
-        exit 1
+        archive_unavailable "$out/mmdebstrap.log" "a clean chroot"
     fi
     rm -rf "$scripts"
     mv "$out"/out/* "$out/" && rmdir "$out/out"
-    if [ -e "$out/failed" ]; then
-        tail -n 60 "$out/build.log" >&2
+    [ ! -e "$out/unavailable" ] || archive_unavailable "$out/install.log" "the build dependencies"
+    if [ ! -e "$out/built" ]; then
+        [ ! -e "$out/build.log" ] || tail -n 60 "$out/build.log" >&2
         echo "package: dpkg-buildpackage failed in the clean $suite chroot; the whole log is $out/build.log" >&2
         exit 1
     fi
+    rm "$out/built"
     if [ -e "$out/lintian.log" ]; then
         cat "$out/lintian.log"
         if [ -e "$out/lintian-failed" ]; then
