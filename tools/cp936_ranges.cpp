@@ -82,9 +82,5 @@ int main(int argc, char* argv[])
             first = -1;
         }
     }
-    // Closed, as the sanitizer build runs this tool under LeakSanitizer.
-    iconv_close(converters.toCp936);
-    if (converters.fromGb2312)
-        iconv_close(converters.fromGb2312);
     return std::ferror(stdout) ? 1 : 0;
 }
