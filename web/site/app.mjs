@@ -18,13 +18,14 @@ const view = {
 };
 
 // The built-in fonts the page offers, by the value of their choice: Song at
-// either size and the 16-pixel styles of quorvane-cli --style, with the
-// numbers the module knows the styles by (quorvane::FontStyle).
+// either size and the 16-pixel styles of quorvane-cli --style, by their
+// --style names.
+const DefaultStyle = 'song';
 const Faces = {
-  12: { size: 12, style: 0, name: 'song', file: 'FZfixel12.ttf', label: '12 × 12' },
-  16: { size: 16, style: 0, name: 'song', file: 'FZfixel16.ttf', label: '16 × 16' },
-  'bold-song': { size: 16, style: 1, name: 'bold-song', file: 'FZfixel16BoldSong.ttf', label: '粗宋 16 × 16' },
-  fangsong: { size: 16, style: 2, name: 'fangsong', file: 'FZfixel16Fangsong.ttf', label: '仿宋 16 × 16' },
+  12: { size: 12, style: DefaultStyle, file: 'FZfixel12.ttf', label: '12 × 12' },
+  16: { size: 16, style: DefaultStyle, file: 'FZfixel16.ttf', label: '16 × 16' },
+  'bold-song': { size: 16, style: 'bold-song', file: 'FZfixel16BoldSong.ttf', label: '粗宋 16 × 16' },
+  fangsong: { size: 16, style: 'fangsong', file: 'FZfixel16Fangsong.ttf', label: '仿宋 16 × 16' },
 };
 
 let library;           // the library's calls, once its module is loaded
@@ -42,8 +43,8 @@ let shownArt = '';     // the text art shown, for copying and saving
 // The display face of a choice's font: QuorvanePixel12, QuorvanePixel16,
 // QuorvanePixel16-fangsong...
 function faceName(choice) {
-  const { size, style, name } = Faces[choice];
-  return style === 0 ? `QuorvanePixel${size}` : `QuorvanePixel${size}-${name}`;
+  const { size, style } = Faces[choice];
+  return style === DefaultStyle ? `QuorvanePixel${size}` : `QuorvanePixel${size}-${style}`;
 }
 
 // A file that could not be fetched at all: offline, or the server gone.
@@ -109,7 +110,7 @@ function shareAddress(options) {
   if (options.symbol !== defaultSymbol) query.set('symbol', options.symbol);
   if (options.blank !== DefaultBlank) query.set('blank', options.blank);
   const face = Faces[options.face];
-  if (face.style !== 0) query.set('style', face.name);
+  if (face.style !== DefaultStyle) query.set('style', face.style);
   else if (options.size !== 12) query.set('size', String(options.size));
   if (options.arrangement !== 'line') query.set('arrangement', options.arrangement);
   if (options.arrangement === 'wrap') query.set('wrap', String(options.wrapBytes));
@@ -188,7 +189,7 @@ function showArt(text, choice) {
     measureFrame();
   }
   // A style's face stands after the solid cells, in place of the 16-pixel font.
-  view.art.style.fontFamily = Faces[choice].style === 0 ? '' : `"QuorvaneCells16", "${faceName(choice)}", monospace`;
+  view.art.style.fontFamily = Faces[choice].style === DefaultStyle ? '' : `"QuorvaneCells16", "${faceName(choice)}", monospace`;
   fitColumns(text);
   showPastedSoon();
   if (!firstArtShown && text !== '') {

@@ -129,7 +129,7 @@ export function connect(module) {
     word(requestAt.blank, blank);
     word(requestAt['blank-length'], blankLength);
     word(requestAt.size, options.size);
-    word(requestAt.style, options.style ?? 0);
+    word(requestAt.style, constants[`style.${options.style ?? 'song'}`]);
     word(requestAt.arrangement, constants[`arrangement.${options.arrangement}`]);
     word(requestAt['wrap-bytes'], options.wrapBytes);
     word(requestAt.format, constants[`format.${format}`]);
@@ -172,19 +172,20 @@ export function connect(module) {
     minWrapBytes: constants['limit.min-wrap-bytes'],
     sizes: [constants['size.small'], constants['size.large']],
 
-    // Opens the font file of that size (and style, a number of the
-    // constants' style.*, Song's unless given) in the library from its
-    // `length` bytes, which fill(room) writes into a view of the module's
-    // memory; throws an Error with the library's reason when it cannot.
-    openFontWith(size, length, fill, style = 0) {
-      const room = module._quorvane_font_room(size, style, length);
+    // Opens the font file of that size (and style, by its --style name,
+    // Song's unless given) in the library from its `length` bytes, which
+    // fill(room) writes into a view of the module's memory; throws an Error
+    // with the library's reason when it cannot.
+    openFontWith(size, length, fill, style = 'song') {
+      const number = constants[`style.${style}`];
+      const room = module._quorvane_font_room(size, number, length);
       if (room === 0) throw new Error(status());
       fill(module.HEAPU8.subarray(room, room + length));
-      if (module._quorvane_open_font(size, style) !== 0) throw new Error(status());
+      if (module._quorvane_open_font(size, number) !== 0) throw new Error(status());
     },
 
     // The same from the bytes of the file.
-    openFont(size, bytes, style = 0) {
+    openFont(size, bytes, style = 'song') {
       this.openFontWith(size, bytes.length, (room) => room.set(bytes), style);
     },
 
