@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
-#include <utility>
 
 namespace quorvane {
 
@@ -113,21 +111,6 @@ std::size_t withoutCutSequence(std::string_view bytes)
 bool isControlCharacter(char32_t character)
 {
     return character < 0x20 || (character >= 0x7F && character <= 0x9F);
-}
-
-bool isInvisibleCharacter(char32_t character)
-{
-    // Unicode's Default_Ignorable_Code_Point, with U+2028, U+2029 and the
-    // interlinear annotation marks U+FFF9 to U+FFFB.
-    static constexpr std::pair<char32_t, char32_t> Ranges[] = {
-        {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
-        {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
-        {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB}, {0x1BCA0, 0x1BCA3},
-        {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
-    };
-    return std::any_of(std::begin(Ranges), std::end(Ranges), [&](const auto& range) {
-        return character >= range.first && character <= range.second;
-    });
 }
 
 std::string codePointName(char32_t character)

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "generation/quorvane.h"
+
 namespace quorvane {
 
 namespace {
@@ -32,6 +34,11 @@ WidthClass widthClass(char32_t character)
 bool hasEmojiForm(char32_t character)
 {
     return runOf(character).hasEmojiForm;
+}
+
+bool isInvisibleCharacter(char32_t character)
+{
+    return runOf(character).invisible;
 }
 
 }  // namespace quorvane

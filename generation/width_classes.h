@@ -23,6 +23,7 @@ struct WidthRun {
     std::uint32_t first : 21;
     std::uint32_t widthClass : 3;
     std::uint32_t hasEmojiForm : 1;  // Emoji=Yes: drawn as an emoji when asked (U+FE0F) or joined
+    std::uint32_t invisible : 1;     // see isInvisibleCharacter
 };
 
 WidthClass widthClass(char32_t character);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Writes, as lines of a C++ table, the width class of every code point: one
-// run "{first, class, emoji}," a line, each run lasting until the next.
+// run "{first, class, emoji, invisible}," a line, each run lasting until the next.
 //
 //     width_classes EastAsianWidth.txt emoji-data.txt DerivedGeneralCategory.txt
 //                   DerivedCoreProperties.txt FONT
@@ -122,6 +122,16 @@ WidthClass classOf(const Properties& properties, char32_t character)
     return WidthClass::Unknown;
 }
 
+// What hides itself in a line of text, or changes the order of the rest:
+// the default-ignorable characters (zero-width characters, bidi controls,
+// variation selectors, tags, fillers), the line and paragraph separators
+// and the interlinear annotation marks.
+bool isInvisible(const Properties& properties, char32_t character)
+{
+    return properties.defaultIgnorable[character] || isOneOf(properties.generalCategory[character], {"Zl", "Zp"}) ||
+           (character >= 0xFFF9 && character <= 0xFFFB);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -150,9 +160,11 @@ int main(int argc, char* argv[])
         return 1;
     int previous = -1;
     for (char32_t character = 0; character < CodePoints; ++character) {
-        const int run = static_cast<int>(classOf(properties, character)) << 1 | properties.emoji[character];
+        const int widthClass = static_cast<int>(classOf(properties, character));
+        const int emoji = properties.emoji[character], invisible = isInvisible(properties, character);
+        const int run = widthClass << 2 | emoji << 1 | invisible;
         if (run != previous)
-            std::printf("{0x%04X, %d, %d},\n", static_cast<unsigned>(character), run >> 1, run & 1);
+            std::printf("{0x%04X, %d, %d, %d},\n", static_cast<unsigned>(character), widthClass, emoji, invisible);
         previous = run;
     }
     return std::ferror(stdout) ? 1 : 0;
