@@ -89,13 +89,14 @@ function currentOptions() {
   // A wrap width that is no whole number goes to the module as 0, which it
   // refuses as the command refuses it.
   const wrapBytes = view.wrapBytes.value === '' ? 0 : Number(view.wrapBytes.value);
+  const face = chosen('size');
   return {
     text: view.text.value,
     symbol: chosenSymbol,
     blank: view.blank.value,
-    face: chosen('size'),
-    size: Faces[chosen('size')].size,
-    style: Faces[chosen('size')].style,
+    face,
+    size: Faces[face].size,
+    style: Faces[face].style,
     arrangement: chosen('arrangement'),
     wrapBytes: Number.isInteger(wrapBytes) ? wrapBytes : 0,
     invert: view.invert.checked,

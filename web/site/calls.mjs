@@ -171,6 +171,7 @@ export function connect(module) {
     maxByteLength: constants['limit.max-byte-length'],
     minWrapBytes: constants['limit.min-wrap-bytes'],
     sizes: [constants['size.small'], constants['size.large']],
+    arrangements: Object.keys(fieldsOf(constants, 'arrangement')),  // 'line', 'wrap', 'vertical'
 
     // Opens the font file of that size (and style, by its --style name,
     // Song's unless given) in the library from its `length` bytes, which

@@ -11,7 +11,6 @@ export { QuorvaneError };
 
 const DefaultBlank = '\u3000';
 const decoder = new TextDecoder();
-const Layouts = ['line', 'wrap', 'vertical'];
 const BooleanOptions = ['invert', 'crop'];
 const Options = ['symbol', 'blank', 'size', 'layout', 'wrap', ...BooleanOptions];
 
@@ -177,7 +176,8 @@ class Quorvane {
     checkedText('symbol', symbol);
     checkedText('blank', blank);
     checked('size', size, '数', (value) => typeof value === 'number');
-    checked('layout', layout, ` ${Layouts.join('、')} 之一`, (value) => Layouts.includes(value));
+    const layouts = this.#library.arrangements;
+    checked('layout', layout, ` ${layouts.join('、')} 之一`, (value) => layouts.includes(value));
     if (wrap !== undefined && layout !== 'wrap') throw invalid(`wrap 只用于 layout: 'wrap'，不能与 '${layout}' 同用`);
     for (const name of BooleanOptions)
       checked(name, options[name] ?? false, ' true 或 false', (value) => typeof value === 'boolean');
