@@ -41,7 +41,8 @@ void CellSampler::noteBorrowed(std::u32string_view characters, CharacterNotes& n
     if (!drawnFromGb2312_)
         return;
     for (const char32_t character : characters)
-        if (isCp936DoubleByte(character) && !isGb2312Character(character) &&
+        // GB2312 first: most of a Chinese text is, and that one search settles it.
+        if (!isGb2312Character(character) && isCp936DoubleByte(character) &&
             notes.borrowed.find(character) == std::u32string::npos)
             notes.borrowed += character;
 }
