@@ -336,9 +336,11 @@ void FontFace::loadGlyph(FT_UInt glyph) const
     // As bitmaps: monochrome and hinted, so that a glyph a strike lacks is
     // drawn from its outline at the strike's size in whole pixels, as every
     // glyph of an outline font drawn on the grid is.
-    FT_Int32 flags = drawsBitmaps() ? FT_LOAD_RENDER | FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
-    if (rendersOutlines_)
-        flags &= ~FT_LOAD_RENDER;
+    // An outline drawn at the rows' size is rendered by renderIntoRows, once
+    // it is placed.
+    const FT_Int32 flags = rendersOutlines_ ? FT_LOAD_TARGET_MONO
+                           : drawsBitmaps() ? FT_LOAD_RENDER | FT_LOAD_TARGET_MONO
+                                            : FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
     const auto failed = [&](FT_Error error) {
         return FontFailure(freetypeFailure(("字体的第 " + std::to_string(glyph) + " 个字形无法载入").c_str(), error));
     };
