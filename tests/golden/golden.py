@@ -62,13 +62,12 @@ def run(cli, case):
 
 
 def check(cli):
-    failed = 0
-    for case in read_cases():
+    cases, failed = read_cases(), 0
+    for case in cases:
         if run(cli, case) != case.path.read_bytes():
             print(f"{case.name}: quorvane-cli {shlex.join(case.arguments)} differs from {case.path.name}")
             failed += 1
-    cases = len(read_cases())
-    print(f"{cases - failed} passed, {failed} failed")
+    print(f"{len(cases) - failed} passed, {failed} failed")
     return 1 if failed else 0
 
 
