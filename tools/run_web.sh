@@ -28,7 +28,7 @@ while [ $# -gt 0 ]; do
 done
 
 if [ ! -f "$site/index.html" ] ||
-    [ -n "$(find web generation font tools/build_web.sh tools/make_cell_font.py resources/icons \
+    [ -n "$(find web generation font cli tools/build_web.sh tools/make_cell_font.py resources \
         -newer "$site/index.html" -print -quit)" ]; then
     tools/build_web.sh build-web >/dev/null
 fi
