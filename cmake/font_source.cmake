@@ -53,9 +53,7 @@ function(quorvane_embed_file target QUORVANE_EMBEDDED_SYMBOL QUORVANE_EMBEDDED_F
   configure_file("${PROJECT_SOURCE_DIR}/font/embedded_file.S.in" "${assembly}" @ONLY)
   set_source_files_properties("${assembly}" PROPERTIES OBJECT_DEPENDS "${QUORVANE_EMBEDDED_FILE}")
   add_library(${QUORVANE_EMBEDDED_SYMBOL} OBJECT "${assembly}")
-  # The Makefile generators make another target's file first only when told
-  # that this one waits for that target.
-  add_dependencies(${QUORVANE_EMBEDDED_SYMBOL} ${made_by})
+  quorvane_reads_files_of(${QUORVANE_EMBEDDED_SYMBOL} ${made_by})
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:${QUORVANE_EMBEDDED_SYMBOL}>)
   set(${QUORVANE_EMBEDDED_SYMBOL}_assembly "${assembly}" PARENT_SCOPE)
 endfunction()
